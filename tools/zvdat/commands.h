@@ -1,0 +1,15 @@
+// The zvdat commands. Each takes the words after its name and returns the process exit status;
+// errors go to standard error.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace zvdat {
+using Args = std::vector<std::string>;
+
+int CmdPack(const Args& args);
+int CmdList(const Args& args);
+int CmdExtract(const Args& args);
+int CmdCat(const Args& args);
+int CmdBuild(const Args& args);
+}  // namespace zvdat
