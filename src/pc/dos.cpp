@@ -1,0 +1,179 @@
+#include "pc/dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+
+namespace zv {
+namespace {
+
+int FromErrno(int e) {
+  switch (e) {
+    case ENOENT: return doserr::kFileNotFound;
+    case ENOTDIR: return doserr::kPathNotFound;
+    case EMFILE:
+    case ENFILE: return doserr::kTooManyOpenFiles;
+    case ENOSPC: return doserr::kWriteFault;
+    default: return doserr::kAccessDenied;
+  }
+}
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+}  // namespace
+
+Dos::~Dos() {
+  for (auto& [handle, fd] : files_) ::close(fd);
+}
+
+bool Dos::ValidName(std::string_view name) {
+  if (name.empty() || name.size() > 12) return false;
+  size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string_view::npos) return false;
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x21 || u == '/' || u == '\\' || u == ':' || u == '*' || u == '?' || u == '"' || u == '<' ||
+        u == '>' || u == '|' || u >= 0x80)
+      return false;
+  }
+  return true;
+}
+
+std::filesystem::path Dos::HostPath(std::string_view name) const {
+  if (!ValidName(name)) return {};
+  // DOS names are case-blind: an existing file of any case is that file; new files are upper case.
+  std::string upper = Upper(name);
+  std::error_code ec;
+  if (std::filesystem::exists(dir_ / upper, ec)) return dir_ / upper;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_, ec)) {
+    if (Upper(entry.path().filename().string()) == upper) return entry.path();
+  }
+  return dir_ / upper;
+}
+
+bool Dos::Exists(std::string_view name) const {
+  auto path = HostPath(name);
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+int Dos::Open(std::string_view name, Access access, Handle& handle) {
+  auto path = HostPath(name);
+  if (path.empty()) return doserr::kPathNotFound;
+  if (access != Access::Read && faults_.readOnly) return doserr::kAccessDenied;
+  int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return doserr::kAccessDenied;
+  }
+  handle = nextHandle_++;
+  files_[handle] = fd;
+  return doserr::kOk;
+}
+
+int Dos::Create(std::string_view name, Handle& handle) {
+  auto path = HostPath(name);
+  if (path.empty()) return doserr::kPathNotFound;
+  if (faults_.readOnly) return doserr::kAccessDenied;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return FromErrno(errno);
+  handle = nextHandle_++;
+  files_[handle] = fd;
+  return doserr::kOk;
+}
+
+int Dos::Read(Handle handle, void* buffer, uint32_t count, uint32_t& read) {
+  read = 0;
+  auto it = files_.find(handle);
+  if (it == files_.end()) return doserr::kInvalidHandle;
+  if (faults_.readsBeforeFailure == 0) return doserr::kReadFault;
+  if (faults_.readsBeforeFailure > 0) --faults_.readsBeforeFailure;
+  if (faults_.shortReadLimit > 0 && count > faults_.shortReadLimit) count = faults_.shortReadLimit;
+  auto* p = static_cast<uint8_t*>(buffer);
+  while (read < count) {
+    ssize_t n = ::read(it->second, p + read, count - read);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return doserr::kReadFault;
+    }
+    if (n == 0) break;
+    read += static_cast<uint32_t>(n);
+  }
+  return doserr::kOk;
+}
+
+int Dos::Write(Handle handle, const void* buffer, uint32_t count, uint32_t& written) {
+  written = 0;
+  auto it = files_.find(handle);
+  if (it == files_.end()) return doserr::kInvalidHandle;
+  uint32_t allowed = count;
+  if (faults_.bytesBeforeDiskFull >= 0) {
+    int64_t room = faults_.bytesBeforeDiskFull - bytesWritten_;
+    allowed = static_cast<uint32_t>(room <= 0 ? 0 : std::min<int64_t>(room, count));
+  }
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  while (written < allowed) {
+    ssize_t n = ::write(it->second, p + written, allowed - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno) == doserr::kWriteFault ? doserr::kWriteFault : doserr::kAccessDenied;
+    }
+    written += static_cast<uint32_t>(n);
+  }
+  bytesWritten_ += written;
+  return written < count ? doserr::kWriteFault : doserr::kOk;
+}
+
+int Dos::Seek(Handle handle, uint32_t position) {
+  auto it = files_.find(handle);
+  if (it == files_.end()) return doserr::kInvalidHandle;
+  if (::lseek(it->second, static_cast<off_t>(position), SEEK_SET) < 0) return doserr::kReadFault;
+  return doserr::kOk;
+}
+
+int Dos::Size(Handle handle, uint32_t& size) {
+  auto it = files_.find(handle);
+  if (it == files_.end()) return doserr::kInvalidHandle;
+  struct stat st;
+  if (::fstat(it->second, &st) != 0) return doserr::kReadFault;
+  size = static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+  return doserr::kOk;
+}
+
+int Dos::Close(Handle handle) {
+  auto it = files_.find(handle);
+  if (it == files_.end()) return doserr::kInvalidHandle;
+  int rc = ::close(it->second);
+  files_.erase(it);
+  return rc == 0 ? doserr::kOk : doserr::kWriteFault;
+}
+
+int Dos::Rename(std::string_view from, std::string_view to) {
+  auto a = HostPath(from), b = HostPath(to);
+  if (a.empty() || b.empty()) return doserr::kPathNotFound;
+  if (faults_.readOnly) return doserr::kAccessDenied;
+  if (::rename(a.c_str(), b.c_str()) != 0) return FromErrno(errno);
+  return doserr::kOk;
+}
+
+int Dos::Delete(std::string_view name) {
+  auto path = HostPath(name);
+  if (path.empty()) return doserr::kPathNotFound;
+  if (faults_.readOnly) return doserr::kAccessDenied;
+  if (::unlink(path.c_str()) != 0) return FromErrno(errno);
+  return doserr::kOk;
+}
+
+}  // namespace zv

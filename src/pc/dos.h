@@ -1,0 +1,71 @@
+// DOS file services in the DOS current directory: open, create, block read and write, seek,
+// close, rename and delete, with DOS error numbers. Names are plain 8.3 names without a path.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace zv {
+
+// DOS and run-time I/O error numbers.
+namespace doserr {
+inline constexpr int kOk = 0;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kReadFault = 100;   // disk read error
+inline constexpr int kWriteFault = 101;  // disk write error (disk full)
+}  // namespace doserr
+
+// Faults to inject, for tests of the programs' error paths.
+struct DosFaults {
+  int readsBeforeFailure = -1;     // this many reads succeed, then every read fails; -1 never
+  uint32_t shortReadLimit = 0;     // >0: a read returns at most this many bytes
+  int64_t bytesBeforeDiskFull = -1;  // writes fail once this many bytes have been written; -1 never
+  bool readOnly = false;           // nothing can be created, renamed or deleted
+};
+
+class Dos {
+ public:
+  using Handle = int;
+  enum class Access { Read, Write, ReadWrite };
+
+  explicit Dos(std::filesystem::path directory) : dir_(std::move(directory)) {}
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  int Open(std::string_view name, Access access, Handle& handle);
+  int Create(std::string_view name, Handle& handle);  // creates or truncates
+  int Read(Handle handle, void* buffer, uint32_t count, uint32_t& read);
+  int Write(Handle handle, const void* buffer, uint32_t count, uint32_t& written);
+  int Seek(Handle handle, uint32_t position);
+  int Size(Handle handle, uint32_t& size);
+  int Close(Handle handle);
+  // Replaces `to` if it exists, in one step, so a save never leaves a half-written file.
+  int Rename(std::string_view from, std::string_view to);
+  int Delete(std::string_view name);
+  bool Exists(std::string_view name) const;
+
+  const std::filesystem::path& Directory() const { return dir_; }
+  DosFaults& Faults() { return faults_; }
+  size_t OpenHandles() const { return files_.size(); }
+
+  // The host path of a DOS name, or empty when the name is not a plain 8.3 name.
+  std::filesystem::path HostPath(std::string_view name) const;
+
+ private:
+  static bool ValidName(std::string_view name);
+
+  std::filesystem::path dir_;
+  std::map<Handle, int> files_;  // DOS handle -> host descriptor
+  Handle nextHandle_ = 5;        // 0-4 are the standard devices
+  DosFaults faults_;
+  int64_t bytesWritten_ = 0;
+};
+
+}  // namespace zv

@@ -1,0 +1,63 @@
+// The mouse driver behind INT 33h: position in driver coordinates within a range, buttons,
+// mickey ratio, the event handler it calls on movement, and its text-mode pointer.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace zv {
+
+class Pc;
+
+// Called by the driver as INT 33h function 14h describes: condition bits (1 movement, 2 left
+// pressed, 4 left released, 8 right pressed, 16 right released), buttons, x, y.
+using MouseEventHandler = std::function<void(uint16_t condition, uint16_t buttons, int16_t x, int16_t y)>;
+
+class MouseDriver {
+ public:
+  MouseDriver(Pc& pc, bool present) : pc_(pc), present_(present) {}
+
+  // Function 00h: AX = FFFFh and BX = 2 buttons when a mouse is there, AX = 0 otherwise. Resets
+  // range, ratio, pointer and handler.
+  uint16_t Reset(uint16_t& buttons);
+  void ShowPointer();  // 01h
+  void HidePointer();  // 02h
+  // 03h: buttons (bit 0 left, bit 1 right) and position; a poll, so it lets the host run.
+  void GetStatus(uint16_t& buttons, int16_t& x, int16_t& y);
+  void SetPosition(int16_t x, int16_t y);        // 04h
+  void SetRangeX(int16_t min, int16_t max);      // 07h
+  void SetRangeY(int16_t min, int16_t max);      // 08h
+  void SetMickeyRatio(uint16_t h, uint16_t v);   // 0Fh: mickeys per 8 positions
+  // 14h: installs `handler` for the events in `mask`, returns the previous ones.
+  MouseEventHandler SwapHandler(uint16_t mask, MouseEventHandler handler, uint16_t& oldMask);
+
+  // The host's side, in driver coordinates (Pc::HostPointer converts from screen pixels).
+  void HostMove(int x, int y);
+  void HostButton(int button, bool down);  // 0 left, 1 right
+
+  // What the host needs to draw the text pointer.
+  bool Present() const { return present_; }
+  bool PointerVisible() const { return present_ && pointerCounter_ == 0; }
+  int16_t X() const { return x_; }
+  int16_t Y() const { return y_; }
+  uint16_t Buttons() const { return buttons_; }
+  uint16_t MickeyRatioX() const { return ratioX_; }
+  uint16_t MickeyRatioY() const { return ratioY_; }
+
+ private:
+  void Notify(uint16_t condition);
+  static int16_t Clamp(int v, int16_t lo, int16_t hi) {
+    return static_cast<int16_t>(v < lo ? lo : v > hi ? hi : v);
+  }
+
+  Pc& pc_;
+  bool present_;
+  int16_t x_ = 320, y_ = 100;
+  int16_t minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
+  uint16_t buttons_ = 0;
+  uint16_t ratioX_ = 8, ratioY_ = 16;
+  int pointerCounter_ = -1;
+  uint16_t mask_ = 0;
+  MouseEventHandler handler_;
+};
+
+}  // namespace zv

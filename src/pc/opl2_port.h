@@ -1,0 +1,53 @@
+// The AdLib card's OPL2 at ports 388h/389h: the address and data latches, the register file,
+// the two timers with their status flags, and the synthesiser (or recorder) the writes go to.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace zv {
+
+class Pc;
+
+namespace port {
+inline constexpr uint16_t kOplAddress = 0x388;  // write: register number; read: status
+inline constexpr uint16_t kOplData = 0x389;
+}  // namespace port
+
+// Receives every register write, in order, at the moment it happens.
+class Opl2Sink {
+ public:
+  virtual ~Opl2Sink() = default;
+  virtual void OplWrite(uint8_t reg, uint8_t value) = 0;
+};
+
+class Opl2Port {
+ public:
+  static constexpr int64_t kBusAccessNs = 1000;       // one ISA port access, about 1 us
+  static constexpr int64_t kTimer1TickNs = 80'000;    // 80 us
+  static constexpr int64_t kTimer2TickNs = 320'000;   // 320 us
+
+  Opl2Port(Pc& pc, bool present) : pc_(pc), present_(present) {}
+
+  void Out(uint16_t port, uint8_t value);
+  uint8_t In(uint16_t port);
+
+  bool Present() const { return present_; }
+  void AttachSink(Opl2Sink* sink) { sink_ = sink; }
+  const std::array<uint8_t, 256>& Registers() const { return regs_; }
+
+ private:
+  void Write(uint8_t reg, uint8_t value);
+  void CatchUp();
+
+  Pc& pc_;
+  bool present_;
+  Opl2Sink* sink_ = nullptr;
+  uint8_t address_ = 0;
+  std::array<uint8_t, 256> regs_{};
+  // The timers run on the chip's own time: the PC's clock plus the bus time of its accesses.
+  int64_t chipNs_ = 0;
+  int64_t timer1Start_ = -1, timer2Start_ = -1;
+  uint8_t status_ = 0;
+};
+
+}  // namespace zv

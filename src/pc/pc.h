@@ -1,0 +1,109 @@
+// The PC the DOS programs believe they run on: its devices, its clock, the interrupt flag,
+// and the way out of a program. A host realises it (window, headless, terminal).
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "pc/console.h"
+#include "pc/dos.h"
+#include "pc/heap.h"
+#include "pc/host_link.h"
+#include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
+#include "pc/opl2_port.h"
+#include "pc/timer.h"
+#include "pc/video_card.h"
+
+namespace zv {
+
+struct PcOptions {
+  std::filesystem::path dosDirectory = ".";
+  uint32_t heapBytes = 512 * 1024;
+  bool vesa = true;
+  bool mouse = true;
+  bool adlib = true;
+  bool monoAdapter = false;
+  uint16_t winGranularityKb = 64;
+  uint32_t clockSeed = 0;  // what the DOS clock gives Randomize (the host sets it; --seed)
+};
+
+class Pc {
+ public:
+  explicit Pc(const PcOptions& options = {});
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  const PcOptions& Options() const { return options_; }
+
+  VideoCard video;
+  Keyboard keyboard;
+  MouseDriver mouse;
+  Opl2Port opl;
+  Timer timer;
+  Console console;
+  Dos dos;
+  Heap heap;
+
+  // Port I/O as the programs do it (OUT dx, al / IN al, dx), routed to the devices.
+  void Out(uint16_t port, uint8_t value);
+  uint8_t In(uint16_t port);
+
+  // The PC's clock in nanoseconds since power-on. Only the host moves it.
+  int64_t Now() const { return now_.load(std::memory_order_relaxed); }
+  // Seed for the program's random generator: the DOS clock, or --seed.
+  uint32_t ClockSeed() const { return options_.clockSeed; }
+
+  // A poll that found nothing to do: lets the host deliver input and time pass (at most until
+  // `deadline`). Without a host the clock jumps to the deadline, or by a millisecond.
+  void Idle(int64_t deadline = kNoDeadline);
+
+  // The host's side of time: moves the clock to `ns`, running the timer interrupt (vector 08h)
+  // at its programmed rate on the way, unless the host's audio thread runs the ticks itself.
+  void AdvanceTo(int64_t ns);
+  // Runs one timer interrupt now: what the audio thread calls between samples, under the lock.
+  void RunTimerInterrupt();
+  void SetTicksFromAudio(bool fromAudio) { ticksFromAudio_ = fromAudio; }
+  bool TicksFromAudio() const { return ticksFromAudio_; }
+
+  // CLI/STI. Interrupt handlers (the timer tick on the audio thread) run under this lock.
+  void Cli();
+  void Sti();
+  bool InterruptsEnabled() const { return !cliHeld_; }
+  std::recursive_mutex& InterruptLock() { return interruptLock_; }
+
+  // Ends the program with an exit code: unwinds to the program's entry.
+  [[noreturn]] void Halt(int code);
+
+  void Beep(int hz, int ms);
+
+  // Host wiring.
+  void AttachHost(HostLink* host) { host_ = host; }
+  HostLink* Host() const { return host_; }
+  // The window's close button: the next Idle throws CloseRequest, once.
+  void RequestClose() { closeRequested_ = true; }
+  bool Closing() const { return closeDelivered_; }
+  // The host pointer at screen pixel (x, y) of the picture shown now; the driver gets the
+  // position in its own coordinates for the current mode and mickey ratio.
+  void HostPointer(int x, int y);
+  // Driver coordinates -> screen pixel, the inverse of HostPointer, for the text pointer.
+  void DriverToScreen(int dx, int dy, int& x, int& y) const;
+
+ private:
+  PcOptions options_;
+  HostLink* host_ = nullptr;
+  std::atomic<int64_t> now_{0};
+  int64_t nextTick_ = 0;
+  uint64_t tickReloadGeneration_ = 0;
+  bool ticksFromAudio_ = false;
+  std::recursive_mutex interruptLock_;
+  bool cliHeld_ = false;
+  bool closeRequested_ = false;
+  bool closeDelivered_ = false;
+};
+
+}  // namespace zv
