@@ -1,0 +1,190 @@
+// The toolkit's PCX writer and reader, and the issue's in-article pictures against their records.
+#include "zvdat/lib/pcx.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zvdat::PcxImage;
+
+PcxImage MakeImage(int w, int h, std::vector<uint8_t> pixels) {
+  PcxImage image;
+  image.width = w;
+  image.height = h;
+  image.pixels = std::move(pixels);
+  for (int i = 0; i < 768; ++i) image.palette[i] = static_cast<uint8_t>(i * 7 + 3);
+  return image;
+}
+
+int Word(const std::vector<uint8_t>& f, size_t at) { return f[at] | (f[at + 1] << 8); }
+
+// The encoded scan-line bytes between the header and the palette marker.
+std::vector<uint8_t> Data(const std::vector<uint8_t>& f) {
+  return {f.begin() + 128, f.end() - 769};
+}
+
+TEST(Pcx, SmallPictureHeaderAndRoundTrip) {
+  PcxImage image = MakeImage(4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
+  std::vector<uint8_t> f = zvdat::WritePcx(image);
+  ASSERT_EQ(f.size(), 128u + 8 + 769);
+  EXPECT_EQ(f[0], 0x0A);
+  EXPECT_EQ(f[1], 5);
+  EXPECT_EQ(f[2], 1);
+  EXPECT_EQ(f[3], 8);
+  EXPECT_EQ(Word(f, 4), 0);
+  EXPECT_EQ(Word(f, 6), 0);
+  EXPECT_EQ(Word(f, 8), 3);
+  EXPECT_EQ(Word(f, 10), 1);
+  EXPECT_EQ(f[65], 1);
+  EXPECT_EQ(Word(f, 66), 4);
+  EXPECT_EQ(f[f.size() - 769], 0x0C);
+  EXPECT_TRUE(std::equal(image.palette.begin(), image.palette.end(), f.end() - 768));
+
+  PcxImage back = zvdat::ReadPcx(f);
+  EXPECT_EQ(back.width, 4);
+  EXPECT_EQ(back.height, 2);
+  EXPECT_EQ(back.pixels, image.pixels);
+  EXPECT_EQ(back.palette, image.palette);
+}
+
+TEST(Pcx, OddWidthGetsOneFillBytePerLine) {
+  // 3×2: each line is coded as 4 bytes, the reader gives back 3 pixels per row.
+  PcxImage image = MakeImage(3, 2, {10, 11, 12, 13, 14, 15});
+  std::vector<uint8_t> f = zvdat::WritePcx(image);
+  EXPECT_EQ(Word(f, 8), 2);
+  EXPECT_EQ(Word(f, 66), 4);
+  EXPECT_EQ(Data(f), (std::vector<uint8_t>{10, 11, 12, 0, 13, 14, 15, 0}));
+  PcxImage back = zvdat::ReadPcx(f);
+  EXPECT_EQ(back.width, 3);
+  EXPECT_EQ(back.pixels, image.pixels);
+}
+
+TEST(Pcx, RunCoding) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> line;  // one scan line, even length
+    std::vector<uint8_t> coded;
+  };
+  const std::vector<Case> cases = {
+      {"plain bytes below C0h", {0, 1, 0xBF, 2}, {0, 1, 0xBF, 2}},
+      {"C0h and above as runs of one", {0xC0, 0xC1, 0xFF, 5}, {0xC1, 0xC0, 0xC1, 0xC1, 0xC1, 0xFF, 5}},
+      {"a pair", {7, 7, 8, 9}, {0xC2, 7, 8, 9}},
+      {"a run of C0h", {0xC0, 0xC0, 0xC0, 0xC0}, {0xC4, 0xC0}},
+      {"63 is the longest run", std::vector<uint8_t>(64, 3), {0xFF, 3, 3}},
+      {"long runs split", std::vector<uint8_t>(130, 0xE0), {0xFF, 0xE0, 0xFF, 0xE0, 0xC4, 0xE0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PcxImage image = MakeImage(static_cast<int>(c.line.size()), 1, c.line);
+    std::vector<uint8_t> f = zvdat::WritePcx(image);
+    EXPECT_EQ(Data(f), c.coded);
+    EXPECT_EQ(zvdat::ReadPcx(f).pixels, c.line);
+  }
+}
+
+TEST(Pcx, RunsStopAtLineEnds) {
+  // Two rows of one value: a run per row, so a reader decoding row by row never overruns.
+  PcxImage image = MakeImage(6, 2, std::vector<uint8_t>(12, 0xD0));
+  EXPECT_EQ(Data(zvdat::WritePcx(image)), (std::vector<uint8_t>{0xC6, 0xD0, 0xC6, 0xD0}));
+}
+
+TEST(Pcx, RoundTripOfBusyPicture) {
+  const int w = 320, h = 208;
+  std::vector<uint8_t> pixels(w * h);
+  uint32_t seed = 12345;
+  for (int i = 0; i < w * h; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    // Stretches of noise, of constant values and of high bytes.
+    int band = (i / 97) % 3;
+    pixels[i] = band == 0 ? static_cast<uint8_t>(seed >> 24)
+                : band == 1 ? static_cast<uint8_t>(0xC0 + (i / 500) % 64)
+                            : static_cast<uint8_t>(i / 3000);
+  }
+  PcxImage image = MakeImage(w, h, pixels);
+  PcxImage back = zvdat::ReadPcx(zvdat::WritePcx(image));
+  EXPECT_EQ(back.width, w);
+  EXPECT_EQ(back.height, h);
+  EXPECT_EQ(back.pixels, pixels);
+  EXPECT_EQ(back.palette, image.palette);
+}
+
+TEST(Pcx, ReaderRefusesDamagedFiles) {
+  const std::vector<uint8_t> good = zvdat::WritePcx(MakeImage(4, 4, std::vector<uint8_t>(16, 1)));
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"too short", std::vector<uint8_t>(good.begin(), good.begin() + 300)});
+  std::vector<uint8_t> f = good;
+  f[0] = 0x0B;
+  cases.push_back({"not ZSoft", f});
+  f = good;
+  f[3] = 4;
+  cases.push_back({"4 bits", f});
+  f = good;
+  f[good.size() - 769] = 0;
+  cases.push_back({"no palette marker", f});
+  f = good;
+  f[10] = 50;  // 51 rows claimed, 4 coded
+  cases.push_back({"data ends early", f});
+  f = good;
+  f[8] = 0xFF;
+  f[9] = 0xFF;
+  cases.push_back({"huge width", f});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(zvdat::ReadPcx(c.file), std::runtime_error);
+  }
+  EXPECT_THROW(zvdat::WritePcx(MakeImage(4, 4, std::vector<uint8_t>(15))), std::invalid_argument);
+  EXPECT_THROW(zvdat::WritePcx(MakeImage(0, 4, {})), std::invalid_argument);
+}
+
+TEST(Pcx, PngOfPictureIsPaletted) {
+  std::vector<uint8_t> png = zvdat::PcxToPng(zvdat::WritePcx(MakeImage(2, 2, {0, 1, 2, 3})));
+  ASSERT_GT(png.size(), 33u);
+  const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  EXPECT_TRUE(std::equal(signature, signature + 8, png.begin()));
+  EXPECT_EQ(png[16 + 3], 2);  // width
+  EXPECT_EQ(png[20 + 3], 2);  // height
+  EXPECT_EQ(png[24], 8);      // bit depth
+  EXPECT_EQ(png[25], 3);      // colour type: palette
+}
+
+// The built in-article pictures against their records: n, height in strips, x.
+TEST(IssuePictures, InArticlePicturesFitTheirRecords) {
+  struct Record {
+    int n, strips, x;
+  };
+  const Record records[] = {
+      {1, 13, 0},    {2, 13, 477},  {3, 13, 5},    {4, 13, 233},  {5, 13, 3},
+      {6, 13, 492},  {7, 13, 485},  {8, 13, 237},  {9, 13, 237},  {10, 13, 478},
+      {11, 13, 3},   {12, 12, 2},   {13, 12, 477}, {14, 13, 470}, {15, 13, 1},
+      {16, 12, 494}, {17, 13, 240}, {18, 12, 317}, {19, 13, 3},   {20, 7, 160},
+  };
+  for (const Record& r : records) {
+    const std::string path = std::string(ZV_BUILD_DIR) + "/issue/members/" + std::to_string(r.n) + ".PCX";
+    SCOPED_TRACE(path);
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "picture not built";
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PcxImage image = zvdat::ReadPcx(file);
+    EXPECT_EQ((image.height + 15) / 16, r.strips);
+    EXPECT_LE(image.width, 320);
+    EXPECT_LE(image.height, 208);
+    EXPECT_EQ(image.width % 2, 0);
+    EXPECT_LE(r.x + image.width, 640);
+    std::set<uint8_t> used(image.pixels.begin(), image.pixels.end());
+    EXPECT_LE(*used.rbegin(), 70);
+    // The in-article decoder takes no fill bytes: the coded line must be the row itself.
+    EXPECT_EQ(file[66] | (file[67] << 8), image.width);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// PCX coding. The readers of the magazine take any byte above C0h as a run count and C0h
+// itself as a pixel; other PCX readers take C0h as a run of nought. Writing every value from
+// C0h up as a run of one keeps the files right for both.
+#include "zvdat/lib/pcx.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace zvdat {
+namespace {
+
+constexpr int kMaxRun = 63;
+
+void PutWord(std::vector<uint8_t>& out, size_t at, int value) {
+  out[at] = static_cast<uint8_t>(value & 0xFF);
+  out[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+int GetWord(std::span<const uint8_t> in, size_t at) { return in[at] | (in[at + 1] << 8); }
+
+void EncodeLine(std::span<const uint8_t> line, std::vector<uint8_t>& out) {
+  size_t i = 0;
+  while (i < line.size()) {
+    uint8_t value = line[i];
+    size_t run = 1;
+    while (i + run < line.size() && line[i + run] == value && run < kMaxRun) ++run;
+    if (run > 1 || value >= 0xC0) out.push_back(static_cast<uint8_t>(0xC0 + run));
+    out.push_back(value);
+    i += run;
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> WritePcx(const PcxImage& image) {
+  if (image.width <= 0 || image.height <= 0 || image.width > 65536 || image.height > 65536) {
+    throw std::invalid_argument("PCX picture size " + std::to_string(image.width) + "x" +
+                                std::to_string(image.height) + " is out of range");
+  }
+  if (image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+    throw std::invalid_argument("PCX picture has " + std::to_string(image.pixels.size()) +
+                                " pixels for its size");
+  }
+  const int bytes_per_line = image.width + (image.width & 1);
+  std::vector<uint8_t> out(kPcxHeaderSize, 0);
+  out[0] = 0x0A;  // ZSoft
+  out[1] = 5;     // version 3.0 and later: 256-colour palette at the end
+  out[2] = 1;     // run-length coding
+  out[3] = 8;     // bits per pixel per plane
+  PutWord(out, 8, image.width - 1);
+  PutWord(out, 10, image.height - 1);
+  PutWord(out, 12, 72);  // dots per inch, horizontal and vertical
+  PutWord(out, 14, 72);
+  out[65] = 1;  // planes
+  PutWord(out, 66, bytes_per_line);
+  PutWord(out, 68, 1);  // palette holds colours, not grey levels
+  PutWord(out, 70, image.width);
+  PutWord(out, 72, image.height);
+
+  std::vector<uint8_t> line(bytes_per_line, 0);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+    std::copy(row, row + image.width, line.begin());
+    EncodeLine(line, out);
+  }
+  out.push_back(kPcxPaletteMarker);
+  out.insert(out.end(), image.palette.begin(), image.palette.end());
+  return out;
+}
+
+PcxImage ReadPcx(std::span<const uint8_t> file) {
+  if (file.size() < kPcxHeaderSize + 1 + kPcxPaletteSize) {
+    throw std::runtime_error("not a 256-colour PCX picture: only " + std::to_string(file.size()) +
+                             " bytes");
+  }
+  if (file[0] != 0x0A) throw std::runtime_error("not a PCX picture (first byte is not 0Ah)");
+  if (file[2] != 1) throw std::runtime_error("PCX picture is not run-length coded");
+  if (file[3] != 8 || file[65] != 1) {
+    throw std::runtime_error("PCX picture is not 8 bits in one plane (" + std::to_string(file[3]) +
+                             " bits, " + std::to_string(file[65]) + " planes)");
+  }
+  const int xmin = GetWord(file, 4), ymin = GetWord(file, 6);
+  const int xmax = GetWord(file, 8), ymax = GetWord(file, 10);
+  PcxImage image;
+  image.width = xmax - xmin + 1;
+  image.height = ymax - ymin + 1;
+  if (image.width <= 0 || image.height <= 0 || image.width > kPcxMaxSide ||
+      image.height > kPcxMaxSide) {
+    throw std::runtime_error("PCX picture has an implausible size " +
+                             std::to_string(image.width) + "x" + std::to_string(image.height));
+  }
+  int bytes_per_line = GetWord(file, 66);
+  if (bytes_per_line < image.width) bytes_per_line = image.width + (image.width & 1);
+
+  const size_t palette_at = file.size() - kPcxPaletteSize;
+  if (file[palette_at - 1] != kPcxPaletteMarker) {
+    throw std::runtime_error("PCX picture has no 256-colour palette (no 0Ch marker before it)");
+  }
+  std::copy(file.begin() + palette_at, file.end(), image.palette.begin());
+
+  // The run counter survives line ends: some writers let runs cross them.
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  const size_t data_end = palette_at - 1;
+  size_t in = kPcxHeaderSize;
+  int run = 0;
+  uint8_t value = 0;
+  for (int y = 0; y < image.height; ++y) {
+    uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+    for (int x = 0; x < bytes_per_line; ++x) {
+      if (run == 0) {
+        if (in >= data_end) {
+          throw std::runtime_error("PCX picture data ends in row " + std::to_string(y + 1) +
+                                   " of " + std::to_string(image.height));
+        }
+        uint8_t b = file[in++];
+        if (b >= 0xC0) {
+          if (in >= data_end) throw std::runtime_error("PCX picture data ends inside a run");
+          run = b - 0xC0;
+          value = file[in++];
+          if (run == 0) {
+            --x;  // an empty run codes no pixel
+            continue;
+          }
+        } else {
+          run = 1;
+          value = b;
+        }
+      }
+      if (x < image.width) row[x] = value;
+      --run;
+    }
+  }
+  return image;
+}
+
+std::vector<uint8_t> EncodePng(const PcxImage& image) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) throw std::runtime_error("out of memory for PNG");
+  png_infop info = png_create_info_struct(png);
+  std::vector<uint8_t> out;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw std::runtime_error("PNG encoding failed");
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        v->insert(v->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[256];
+  for (int i = 0; i < 256; ++i) {
+    colours[i] = {image.palette[3 * i], image.palette[3 * i + 1], image.palette[3 * i + 2]};
+  }
+  png_set_PLTE(png, info, colours, 256);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y) {
+    png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<uint8_t> PcxToPng(std::span<const uint8_t> pcx) { return EncodePng(ReadPcx(pcx)); }
+
+void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!f) throw std::runtime_error("cannot create " + path);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
+      std::fclose(f.release()) != 0) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+}  // namespace zvdat

@@ -1,0 +1,46 @@
+// 256-colour PCX pictures (ZSoft version 5, 8 bits, one plane, run-length coded, palette at
+// the end): the writer the picture generators use, the reader the toolkit and its
+// tests use, and the conversion of such a picture to PNG.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zvdat {
+
+// An indexed picture: width × height palette indices, row by row, and 256 RGB triples (0-255).
+struct PcxImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+  std::array<uint8_t, 768> palette{};
+};
+
+inline constexpr int kPcxHeaderSize = 128;
+inline constexpr int kPcxPaletteSize = 768;
+inline constexpr uint8_t kPcxPaletteMarker = 0x0C;
+// Larger pictures than this are refused by the reader as implausible (no DOS mode shows them).
+inline constexpr int kPcxMaxSide = 4096;
+
+// Encodes the picture. Each scan line is coded on its own; an odd width gets one fill byte per
+// line (0), since PCX scan lines hold an even number of bytes. Throws std::invalid_argument for
+// a picture with no pixels, a side above 65,536 or a pixel vector of the wrong size.
+std::vector<uint8_t> WritePcx(const PcxImage& image);
+
+// Decodes an 8-bit one-plane PCX with a 256-colour palette. The size comes from the header
+// (Xmax − Xmin + 1 by Ymax − Ymin + 1); fill bytes at the ends of scan lines are dropped.
+// Throws std::runtime_error naming the fault for anything else or for a damaged file.
+PcxImage ReadPcx(std::span<const uint8_t> file);
+
+// An indexed picture as an 8-bit palette PNG file's bytes.
+std::vector<uint8_t> EncodePng(const PcxImage& image);
+
+// ReadPcx followed by EncodePng.
+std::vector<uint8_t> PcxToPng(std::span<const uint8_t> pcx);
+
+// Writes bytes to a file; throws std::runtime_error with the path on failure.
+void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes);
+
+}  // namespace zvdat
