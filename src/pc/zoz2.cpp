@@ -2,22 +2,34 @@
 
 namespace zv {
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 std::string Zoz2ToUtf8(std::string_view zoz) {
   std::string out;
   out.reserve(zoz.size());
   for (char ch : zoz) {
     auto b = static_cast<uint8_t>(ch);
-    char32_t c = b == 0 ? U' ' : (b == '\r' || b == '\n' || b == '\t') ? b : kZoz2ToUnicode[b];
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, b == 0 ? U' ' : (b == '\r' || b == '\n' || b == '\t') ? b : kZoz2ToUnicode[b]);
+  }
+  return out;
+}
+
+std::string GlyphsToUtf8(std::string_view zoz) {
+  std::string out;
+  for (char ch : zoz) {
+    auto b = static_cast<uint8_t>(ch);
+    AppendUtf8(out, b == 0 ? U' ' : kZoz2ToUnicode[b]);
   }
   return out;
 }

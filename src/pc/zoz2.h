@@ -94,8 +94,11 @@ constexpr std::string_view operator""_z() {
   return L.view();
 }
 
-// ZOZ-2 bytes as UTF-8, for the console's mirror and the toolkit.
+// ZOZ-2 bytes as UTF-8, for the console's mirror and the toolkit; CR, LF and TAB stay controls.
 std::string Zoz2ToUtf8(std::string_view zoz);
+// Every byte as the glyph the screen shows for it (00h as a blank): for dumps of text memory.
+std::string GlyphsToUtf8(std::string_view zoz);
+void AppendUtf8(std::string& out, char32_t c);
 
 // UTF-8 to ZOZ-2 at run time; on failure, the position (0-based code point index) of the
 // first character that has no ZOZ-2 byte.

@@ -1,0 +1,140 @@
+#include "host/common/frame.h"
+
+#include <cstdio>
+
+#include "pc/pc.h"
+#include "pc/zoz2.h"
+
+namespace zv {
+namespace {
+
+constexpr uint8_t kTextPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+uint32_t DacColour(const uint8_t* dac, int index) {
+  auto up = [](uint8_t v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
+  const uint8_t* c = dac + index * 3;
+  return up(c[0]) << 16 | up(c[1]) << 8 | up(c[2]);
+}
+
+void RenderGraphics(const VideoCard& v, Frame& f) {
+  const uint8_t* vram = v.Vram();
+  const uint8_t* dac = v.Dac();
+  uint32_t lut[256];
+  for (int i = 0; i < 256; ++i) lut[i] = DacColour(dac, i);
+  const uint32_t stride = v.BytesPerScanLine();
+  const uint32_t start = v.Mode() == VideoMode::Vga320x200 ? 0 : v.DisplayStart();
+  for (int y = 0; y < f.height; ++y) {
+    uint32_t row = start + static_cast<uint32_t>(y) * stride;
+    uint32_t* out = &f.pixels[static_cast<size_t>(y) * f.width];
+    if (row + f.width > VideoCard::kVramBytes) {
+      for (int x = 0; x < f.width; ++x) out[x] = 0;  // past the end of video memory
+      continue;
+    }
+    const uint8_t* in = vram + row;
+    for (int x = 0; x < f.width; ++x) out[x] = lut[in[x]];
+  }
+}
+
+// Monochrome monitor: the MDA's attribute rules in shades of white.
+void MonoColours(uint8_t attr, bool blinkOff, uint32_t& fg, uint32_t& bg, bool& underline) {
+  constexpr uint32_t kBlack = 0x000000, kNormal = 0xAAAAAA, kBright = 0xFFFFFF;
+  underline = (attr & 0x07) == 0x01;
+  bool reverse = (attr & 0x77) == 0x70;
+  bool none = (attr & 0x77) == 0x00 || (attr & 0x77) == 0x08 || (attr & 0x77) == 0x80 || (attr & 0x77) == 0x88;
+  if (reverse) {
+    fg = kBlack, bg = kNormal;
+  } else if (none) {
+    fg = bg = kBlack;
+  } else {
+    fg = (attr & 0x08) ? kBright : kNormal, bg = kBlack;
+  }
+  if (blinkOff && (attr & 0x80)) fg = bg;
+}
+
+void RenderText(const Pc& pc, int64_t ns, Frame& f) {
+  const VideoCard& v = pc.video;
+  const uint8_t* mem = v.TextMemory();
+  const uint8_t* font = v.CharacterGenerator();
+  const uint8_t* dac = v.Dac();
+  int64_t frameNo = ns / VideoCard::kFrameNs;
+  bool blinkOff = (frameNo / 16) % 2 == 1;   // characters blink every 32 frames
+  bool cursorOn = (frameNo / 8) % 2 == 0;    // the cursor every 16
+  int pointerCell = -1;
+  if (pc.mouse.PointerVisible()) {
+    int px, py;
+    pc.DriverToScreen(pc.mouse.X(), pc.mouse.Y(), px, py);
+    if (px >= 0 && px < 640 && py >= 0 && py < 400) pointerCell = (py / 16) * 80 + px / 8;
+  }
+  const int height = v.FontHeight() == 0 ? 16 : v.FontHeight();
+  for (int cell = 0; cell < 80 * 25; ++cell) {
+    uint8_t ch = mem[cell * 2], attr = mem[cell * 2 + 1];
+    if (cell == pointerCell) attr ^= 0x77;  // the driver's software text pointer
+    uint32_t fg, bg;
+    bool underline = false;
+    if (v.MonoAdapter()) {
+      MonoColours(attr, blinkOff, fg, bg, underline);
+    } else {
+      fg = DacColour(dac, kTextPalette[attr & 15]);
+      bg = DacColour(dac, kTextPalette[(attr >> 4) & 7]);
+      if (blinkOff && (attr & 0x80)) fg = bg;
+    }
+    int cx = (cell % 80) * 8, cy = (cell / 80) * 16;
+    for (int r = 0; r < 16; ++r) {
+      uint8_t bits = r < height ? font[ch * 32 + r] : 0;
+      if (underline && r == 14) bits = 0xFF;
+      uint32_t* out = &f.pixels[static_cast<size_t>(cy + r) * 640 + cx];
+      for (int k = 0; k < 8; ++k) out[k] = (bits & (0x80 >> k)) ? fg : bg;
+    }
+  }
+  uint8_t start = v.CursorStart(), end = v.CursorEnd();
+  if (cursorOn && !(start & 0x20)) {
+    int top = start & 0x1F, bottom = end & 0x1F;
+    if (bottom < 8) top = top * 2, bottom = bottom * 2 + 1;  // CGA-style shape, scaled to 16 lines
+    if (top <= bottom) {
+      int cx = v.CursorColumn() * 8, cy = v.CursorRow() * 16;
+      uint8_t attr = mem[(v.CursorRow() * 80 + v.CursorColumn()) * 2 + 1];
+      uint32_t colour = v.MonoAdapter() ? 0xAAAAAA : DacColour(dac, kTextPalette[attr & 15]);
+      for (int r = top; r <= bottom && r < 16; ++r)
+        for (int k = 0; k < 8; ++k) f.pixels[static_cast<size_t>(cy + r) * 640 + cx + k] = colour;
+    }
+  }
+}
+
+}  // namespace
+
+void RenderFrame(const Pc& pc, int64_t ns, Frame& f) {
+  const VideoCard& v = pc.video;
+  f.width = v.Width();
+  f.height = v.Height();
+  f.pixels.resize(static_cast<size_t>(f.width) * f.height);
+  bool tall = f.height == 400 || f.height == 200;
+  f.aspectX = tall ? 5 : 1;
+  f.aspectY = tall ? 6 : 1;
+  if (v.Mode() == VideoMode::Text80x25) {
+    RenderText(pc, ns, f);
+  } else {
+    RenderGraphics(v, f);
+  }
+}
+
+std::string TextDump(const Pc& pc) {
+  const uint8_t* mem = pc.video.TextMemory();
+  std::string out;
+  for (int row = 0; row < 25; ++row) {
+    std::string line;
+    for (int col = 0; col < 80; ++col) line += static_cast<char>(mem[(row * 80 + col) * 2]);
+    out += GlyphsToUtf8(line);
+    out += '\n';
+  }
+  char hex[3];
+  for (int row = 0; row < 25; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      std::snprintf(hex, sizeof hex, "%02X", mem[(row * 80 + col) * 2 + 1]);
+      out += hex;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace zv

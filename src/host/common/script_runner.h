@@ -1,0 +1,31 @@
+// Plays a script against a PC: delivers keys and mouse events when they are due, takes
+// screenshots and text dumps, and says when the next step is due.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/common/script.h"
+
+namespace zv {
+
+class Pc;
+
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(Script script) : script_(std::move(script)) {}
+
+  // Runs every step that is due at the PC's current time. True if it delivered input.
+  bool Step(Pc& pc);
+  bool Finished() const { return next_ >= script_.ops.size(); }
+  int64_t DueAt() const { return resumeAt_; }
+  const std::vector<std::string>& Errors() const { return errors_; }
+
+ private:
+  Script script_;
+  size_t next_ = 0;
+  int64_t resumeAt_ = 0;
+  std::vector<std::string> errors_;
+};
+
+}  // namespace zv

@@ -1,0 +1,45 @@
+#include "host/headless/headless_host.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "pc/pc.h"
+
+namespace zv {
+
+HeadlessHost::HeadlessHost(Pc& pc, Script script) : pc_(pc), runner_(std::move(script)) { pc_.AttachHost(this); }
+
+HeadlessHost::~HeadlessHost() { pc_.AttachHost(nullptr); }
+
+void HeadlessHost::Idle(int64_t deadline) {
+  bool delivered = runner_.Step(pc_);
+  if (delivered) {
+    endNext_ = false;
+    return;  // let the program see it before time moves on
+  }
+  if (runner_.Finished()) {
+    // The program has polled once more after the last step: the run is over.
+    if (pc_.Closing() || endNext_) throw RunEnded{};
+    endNext_ = true;
+  }
+  int64_t now = pc_.Now();
+  int64_t target = std::min({deadline, now + kPollSliceNs, runner_.Finished() ? kNoDeadline : std::max(runner_.DueAt(), now + 1)});
+  pc_.AdvanceTo(std::max(target, now + 1));
+}
+
+HeadlessRun RunHeadless(ProgramEntry entry, const PcOptions& options, const std::string& scriptText,
+                        const std::vector<std::string>& commandLine) {
+  HeadlessRun run;
+  std::string error;
+  auto script = ParseScript(scriptText, error);
+  if (!script) throw std::invalid_argument("script " + error);
+  Pc pc(options);
+  pc.console.SetMirror([&](std::string_view s) { run.console += s; });
+  HeadlessHost host(pc, std::move(*script));
+  run.result = RunProgram(pc, entry, commandLine);
+  run.errors = host.Errors();
+  run.beeps = host.beeps;
+  return run;
+}
+
+}  // namespace zv

@@ -1,0 +1,49 @@
+// The headless host: no window and no sound, virtual time, input from a script. Time moves
+// only while the program polls or the script waits; the run ends with the script.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/common/script_runner.h"
+#include "pc/host_link.h"
+#include "pc/program.h"
+
+namespace zv {
+
+class Pc;
+struct PcOptions;
+
+class HeadlessHost : public HostLink {
+ public:
+  static constexpr int64_t kPollSliceNs = 1'000'000;  // a poll that finds nothing costs 1 ms
+
+  HeadlessHost(Pc& pc, Script script);
+  ~HeadlessHost() override;
+
+  void Idle(int64_t deadlineNs) override;
+  void Beep(int hz, int ms) override { beeps.push_back({hz, ms}); }
+
+  const std::vector<std::string>& Errors() const { return runner_.Errors(); }
+  struct BeepEvent {
+    int hz, ms;
+  };
+  std::vector<BeepEvent> beeps;
+
+ private:
+  Pc& pc_;
+  ScriptRunner runner_;
+  bool endNext_ = false;
+};
+
+// Runs a whole program headless, as the tests do: returns its result; `console` gets what it
+// printed (UTF-8), `errors` the script's problems.
+struct HeadlessRun {
+  ProgramResult result;
+  std::string console;
+  std::vector<std::string> errors;
+  std::vector<HeadlessHost::BeepEvent> beeps;
+};
+HeadlessRun RunHeadless(ProgramEntry entry, const PcOptions& options, const std::string& scriptText,
+                        const std::vector<std::string>& commandLine = {});
+
+}  // namespace zv
