@@ -1,0 +1,39 @@
+// Article sources: UTF-8 text turned into ZOZ-2 lines, and paragraphs flowed into stored lines
+// of at most 80 characters around the pictures that sit in the article.
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zvdat {
+
+// A character that ZOZ-2 cannot hold, with where it stands (1-based line and column).
+struct SourceError : std::runtime_error {
+  SourceError(const std::string& file, int line, int column, const std::string& what)
+      : std::runtime_error(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what) {}
+};
+
+// Each line of `utf8` as ZOZ-2 (CR LF or LF ends a line). Throws SourceError.
+std::vector<std::string> ZozLines(const std::string& utf8, const std::string& fileName);
+
+// Where a picture covers the text: article lines first .. first + lines - 1, pixels x .. x + width - 1.
+struct PictureBox {
+  int first = 1;
+  int lines = 0;
+  int x = 0;
+  int width = 0;
+};
+
+// The text column range [begin, end) that article line `line` (1-based) leaves for text.
+struct TextRange {
+  int begin = 0, end = 80;
+  int width() const { return end - begin; }
+};
+TextRange FreeColumns(int line, const std::vector<PictureBox>& pictures);
+
+// Flows paragraphs (separated by blank lines; a line starting with two spaces is kept as it is)
+// into left-aligned lines of at most 80 characters that leave each picture's columns free, with
+// one free column of margin; a line where no side has room for 20 characters stays empty.
+std::vector<std::string> FlowArticle(const std::vector<std::string>& sourceLines, const std::vector<PictureBox>& pictures);
+
+}  // namespace zvdat
