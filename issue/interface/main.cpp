@@ -1,0 +1,89 @@
+// make_zvthings: draws the interface graphics and writes the archive member ZVTHINGS.DAT,
+// and on request a preview of a menu screen as PNG.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "preview.h"
+#include "things_file.h"
+#include "zvdat/lib/pcx.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: make_zvthings OUT.DAT [--preview FILE.png] [--scale N] [--font ZVCHARSn.DAT]\n"
+    "Draws the reader's interface graphics into OUT.DAT; --preview also writes a menu screen\n"
+    "made of them (--scale enlarges it, --font writes its texts in that charset).\n";
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Written beside the target and renamed, so that a failed run never leaves half a member.
+void WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::string temporary = path + ".tmp";
+  zvdat::WriteFileBytes(temporary, bytes);
+  std::filesystem::rename(temporary, path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, preview, font;
+  int scale = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--preview" && hasValue) {
+      preview = argv[++i];
+    } else if (arg == "--font" && hasValue) {
+      font = argv[++i];
+    } else if (arg == "--scale" && hasValue) {
+      try {
+        scale = std::stoi(argv[++i]);
+      } catch (const std::exception&) {
+        scale = 0;
+      }
+      if (scale < 1 || scale > 8) {
+        std::fprintf(stderr, "make_zvthings: --scale takes a number from 1 to 8\n");
+        return 2;
+      }
+    } else if (!arg.empty() && arg[0] != '-' && out.empty()) {
+      out = arg;
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (out.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  try {
+    const things::Things drawn = things::DrawThings();
+    WriteAtomically(out, things::EncodeThings(drawn));
+    if (!preview.empty()) {
+      std::optional<std::vector<uint8_t>> charset;
+      if (!font.empty()) {
+        charset = ReadFile(font);
+        if (charset->size() != 4096) throw std::runtime_error(font + " is not a 4,096-byte charset");
+      }
+      const things::Canvas screen = things::ComposeMenuScreen(drawn, charset);
+      WriteAtomically(preview, things::PreviewPng(screen, drawn.palette, scale));
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_zvthings: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,88 @@
+#include "preview.h"
+
+#include <string>
+#include <string_view>
+
+#include "bars.h"
+#include "buttons.h"
+#include "pointers.h"
+#include "pc/zoz2.h"
+#include "zvdat/lib/pcx.h"
+
+namespace things {
+
+namespace {
+
+void Text(Canvas& screen, const std::optional<std::vector<uint8_t>>& charset, int x, int y,
+          std::string_view text, uint8_t colour, bool opaque) {
+  if (!charset || charset->size() < 4096) return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<uint8_t>(text[i]);
+    for (int row = 0; row < 16; ++row) {
+      const uint8_t bits = (*charset)[16 * code + row];
+      for (int k = 0; k < 8; ++k) {
+        const bool ink = bits & (0x80 >> k);
+        if (ink || opaque) screen.Put(x + 8 * static_cast<int>(i) + k, y + row, ink ? colour : kBackground);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Canvas ComposeMenuScreen(const Things& t, const std::optional<std::vector<uint8_t>>& charset) {
+  Canvas screen(640, 400, kBackground);
+  screen.Draw(t.bottomBar, 0, kBottomBarY);
+  screen.Draw(t.topBar, 0, 0);
+  screen.FillBox(0, 71, 639, 329, kBackground);
+
+  // A submenu with a bookmark set and a music card: the scroll pairs, the picture and the
+  // export key disabled, the others enabled (image numbers, 1-based).
+  const int images[] = {1, 5, 7, 3, 16, 19, 17, 12, 14, 22, 10};
+  for (int i = 0; i < 11; ++i) screen.Draw(t.buttons[images[i] - 1], kButtonX[i], kButtonY);
+
+  Text(screen, charset, 8, 48, "Zentravolia", kHeading, true);
+  using zv::operator""_z;
+  Text(screen, charset, 328, 48, u8"Demoscene: partik, effektek"_z, kHeading, true);
+  Text(screen, charset, 24, 5, "Sor :    16 /  120  ( 13%)", kPositionLine, true);
+
+  // The list: six rows of 30 characters, the third selected.
+  const std::string_view captions[] = {u8"Partik és csapatok"_z, u8"Plazma lépésről lépésre"_z,
+                                       u8"A tűz effektus"_z,       u8"Alagút a semmibe"_z,
+                                       u8"Forgó képek"_z,          u8"Interjú"_z};
+  const int rows = 6, w = 4 * 23, k = 8 * (16 - rows);
+  for (int r = 1; r <= rows; ++r) {
+    const int top = k + 72 + 16 * (r - 1);
+    screen.FillBox(301 - w, top, 348 + w, top + 15, static_cast<uint8_t>(kFirstMenuBar - 1 + r));
+    const auto& caption = captions[r - 1];
+    Text(screen, charset, 325 - 4 * static_cast<int>(caption.size()), top, caption, kText, false);
+  }
+
+  // Marks as the bookmark screen shows them, numbered in the label colours.
+  for (int n = 1; n <= 10; ++n) {
+    const std::string number = std::to_string(n);
+    Text(screen, charset, n == 10 ? 493 : 40 * n + 97, 272, number, static_cast<uint8_t>(kFirstLabel - 1 + n), true);
+    screen.Draw(n % 3 == 1 ? t.radioOn : t.radioOff, 40 * n + 88, 288);
+  }
+
+  screen.Draw(t.cursors[0], 330, 140, true);
+  screen.Draw(t.cursors[1], 624, 180, true);
+  screen.Draw(t.cursors[2], 0, 180, true);
+  return screen;
+}
+
+std::vector<uint8_t> PreviewPng(const Canvas& screen, const Palette& palette, int scale) {
+  zvdat::PcxImage image;
+  image.width = screen.Width() * scale;
+  image.height = screen.Height() * scale;
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      image.pixels[static_cast<size_t>(y) * image.width + x] = screen.At(x / scale, y / scale);
+    }
+  }
+  for (int i = 0; i < 768; ++i) image.palette[i] = static_cast<uint8_t>(palette[i] * 255 / 63);
+  return zvdat::EncodePng(image);
+}
+
+}  // namespace things

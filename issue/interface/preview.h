@@ -1,0 +1,21 @@
+// A picture of what the frame looks like in the reader: a menu screen composed from the
+// member's images, for looking at while drawing them.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "canvas.h"
+#include "things_file.h"
+
+namespace things {
+
+// A 640×400 menu screen: both bars, the toolbar, a list with one row highlighted, the marks and
+// the three cursor shapes. With a charset (4,096 bytes, 16 rows a glyph, bit 7 leftmost) the
+// header, the captions and the mark numbers are written too.
+Canvas ComposeMenuScreen(const Things& things, const std::optional<std::vector<uint8_t>>& charset);
+
+// The screen through the palette as PNG bytes, each pixel repeated scale × scale times.
+std::vector<uint8_t> PreviewPng(const Canvas& screen, const Palette& palette, int scale);
+
+}  // namespace things
