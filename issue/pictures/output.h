@@ -1,0 +1,13 @@
+// From a drawn canvas to an archive member: the colours reduced to a palette with
+// libimagequant, the result written as PCX.
+#pragma once
+#include "canvas.h"
+#include "zvdat/lib/pcx.h"
+
+namespace pictures {
+
+// Reduces the canvas to at most `colours` palette entries (indices 0 .. colours − 1), with
+// Floyd–Steinberg dithering of the given strength (0 = none, 1 = full).
+zvdat::PcxImage Quantise(const Canvas& canvas, int colours, float dither);
+
+}  // namespace pictures
