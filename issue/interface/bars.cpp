@@ -62,7 +62,7 @@ void SettingsEmblem(Canvas& bar) {
   Emboss(bar, gear, Relief{.ramp = kMetal, .top = 0.92, .bottom = 0.5, .faceTop = cy - 31, .faceBottom = cy + 31,
                            .bevel = 2, .rim = 0.3, .outline = kInk, .shadow = 6, .shadowX = 2, .shadowY = 2});
   Emboss(bar, Circle(cx, cy, 16.5), Relief{.ramp = kDusk, .top = 0.3, .bottom = 0.1, .bevel = 1.5, .rim = -0.6});
-  const Ramp wheel[] = {kRed, kAmber, kGold, kGreen, kTeal, kBlue, kViolet, Ramp{kFirstLabel + 2, 1}};
+  const Ramp wheel[] = {kRed, kAmber, kGold, kGreen, kTeal, kBlue, kViolet, kGlint};
   const int segments = 8;
   for (int i = 0; i < segments; ++i) {
     const double a0 = 2 * std::numbers::pi * (i - 0.5) / segments - std::numbers::pi / 2;
