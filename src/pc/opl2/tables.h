@@ -86,4 +86,26 @@ inline constexpr std::array<int8_t, 32> kOperatorAtOffset = {
     12, 14, 16, 13, 15, 17, -1, -1,  // 10h-15h: channels 6-8
     -1, -1, -1, -1, -1, -1, -1, -1};
 
+// A log-domain value that no attenuation can bring back above zero: the silent parts of waves.
+inline constexpr uint16_t kSilentLog = 0xF00;
+inline constexpr uint16_t kNegative = 0x8000;
+
+// The four waveforms over a whole 1,024-step period, unfolded from the quarter-wave ROM the
+// way the chip reads it: bit 8 of the phase mirrors the quarter, bit 9 gives the sign. Each entry
+// is a log-sine value, kSilentLog where the wave is zero, with kNegative on the negative half.
+constexpr std::array<std::array<uint16_t, 1024>, 4> MakeWaveTables() {
+  std::array<std::array<uint16_t, 1024>, 4> waves{};
+  for (int p = 0; p < 1024; ++p) {
+    bool mirrored = (p & 256) != 0;
+    bool negative = (p & 512) != 0;
+    uint16_t value = kLogSine[mirrored ? (~p & 255) : (p & 255)];
+    waves[0][p] = negative ? (value | kNegative) : value;                 // sine
+    waves[1][p] = negative ? kSilentLog : value;                          // half sine
+    waves[2][p] = value;                                                  // absolute sine
+    waves[3][p] = mirrored ? kSilentLog : kLogSine[p & 255];              // quarter pulses
+  }
+  return waves;
+}
+inline constexpr std::array<std::array<uint16_t, 1024>, 4> kWaves = MakeWaveTables();
+
 }  // namespace zv::opl2
