@@ -1,0 +1,88 @@
+// The toolkit: an issue directory packed, listed and read back, and the text flow.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+#include "zvdat/lib/archive_file.h"
+#include "zvdat/lib/article_source.h"
+#include "zvdat/lib/issue_build.h"
+
+namespace {
+
+TEST(ZozLines, RefusesACharacterOutsideTheCodePageWithItsPlace) {
+  try {
+    zvdat::ZozLines("első sor\nkét “idézet”\n", "cikk.txt");
+    FAIL() << "no error";
+  } catch (const zvdat::SourceError& e) {
+    EXPECT_STREQ(e.what(), "cikk.txt:2:5: character '“' (U+201C) is not in the ZOZ-2 code page");
+  }
+  auto lines = zvdat::ZozLines("Árvíztűrő tükörfúrógép\r\nŐŰ\n", "x");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "\xA7\x98");
+}
+
+TEST(FlowArticle, FillsLinesOfAtMostEightyAndKeepsIndentedLines) {
+  std::vector<std::string> src = {"egy ketto harom negy ot hat het nyolc kilenc tiz tizenegy tizenketto "
+                                  "tizenharom tizennegy tizenot tizenhat tizenhet",
+                                  "", "masodik", "  kept   as   is", "harmadik"};
+  auto out = zvdat::FlowArticle(src, {});
+  ASSERT_GE(out.size(), 6u);
+  for (const auto& l : out) EXPECT_LE(l.size(), 80u);
+  EXPECT_EQ(out[1].substr(0, 5), "tizen");
+  EXPECT_EQ(out[2], "");
+  EXPECT_EQ(out[3], "masodik");
+  EXPECT_EQ(out[5], "  kept   as   is");
+  EXPECT_EQ(out.back(), "harmadik");
+}
+
+TEST(FlowArticle, LeavesThePicturesColumnsFree) {
+  std::string para;
+  for (int i = 0; i < 400; ++i) para += "szo ";
+  // Left picture 0..199 px (cols 0-24, margin to 26), right picture at 480 (cols 59.. from 59),
+  // and a centre one with no side of 20 columns.
+  std::vector<zvdat::PictureBox> pics = {{3, 4, 0, 200}, {10, 2, 480, 160}, {20, 2, 160, 320}};
+  auto out = zvdat::FlowArticle({para}, pics);
+  for (int line = 1; line <= static_cast<int>(out.size()); ++line) {
+    const std::string& l = out[line - 1];
+    zvdat::TextRange r = zvdat::FreeColumns(line, pics);
+    for (size_t c = 0; c < l.size(); ++c) {
+      if (l[c] != ' ') {
+        EXPECT_TRUE(static_cast<int>(c) >= r.begin && static_cast<int>(c) < r.end) << line << ":" << c;
+      }
+    }
+  }
+  EXPECT_EQ(out[2].find_first_not_of(' '), 26u);  // line 3 starts right of the left picture
+  EXPECT_LE(out[9].size(), 59u);                  // line 10 ends before the right picture
+  EXPECT_EQ(out[19], "");                         // line 20: no side wide enough
+  EXPECT_EQ(zvdat::FreeColumns(20, pics).width(), 0);
+}
+
+TEST(IssueBuild, PacksAnIssueThatReadsBackExactly) {
+  zvtest::TempDir issue, members;
+  std::filesystem::create_directories(issue / "articles");
+  std::ofstream(issue / "articles" / "TEST.txt") << "Egy rövid cikk, ékezetekkel: őű ŐŰ.\n\n  megtartott sor\n";
+  zvtest::WriteBytes(members / "zvthings.dat", {1, 2, 3});
+  zvdat::IssueBuild build = zvdat::CollectIssue(issue.path(), {members.path()});
+  // TEST.DAT is not in the content table, so only the generated member is packed, and the
+  // fixed members the readers open are reported missing.
+  ASSERT_EQ(build.members.size(), 1u);
+  EXPECT_EQ(build.members[0].name, "ZVTHINGS.DAT");
+  EXPECT_NE(std::find(build.missing.begin(), build.missing.end(), "ZVCHARS0.DAT"), build.missing.end());
+
+  auto file = zvdat::BuildArchive({{"A.DAT", zvdat::StoredArticle({"első", "", "vége"})}, {"B.PCX", {9, 9}}});
+  zvdat::WriteFileAtomic(issue / "ZV17.DAT", file);
+  zvdat::ArchiveListing l = zvdat::ReadArchive(issue / "ZV17.DAT");
+  ASSERT_EQ(l.entries.size(), 2u);
+  EXPECT_EQ(l.entries[1].name, "B.PCX");
+  EXPECT_EQ(zvdat::ArticleLines(l.MemberBytes(*l.Find("A.DAT"))), (std::vector<std::string>{"első", "", "vége"}));
+  EXPECT_FALSE(std::filesystem::exists(issue / "ZV17.DAT.part"));
+}
+
+TEST(BuildArchive, RefusesWhatTheReadersCannotHold) {
+  std::vector<zvdat::Member> many(101, {"X", {}});
+  for (size_t i = 0; i < many.size(); ++i) many[i].name = "M" + std::to_string(i);
+  EXPECT_THROW(zvdat::BuildArchive(many), std::invalid_argument);
+  EXPECT_THROW(zvdat::BuildArchive({{"THIRTEENCHARS", {}}}), std::invalid_argument);
+  EXPECT_THROW(zvdat::BuildArchive({{"A", {}}, {"A", {}}}), std::invalid_argument);
+}
+
+}  // namespace
