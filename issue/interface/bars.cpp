@@ -79,10 +79,10 @@ void SettingsEmblem(Canvas& bar) {
 }
 
 void Rivet(Canvas& canvas, double cx, double cy) {
-  Emboss(canvas, Circle(cx, cy, 3.2), Relief{.ramp = kMetal, .top = 0.8, .bottom = 0.45, .faceTop = cy - 3,
-                                             .faceBottom = cy + 3, .bevel = 1.2, .rim = 0.3,
-                                             .outline = kMetal.Step(4), .shadow = 4});
-  Engrave(canvas, Segment({cx - 2, cy + 2}, {cx + 2, cy - 2}, 0.5), kMetal.Step(6), kMetal.Step(26));
+  Emboss(canvas, Circle(cx, cy, 4), Relief{.ramp = kMetal, .top = 0.85, .bottom = 0.45, .faceTop = cy - 4,
+                                           .faceBottom = cy + 4, .bevel = 1.5, .rim = 0.3,
+                                           .outline = kInk, .shadow = 4});
+  Engrave(canvas, Segment({cx - 2.2, cy + 2.2}, {cx + 2.2, cy - 2.2}, 0.6), kMetal.Step(6), kMetal.Step(28));
 }
 
 }  // namespace
@@ -111,8 +111,12 @@ Canvas TopBar() {
   Emboss(bar, logo, Relief{.ramp = kGold, .faceTop = 5, .faceBottom = 38.5, .face = chrome, .bevel = 1.8,
                            .rim = 0.3, .outline = kInk, .shadow = 7, .shadowX = 2, .shadowY = 2});
 
-  // Under the position window: a violet enamel inlay with three lamps.
+  // Under the position window: a violet enamel inlay with three lamps and a speaker grille.
   Well(bar, 22, 28, 234, 37, 2);
+  for (double x = 64; x < 228; x += 5) {
+    Emboss(bar, Box(x, 30, x + 2.5, 35.2, 1),
+           Relief{.ramp = kDusk, .top = 0.05, .bottom = 0.0, .bevel = 0.8, .rim = -0.6, .outline = kMetal.Step(4)});
+  }
   for (int i = 0; i < 3; ++i) {
     const Ramp lamp = i == 0 ? kRed : i == 1 ? kAmber : kGreen;
     Emboss(bar, Circle(31.5 + 10 * i, 32.5, 2.6),

@@ -113,15 +113,23 @@ Canvas Key(int width, bool enabled) {
 
 Canvas Render(const Icon& icon, int width, bool enabled) {
   Canvas key = Key(width, enabled);
-  for (const Layer& layer : icon) {
-    if (enabled) {
-      Relief relief{.ramp = layer.ramp, .top = layer.top, .bottom = layer.bottom,
-                    .faceTop = 4, .faceBottom = 29, .bevel = 1.5, .rim = 0.3,
-                    .outline = layer.outline ? kInk : -1, .shadow = layer.outline ? 5 : 0};
-      Emboss(key, layer.shape, relief);
-    } else {
-      Engrave(key, layer.shape, kMetal.Step(9), kMetal.Step(19));
+  if (!enabled) {
+    // The silhouette cut into the key, the parts inside it told apart by flat greys that
+    // follow their own brightness.
+    std::vector<Shape> all;
+    for (const Layer& layer : icon) all.push_back(layer.shape);
+    Engrave(key, Union(std::move(all)), kMetal.Step(9), kMetal.Step(19));
+    for (size_t i = 1; i < icon.size(); ++i) {
+      const double brightness = (icon[i].top + icon[i].bottom) / 2;
+      FillShape(key, icon[i].shape, kMetal.Step(8 + static_cast<int>(brightness * 5 + 0.5)));
     }
+    return key;
+  }
+  for (const Layer& layer : icon) {
+    Relief relief{.ramp = layer.ramp, .top = layer.top, .bottom = layer.bottom,
+                  .faceTop = 4, .faceBottom = 29, .bevel = 1.5, .rim = 0.3,
+                  .outline = layer.outline ? kInk : -1, .shadow = layer.outline ? 5 : 0};
+    Emboss(key, layer.shape, relief);
   }
   return key;
 }

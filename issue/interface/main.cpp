@@ -16,9 +16,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: make_zvthings OUT.DAT [--preview FILE.png] [--scale N] [--font ZVCHARSn.DAT]\n"
-    "Draws the reader's interface graphics into OUT.DAT; --preview also writes a menu screen\n"
-    "made of them (--scale enlarges it, --font writes its texts in that charset).\n";
+    "usage: make_zvthings OUT.DAT [--preview FILE.png] [--sheet FILE.png] [--scale N]\n"
+    "                     [--font ZVCHARSn.DAT]\n"
+    "Draws the reader's interface graphics into OUT.DAT. --preview also writes a menu screen\n"
+    "made of them, --sheet the viewer's help screen with every key in both looks; --scale\n"
+    "enlarges the pictures, --font writes their texts in that charset.\n";
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -36,7 +38,7 @@ void WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, preview, font;
+  std::string out, preview, sheet, font;
   int scale = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--preview" && hasValue) {
       preview = argv[++i];
+    } else if (arg == "--sheet" && hasValue) {
+      sheet = argv[++i];
     } else if (arg == "--font" && hasValue) {
       font = argv[++i];
     } else if (arg == "--scale" && hasValue) {
@@ -72,14 +76,16 @@ int main(int argc, char** argv) {
   try {
     const things::Things drawn = things::DrawThings();
     WriteAtomically(out, things::EncodeThings(drawn));
+    std::optional<std::vector<uint8_t>> charset;
+    if (!font.empty()) {
+      charset = ReadFile(font);
+      if (charset->size() != 4096) throw std::runtime_error(font + " is not a 4,096-byte charset");
+    }
     if (!preview.empty()) {
-      std::optional<std::vector<uint8_t>> charset;
-      if (!font.empty()) {
-        charset = ReadFile(font);
-        if (charset->size() != 4096) throw std::runtime_error(font + " is not a 4,096-byte charset");
-      }
-      const things::Canvas screen = things::ComposeMenuScreen(drawn, charset);
-      WriteAtomically(preview, things::PreviewPng(screen, drawn.palette, scale));
+      WriteAtomically(preview, things::PreviewPng(things::ComposeMenuScreen(drawn, charset), drawn.palette, scale));
+    }
+    if (!sheet.empty()) {
+      WriteAtomically(sheet, things::PreviewPng(things::ComposeKeySheet(drawn, charset), drawn.palette, scale));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_zvthings: %s\n", e.what());

@@ -30,11 +30,17 @@ void Text(Canvas& screen, const std::optional<std::vector<uint8_t>>& charset, in
 
 }  // namespace
 
-Canvas ComposeMenuScreen(const Things& t, const std::optional<std::vector<uint8_t>>& charset) {
+// Both bars as the reader puts them, with the band between them cleared.
+Canvas Frame(const Things& t) {
   Canvas screen(640, 400, kBackground);
   screen.Draw(t.bottomBar, 0, kBottomBarY);
   screen.Draw(t.topBar, 0, 0);
   screen.FillBox(0, 71, 639, 329, kBackground);
+  return screen;
+}
+
+Canvas ComposeMenuScreen(const Things& t, const std::optional<std::vector<uint8_t>>& charset) {
+  Canvas screen = Frame(t);
 
   // A submenu with a bookmark set and a music card: the scroll pairs, the picture and the
   // export key disabled, the others enabled (image numbers, 1-based).
@@ -71,6 +77,47 @@ Canvas ComposeMenuScreen(const Things& t, const std::optional<std::vector<uint8_
   return screen;
 }
 
+Canvas ComposeKeySheet(const Things& t, const std::optional<std::vector<uint8_t>>& charset) {
+  using zv::operator""_z;
+  Canvas screen = Frame(t);
+  screen.FillBox(0, 45, 135, 70, kBackground);
+  screen.FillBox(320, 45, 639, 70, kBackground);
+  Text(screen, charset, 8, 48, "Zentravolia", kHeading, true);
+  Text(screen, charset, 328, 48, u8"Segítség!, avagy mi mit csinál?"_z, kHeading, true);
+  auto key = [&](int image, int x, int y) { screen.Draw(t.buttons[image - 1], x, y); };
+  const int scroll[] = {2, 6, 8, 4};
+  for (int i = 0; i < 4; ++i) {
+    key(scroll[i], 88 + 40 * i, 84);
+    key(scroll[i] - 1, 88 + 40 * i, 124);
+  }
+  Text(screen, charset, 264, 93, u8"Mozgás (ugye egyértelmű?)"_z, kText, true);
+  Text(screen, charset, 264, 133, u8"Ez is, csak le van tiltva"_z, kText, true);
+  struct Row {
+    int image;
+    std::string_view text;
+  };
+  const Row rows[] = {{16, u8"Visszalépés a menübe, aktív / nem az"_z},
+                      {20, u8"Képkirajzolás (már ha van) (ON/OFF)"_z},
+                      {18, u8"Állományba mentés"_z},
+                      {14, u8"Könyvjelző beállítása (bővebben ott)"_z}};
+  for (int i = 0; i < 4; ++i) {
+    key(rows[i].image, 168, 164 + 40 * i);
+    key(rows[i].image - 1, 208, 164 + 40 * i);
+    Text(screen, charset, 264, 173 + 40 * i, rows[i].text, kText, true);
+  }
+  // Keys this screen does not list, at the left: help, exit and the jukebox.
+  key(12, 24, 164);
+  key(11, 64, 164);
+  key(10, 24, 204);
+  key(9, 64, 204);
+  key(22, 16, 244);
+  key(21, 16, 284);
+  // The viewer's toolbar on a long article in the middle of its text.
+  const int images[] = {2, 6, 8, 4, 16, 20, 18, 12, 14, 21, 10};
+  for (int i = 0; i < 11; ++i) screen.Draw(t.buttons[images[i] - 1], kButtonX[i], kButtonY);
+  return screen;
+}
+
 std::vector<uint8_t> PreviewPng(const Canvas& screen, const Palette& palette, int scale) {
   zvdat::PcxImage image;
   image.width = screen.Width() * scale;
@@ -82,6 +129,8 @@ std::vector<uint8_t> PreviewPng(const Canvas& screen, const Palette& palette, in
     }
   }
   for (int i = 0; i < 768; ++i) image.palette[i] = static_cast<uint8_t>(palette[i] * 255 / 63);
+  const uint8_t highlight[] = {40, 0, 25};
+  for (int c = 0; c < 3; ++c) image.palette[3 * (kFirstMenuBar + 2) + c] = static_cast<uint8_t>(highlight[c] * 255 / 63);
   return zvdat::EncodePng(image);
 }
 

@@ -15,7 +15,11 @@ namespace things {
 // header, the captions and the mark numbers are written too.
 Canvas ComposeMenuScreen(const Things& things, const std::optional<std::vector<uint8_t>>& charset);
 
+// The viewer's help screen: every key in both looks, as the reader lays them out there.
+Canvas ComposeKeySheet(const Things& things, const std::optional<std::vector<uint8_t>>& charset);
+
 // The screen through the palette as PNG bytes, each pixel repeated scale × scale times.
+// Row 3 of a menu list (entry 233) is shown in the default highlight colour.
 std::vector<uint8_t> PreviewPng(const Canvas& screen, const Palette& palette, int scale);
 
 }  // namespace things
