@@ -175,7 +175,7 @@ Canvas DrawPlatoMap(const Context& ctx) {
   }
   PsfFont font = ctx.Font("Lat2-TerminusBold16.psf.gz");
   DrawTextCentred(c, font, 82, 8, "ATLANTIS", ink);
-  PsfFont small = ctx.Font("Lat2-VGA8.psf.gz");
+  PsfFont small = ctx.Font("Lat2-Terminus12x6.psf.gz");
   DrawTextCentred(c, small, 81, 160, "POSEIDONIA", ink * 1.2f);
   c.Rect(4, 4, 158, 5, ink, 0.8f);
   c.Rect(4, 203, 158, 204, ink, 0.8f);

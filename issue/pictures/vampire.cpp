@@ -230,14 +230,26 @@ Canvas DrawStillLife(const Context&) {
   c.Line(26, 160, 154, 137, 1.2f, Hex(0x5a3a20));
   // Garlic bulbs: lobed, pale, with purple streaks, and a loose clove.
   auto bulb = [&](float cx, float cy, float r) {
-    for (int k = -2; k <= 2; ++k) {
-      float x = cx + k * r * 0.32f;
-      Rgb base = Mix(Hex(0xf0e8d8), Hex(0xc8b8b0), std::fabs(k) * 0.25f);
-      c.Ellipse(x, cy, r * 0.42f, r * 0.95f / kTall, base * 0.7f);
-      c.Ellipse(x - r * 0.06f, cy - r * 0.06f, r * 0.34f, r * 0.86f / kTall, base);
-      c.Line(x + r * 0.12f, cy - r * 0.5f / kTall, x + r * 0.12f, cy + r * 0.6f / kTall, 1, Hex(0xa080a0), 0.6f);
-    }
-    c.Polygon({{cx - 3, cy - r / kTall + 2}, {cx, cy - r * 1.6f / kTall}, {cx + 3, cy - r / kTall + 2}}, Hex(0xd8c8a8));
+    const float ry = r * 0.86f / kTall;
+    // Papery skin: a round body, shaded to the lower right, cloves marked by curved seams.
+    for (int y = static_cast<int>(cy - ry) - 1; y <= cy + ry + 1; ++y)
+      for (int x = static_cast<int>(cx - r) - 1; x <= cx + r + 1; ++x) {
+        if (!c.Inside(x, y)) continue;
+        float dx = (x + 0.5f - cx) / r, dy = (y + 0.5f - cy) / ry;
+        // Flattened at the base, drawn to a point at the top.
+        float squeeze = dy < 0 ? 1 + dy * dy * 0.6f : 1;
+        float d2 = dx * dx * squeeze * squeeze + dy * dy;
+        if (d2 > 1) continue;
+        float nz = std::sqrt(1 - d2);
+        float l = Clamp01(-0.5f * dx - 0.45f * dy + 0.75f * nz);
+        float seam = std::fabs(std::sin((dx / std::sqrt(std::max(0.05f, 1 - dy * dy))) * 5.5f));
+        Rgb skin = Mix(Hex(0xb8b0b4), Hex(0xfcfaf4), l) * (0.85f + 0.15f * Smooth(0, 0.25f, seam));
+        if (seam < 0.12f && dy > -0.6f) skin = Mix(skin, Hex(0x9a7a9a), 0.35f);
+        c.At(x, y) = Mix(c.At(x, y), skin, Clamp01((1 - d2) * 25));
+      }
+    c.Polygon({{cx - 2.5f, cy - ry + 3}, {cx - 1, cy - ry - r * 0.45f}, {cx + 1, cy - ry - r * 0.45f},
+               {cx + 2.5f, cy - ry + 3}}, Hex(0xe8dcc4));
+    for (int k = -3; k <= 3; ++k) c.Line(cx + k, cy + ry - 1, cx + k * 1.6f, cy + ry + 3, 0.7f, Hex(0xc8b898));
   };
   bulb(52, 126, 26);
   bulb(92, 138, 20);
@@ -247,7 +259,7 @@ Canvas DrawStillLife(const Context&) {
     for (int x = 0; x < 232; ++x) {
       float dx = (x + 40) / 260.f, dy = (y - 40) / 260.f;
       float l = 1.3f / (1 + 6 * (dx * dx + dy * dy));
-      c.At(x, y) = c.At(x, y) * (Hex(0x302028) + Hex(0xffc080) * l);
+      c.At(x, y) = c.At(x, y) * (Hex(0x302830) + Hex(0xffe0b0) * l);
     }
   return c;
 }
