@@ -16,11 +16,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: make_zvthings OUT.DAT [--preview FILE.png] [--sheet FILE.png] [--scale N]\n"
-    "                     [--font ZVCHARSn.DAT]\n"
+    "usage: make_zvthings OUT.DAT [--preview FILE.png] [--sheet FILE.png] [--settings FILE.png]\n"
+    "                     [--scale N] [--font ZVCHARSn.DAT]\n"
     "Draws the reader's interface graphics into OUT.DAT. --preview also writes a menu screen\n"
-    "made of them, --sheet the viewer's help screen with every key in both looks; --scale\n"
-    "enlarges the pictures, --font writes their texts in that charset.\n";
+    "made of them, --sheet the viewer's help screen with every key in both looks, --settings\n"
+    "the settings screen; --scale enlarges these pictures, --font writes their texts in that\n"
+    "charset.\n";
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -38,7 +39,7 @@ void WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, preview, sheet, font;
+  std::string out, preview, sheet, settings, font;
   int scale = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--preview" && hasValue) {
       preview = argv[++i];
+    } else if (arg == "--settings" && hasValue) {
+      settings = argv[++i];
     } else if (arg == "--sheet" && hasValue) {
       sheet = argv[++i];
     } else if (arg == "--font" && hasValue) {
@@ -81,12 +84,9 @@ int main(int argc, char** argv) {
       charset = ReadFile(font);
       if (charset->size() != 4096) throw std::runtime_error(font + " is not a 4,096-byte charset");
     }
-    if (!preview.empty()) {
-      WriteAtomically(preview, things::PreviewPng(things::ComposeMenuScreen(drawn, charset), drawn.palette, scale));
-    }
-    if (!sheet.empty()) {
-      WriteAtomically(sheet, things::PreviewPng(things::ComposeKeySheet(drawn, charset), drawn.palette, scale));
-    }
+    if (!preview.empty()) WriteAtomically(preview, PreviewPng(ComposeMenuScreen(drawn, charset), scale));
+    if (!sheet.empty()) WriteAtomically(sheet, PreviewPng(ComposeKeySheet(drawn, charset), scale));
+    if (!settings.empty()) WriteAtomically(settings, PreviewPng(ComposeSettingsScreen(drawn, charset), scale));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_zvthings: %s\n", e.what());
     return 1;

@@ -28,8 +28,6 @@ void Text(Canvas& screen, const std::optional<std::vector<uint8_t>>& charset, in
   }
 }
 
-}  // namespace
-
 // Both bars as the reader puts them, with the band between them cleared.
 Canvas Frame(const Things& t) {
   Canvas screen(640, 400, kBackground);
@@ -39,13 +37,39 @@ Canvas Frame(const Things& t) {
   return screen;
 }
 
-Canvas ComposeMenuScreen(const Things& t, const std::optional<std::vector<uint8_t>>& charset) {
+// A screen other than the menu: both header fields cleared and written.
+Canvas SubScreen(const Things& t, const std::optional<std::vector<uint8_t>>& charset, std::string_view title) {
+  Canvas screen = Frame(t);
+  screen.FillBox(0, 45, 135, 70, kBackground);
+  screen.FillBox(320, 45, 639, 70, kBackground);
+  Text(screen, charset, 8, 48, "Zentravolia", kHeading, true);
+  Text(screen, charset, 328, 48, title, kHeading, true);
+  return screen;
+}
+
+// The toolbar's keys in the looks given by image number (1-22), left to right.
+void Toolbar(Canvas& screen, const Things& t, const int (&images)[11]) {
+  for (int i = 0; i < 11; ++i) screen.Draw(t.buttons[images[i] - 1], kButtonX[i], kButtonY);
+}
+
+// The palette with the entry of a menu row (or the settings' menu colour box) in the default
+// highlight colour, as the reader writes it.
+Palette Highlighted(Palette p, int entry) {
+  p[3 * entry] = 40;
+  p[3 * entry + 1] = 0;
+  p[3 * entry + 2] = 25;
+  return p;
+}
+
+}  // namespace
+
+Screen ComposeMenuScreen(const Things& t, const std::optional<std::vector<uint8_t>>& charset) {
   Canvas screen = Frame(t);
 
   // A submenu with a bookmark set and a music card: the scroll pairs, the picture and the
   // export key disabled, the others enabled (image numbers, 1-based).
   const int images[] = {1, 5, 7, 3, 16, 19, 17, 12, 14, 22, 10};
-  for (int i = 0; i < 11; ++i) screen.Draw(t.buttons[images[i] - 1], kButtonX[i], kButtonY);
+  Toolbar(screen, t, images);
 
   Text(screen, charset, 8, 48, "Zentravolia", kHeading, true);
   using zv::operator""_z;
@@ -74,16 +98,12 @@ Canvas ComposeMenuScreen(const Things& t, const std::optional<std::vector<uint8_
   screen.Draw(t.cursors[0], 330, 140, true);
   screen.Draw(t.cursors[1], 624, 180, true);
   screen.Draw(t.cursors[2], 0, 180, true);
-  return screen;
+  return {screen, Highlighted(t.palette, kFirstMenuBar + 2)};
 }
 
-Canvas ComposeKeySheet(const Things& t, const std::optional<std::vector<uint8_t>>& charset) {
+Screen ComposeKeySheet(const Things& t, const std::optional<std::vector<uint8_t>>& charset) {
   using zv::operator""_z;
-  Canvas screen = Frame(t);
-  screen.FillBox(0, 45, 135, 70, kBackground);
-  screen.FillBox(320, 45, 639, 70, kBackground);
-  Text(screen, charset, 8, 48, "Zentravolia", kHeading, true);
-  Text(screen, charset, 328, 48, u8"Segítség!, avagy mi mit csinál?"_z, kHeading, true);
+  Canvas screen = SubScreen(t, charset, u8"Segítség!, avagy mi mit csinál?"_z);
   auto key = [&](int image, int x, int y) { screen.Draw(t.buttons[image - 1], x, y); };
   const int scroll[] = {2, 6, 8, 4};
   for (int i = 0; i < 4; ++i) {
@@ -114,11 +134,48 @@ Canvas ComposeKeySheet(const Things& t, const std::optional<std::vector<uint8_t>
   key(21, 16, 284);
   // The viewer's toolbar on a long article in the middle of its text.
   const int images[] = {2, 6, 8, 4, 16, 20, 18, 12, 14, 21, 10};
-  for (int i = 0; i < 11; ++i) screen.Draw(t.buttons[images[i] - 1], kButtonX[i], kButtonY);
-  return screen;
+  Toolbar(screen, t, images);
+  return {screen, t.palette};
 }
 
-std::vector<uint8_t> PreviewPng(const Canvas& screen, const Palette& palette, int scale) {
+Screen ComposeSettingsScreen(const Things& t, const std::optional<std::vector<uint8_t>>& charset) {
+  using zv::operator""_z;
+  Canvas screen = SubScreen(t, charset, u8"Birizga rovat, azaz a beállítások"_z);
+  Text(screen, charset, 48, 94, u8"Választható betűtípusaink:"_z, kFirstLabel, true);
+  const std::string_view charsets[] = {u8"ASCII karakterkészlet"_z, u8"Vorbel-féle charset"_z,
+                                       u8"Középkori ihletésű"_z,    u8"Wing Commander-stílusú"_z,
+                                       u8"A ZOZ.COM betűkészlete"_z, u8"Brindel advanced"_z};
+  for (int n = 0; n < 6; ++n) {
+    screen.Draw(n == 2 ? t.radioOn : t.radioOff, 40, 32 * n + 120);
+    Text(screen, charset, 80, 32 * n + 126, charsets[n], static_cast<uint8_t>(kFirstLabel + 1 + n), true);
+  }
+  for (int i = 1; i <= 4; ++i) screen.Draw(i == 1 ? t.radioOn : t.radioOff, 280, 32 * i + 88);
+  Text(screen, charset, 320, 126, u8"Háttérszín"_z, kBackgroundLabel, true);
+  Text(screen, charset, 320, 158, u8"Fejléc színe"_z, kHeading, true);
+  Text(screen, charset, 320, 190, u8"Írásszín"_z, kText, true);
+  screen.FillBox(320, 222, 432, 237, kFirstMenuBar);
+  Text(screen, charset, 336, 222, u8"Menü színe"_z, kText, false);
+  const int background[] = {10, 0, 10};
+  for (int s = 1; s <= 3; ++s) {
+    const int top = 22 * s + 66, v = background[s - 1];
+    screen.FillBox(480, top, 2 * v + 481, top + 12, kSliderBar);
+    screen.FillBox(2 * v + 482, top, 607, top + 12, kSliderTrack);
+    Text(screen, charset, 456, 22 * s + 65, std::string_view("RGB").substr(s - 1, 1),
+         static_cast<uint8_t>(kSliderTrack + s - 1), true);
+  }
+  for (int j = 1; j <= 3; ++j) {
+    for (int p = 1; p <= 3; ++p) screen.Draw(p == j ? t.radioOn : t.radioOff, 32 * p + 480, 32 * j + 184);
+    Text(screen, charset, 488, 32 * j + 190, std::string_view("RGB").substr(j - 1, 1),
+         static_cast<uint8_t>(kSliderTrack + j), true);
+  }
+  Text(screen, charset, 520, 194, "R   G   B", kSliderTrack, true);
+  const int images[] = {1, 5, 7, 3, 16, 19, 17, 11, 13, 21, 9};  // only the back key enabled
+  Toolbar(screen, t, images);
+  return {screen, Highlighted(t.palette, kFirstMenuBar)};
+}
+
+std::vector<uint8_t> PreviewPng(const Screen& shown, int scale) {
+  const Canvas& screen = shown.pixels;
   zvdat::PcxImage image;
   image.width = screen.Width() * scale;
   image.height = screen.Height() * scale;
@@ -128,9 +185,7 @@ std::vector<uint8_t> PreviewPng(const Canvas& screen, const Palette& palette, in
       image.pixels[static_cast<size_t>(y) * image.width + x] = screen.At(x / scale, y / scale);
     }
   }
-  for (int i = 0; i < 768; ++i) image.palette[i] = static_cast<uint8_t>(palette[i] * 255 / 63);
-  const uint8_t highlight[] = {40, 0, 25};
-  for (int c = 0; c < 3; ++c) image.palette[3 * (kFirstMenuBar + 2) + c] = static_cast<uint8_t>(highlight[c] * 255 / 63);
+  for (int i = 0; i < 768; ++i) image.palette[i] = static_cast<uint8_t>(shown.palette[i] * 255 / 63);
   return zvdat::EncodePng(image);
 }
 
