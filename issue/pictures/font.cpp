@@ -138,13 +138,23 @@ void DrawTextCentred(Canvas& canvas, const PsfFont& font, int cx, int y, std::st
   DrawText(canvas, font, cx - TextWidth(font, utf8, sx) / 2, y, utf8, colour, sx, sy);
 }
 
-Mask TextMask(const PsfFont& font, std::string_view utf8, int sx, int sy, int margin) {
-  Canvas c(TextWidth(font, utf8, sx) + 2 * margin, font.height() * sy + 2 * margin);
-  DrawText(c, font, margin, margin, utf8, {1, 1, 1}, sx, sy);
-  Canvas soft = c.Blurred(std::max(1, std::min(sx, sy) / 2));
-  Mask m{c.width(), c.height(), std::vector<float>(static_cast<size_t>(c.width()) * c.height())};
-  for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) m.v[static_cast<size_t>(y) * c.width() + x] = Smooth(0.4f, 0.6f, soft.At(x, y).r);
+Mask TextMask(const PsfFont& font, std::string_view utf8, float sx, float sy, int margin) {
+  const std::u32string text = Utf32(utf8);
+  const int w = static_cast<int>(text.size() * font.width() * sx) + 2 * margin;
+  const int h = static_cast<int>(font.height() * sy) + 2 * margin;
+  Canvas c(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float fx = (x - margin) / sx, fy = (y - margin) / sy;
+      if (fx < 0 || fy < 0) continue;
+      int g = static_cast<int>(fx) / font.width();
+      if (g >= static_cast<int>(text.size())) continue;
+      if (font.Pixel(text[g], static_cast<int>(fx) % font.width(), static_cast<int>(fy))) c.At(x, y) = {1, 1, 1};
+    }
+  Canvas soft = c.Blurred(std::max(1, static_cast<int>(std::min(sx, sy) / 2)));
+  Mask m{w, h, std::vector<float>(static_cast<size_t>(w) * h)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) m.v[static_cast<size_t>(y) * w + x] = Smooth(0.4f, 0.6f, soft.At(x, y).r);
   return m;
 }
 

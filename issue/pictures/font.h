@@ -50,6 +50,6 @@ void DrawTextCentred(Canvas& canvas, const PsfFont& font, int cx, int y, std::st
 
 // The text enlarged by sx × sy with its corners rounded (blur, then a soft threshold): the base
 // of a logo. margin pixels of room are left around it.
-Mask TextMask(const PsfFont& font, std::string_view utf8, int sx, int sy, int margin);
+Mask TextMask(const PsfFont& font, std::string_view utf8, float sx, float sy, int margin);
 
 }  // namespace pictures
