@@ -2,6 +2,7 @@
 #include "zvdat/lib/pcx.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <fstream>
 #include <iterator>
@@ -146,15 +147,25 @@ TEST(Pcx, ReaderRefusesDamagedFiles) {
   EXPECT_THROW(zvdat::WritePcx(MakeImage(0, 4, {})), std::invalid_argument);
 }
 
-TEST(Pcx, PngOfPictureIsPaletted) {
-  std::vector<uint8_t> png = zvdat::PcxToPng(zvdat::WritePcx(MakeImage(2, 2, {0, 1, 2, 3})));
+TEST(Pcx, PngShowsThePictureInItsColours) {
+  // 3×2 with an odd width, so the fill byte of each scan line must not reach the PNG.
+  PcxImage image = MakeImage(3, 2, {0, 1, 2, 200, 255, 7});
+  std::vector<uint8_t> png = zvdat::PcxToPng(zvdat::WritePcx(image));
   ASSERT_GT(png.size(), 33u);
-  const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  EXPECT_TRUE(std::equal(signature, signature + 8, png.begin()));
-  EXPECT_EQ(png[16 + 3], 2);  // width
-  EXPECT_EQ(png[20 + 3], 2);  // height
-  EXPECT_EQ(png[24], 8);      // bit depth
-  EXPECT_EQ(png[25], 3);      // colour type: palette
+  EXPECT_EQ(png[25], 3);  // colour type: palette
+
+  png_image decoded{};
+  decoded.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&decoded, png.data(), png.size()));
+  decoded.format = PNG_FORMAT_RGB;
+  ASSERT_EQ(decoded.width, 3u);
+  ASSERT_EQ(decoded.height, 2u);
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(decoded));
+  ASSERT_TRUE(png_image_finish_read(&decoded, nullptr, rgb.data(), 0, nullptr));
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(rgb[3 * i + k], image.palette[3 * image.pixels[i] + k]);
+  }
 }
 
 // The built in-article pictures against their records: n, height in strips, x.

@@ -12,4 +12,5 @@ int CmdList(const Args& args);
 int CmdExtract(const Args& args);
 int CmdCat(const Args& args);
 int CmdBuild(const Args& args);
+int CmdPng(const Args& args);
 }  // namespace zvdat

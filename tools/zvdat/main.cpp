@@ -19,6 +19,7 @@ constexpr Command kCommands[] = {
     {"list", zvdat::CmdList, "list ARCHIVE"},
     {"extract", zvdat::CmdExtract, "extract ARCHIVE NAME [OUT]"},
     {"cat", zvdat::CmdCat, "cat ARCHIVE NAME"},
+    {"png", zvdat::CmdPng, "png ARCHIVE MEMBER OUT.png"},
 };
 
 void PrintUsage(std::FILE* to) {
