@@ -12,9 +12,9 @@ void usage(std::FILE* to) {
   std::fputs(
       "usage: fontconv rom FONT OUT.cpp\n"
       "         the first 256 glyphs of an 8x16 font as the adapter's ROM font source\n"
-      "       fontconv charset OUT.DAT FONT [--fallback FONT]... [--accents FONT] [--name TEXT]\n"
+      "       fontconv charset OUT.DAT FONT [--fallback FONT]... [--accents FONT] [--quiet]\n"
       "         a ZOZ-2 charset: each code's glyph chosen by its Unicode code point\n"
-      "       fontconv sheet OUT.PNG CHARSET...\n"
+      "       fontconv sheet OUT.PNG [--scale N] CHARSET...\n"
       "         all glyphs of the charsets side by side, for looking at them\n"
       "Fonts may be PSF1, PSF2, BDF or PCF, gzipped or not.\n",
       to);

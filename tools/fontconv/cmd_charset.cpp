@@ -1,0 +1,61 @@
+// fontconv charset: one ZOZ-2 charset from a font, its fallbacks and an accent font.
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "fontconv/commands.h"
+#include "zvdat/lib/font_charset.h"
+#include "zvdat/lib/pcx.h"
+
+namespace fontconv {
+
+int command_charset(const std::vector<std::string>& args) {
+  std::string out_path, font_path;
+  std::vector<std::string> fallback_paths;
+  std::string accents_path;
+  bool quiet = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a font");
+      return args[++i];
+    };
+    if (a == "--fallback") fallback_paths.push_back(value());
+    else if (a == "--accents") accents_path = value();
+    else if (a == "--quiet") quiet = true;
+    else if (!a.empty() && a[0] == '-') throw std::runtime_error("unknown option " + a);
+    else if (out_path.empty()) out_path = a;
+    else if (font_path.empty()) font_path = a;
+    else throw std::runtime_error("charset takes one OUT.DAT and one FONT; more fonts go after --fallback");
+  }
+  if (font_path.empty()) throw std::runtime_error("charset needs OUT.DAT and FONT");
+
+  using zvdat::font::BitmapFont;
+  const BitmapFont primary = zvdat::font::load_font(font_path);
+  std::vector<BitmapFont> fallbacks;
+  for (const std::string& path : fallback_paths) fallbacks.push_back(zvdat::font::load_font(path));
+  std::unique_ptr<BitmapFont> accents;
+  if (!accents_path.empty()) accents = std::make_unique<BitmapFont>(zvdat::font::load_font(accents_path));
+
+  zvdat::font::CharsetSources sources;
+  sources.primary = &primary;
+  for (const BitmapFont& f : fallbacks) sources.fallbacks.push_back(&f);
+  sources.accents = accents.get();
+  const zvdat::font::Charset charset = zvdat::font::build_charset(sources);
+  const std::string report = zvdat::font::describe(charset);
+  if (!quiet && !report.empty()) std::fprintf(stderr, "%s: from %s\n%s", out_path.c_str(), font_path.c_str(), report.c_str());
+
+  const auto bytes = charset.bytes();
+  for (auto [a, b] : zvdat::font::shared_bitmaps(bytes))
+    std::fprintf(stderr, "%s: warning: %02Xh and %02Xh have the same glyph\n", out_path.c_str(), a, b);
+  const std::vector<int> missing = charset.missing();
+  if (!missing.empty()) {
+    // The report above names them; a charset with holes is not written.
+    throw std::runtime_error(out_path + ": " + std::to_string(missing.size()) +
+                             " codes have no glyph; add a --fallback font that has them");
+  }
+  zvdat::WriteFileBytes(out_path, bytes);
+  return 0;
+}
+
+}  // namespace fontconv

@@ -1,0 +1,164 @@
+// Building ZOZ-2 charsets from fonts.
+#include "zvdat/lib/font_charset.h"
+
+#include <cstdio>
+#include <map>
+
+#include "pc/zoz2.h"
+#include "zvdat/lib/font_graft.h"
+
+namespace zvdat::font {
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string code_point_text(char32_t cp) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+  std::string text = buffer;
+  if (cp >= 0x20 && !(cp >= 0x7F && cp < 0xA0)) {
+    text += " ";
+    append_utf8(text, cp);  // ZOZ-2 shows nothing beyond the BMP
+  }
+  return text;
+}
+
+// Other code points fonts use for the same shape: the PC's glyphs predate Unicode, and fonts
+// made for Unicode text file them under the characters of mathematics and Greek.
+struct Alias {
+  char32_t wanted, also;
+};
+constexpr Alias kAliases[] = {
+    {0x25BA, 0x25B6},  // ► as ▶
+    {0x25C4, 0x25C0},  // ◄ as ◀
+    {0x00B5, 0x03BC},  // micro sign as Greek mu
+    {0x00DF, 0x03B2},  // ß as beta, which the PC drew alike
+    {0x03A9, 0x2126},  // Omega as the ohm sign
+    {0x03A3, 0x2211},  // Sigma as the n-ary sum
+    {0x03C6, 0x03D5},  // phi as the phi symbol
+    {0x03B5, 0x2208},  // epsilon as element-of
+    {0x25A0, 0x25AA},  // black square as the small one
+};
+
+// The cell of `cp` in `font`, when the font has a glyph with ink for it or for an alias.
+bool take(const BitmapFont& font, char32_t cp, Cell& cell, CodeSource& source) {
+  const Glyph* glyph = font.find(cp);
+  source.alias = 0;
+  for (const Alias& a : kAliases) {
+    if (glyph != nullptr) break;
+    if (a.wanted != cp) continue;
+    glyph = font.find(a.also);
+    source.alias = a.also;
+  }
+  if (glyph == nullptr) return false;
+  const FitResult fit = fit_glyph(*glyph, font);
+  if (cell_blank(fit.cell)) return false;  // an empty stand-in is no glyph
+  cell = fit.cell;
+  source.clipped = fit.clipped;
+  source.font = font.name;
+  return true;
+}
+
+}  // namespace
+
+bool meant_blank(char32_t code_point) { return code_point == 0x0000 || code_point == 0x0020 || code_point == 0x00A0; }
+
+std::array<uint8_t, kCharsetBytes> Charset::bytes() const {
+  std::array<uint8_t, kCharsetBytes> out{};
+  for (size_t c = 0; c < 256; ++c)
+    for (size_t r = 0; r < kCellHeight; ++r) out[c * kCellHeight + r] = cells[c][r];
+  return out;
+}
+
+std::vector<int> Charset::missing() const {
+  std::vector<int> codes;
+  for (int c = 0; c < 256; ++c)
+    if (sources[static_cast<size_t>(c)].origin == Origin::Missing) codes.push_back(c);
+  return codes;
+}
+
+Charset build_charset(const CharsetSources& sources) {
+  Charset charset;
+  for (size_t code = 0; code < 256; ++code) {
+    const char32_t cp = zv::kZoz2ToUnicode[code];
+    Cell& cell = charset.cells[code];
+    CodeSource& source = charset.sources[code];
+    if (meant_blank(cp)) {
+      cell = {};
+      source = {Origin::Blank, "", false, 0};
+      continue;
+    }
+    if (sources.primary && take(*sources.primary, cp, cell, source)) {
+      source.origin = Origin::Primary;
+      continue;
+    }
+    if (sources.primary && sources.accents) {
+      if (auto grafted = graft_accent(cp, *sources.primary, *sources.accents)) {
+        cell = *grafted;
+        source = {Origin::Grafted, sources.accents->name, false, 0};
+        continue;
+      }
+    }
+    for (const BitmapFont* fallback : sources.fallbacks) {
+      if (take(*fallback, cp, cell, source)) {
+        source.origin = Origin::Fallback;
+        break;
+      }
+    }
+  }
+  return charset;
+}
+
+std::string describe(const Charset& charset) {
+  std::string text;
+  char head[16];
+  for (size_t code = 0; code < 256; ++code) {
+    const CodeSource& s = charset.sources[code];
+    std::snprintf(head, sizeof head, "%02Xh ", static_cast<unsigned>(code));
+    const std::string what = head + code_point_text(zv::kZoz2ToUnicode[code]);
+    switch (s.origin) {
+      case Origin::Primary:
+      case Origin::Blank:
+        break;
+      case Origin::Grafted:
+        text += what + ": accent grafted from " + s.font + "\n";
+        break;
+      case Origin::Fallback:
+        text += what + ": taken from " + s.font + "\n";
+        break;
+      case Origin::Missing:
+        text += what + ": no font has this code point\n";
+        break;
+    }
+    if (s.alias != 0) text += what + ": drawn with the glyph of " + code_point_text(s.alias) + "\n";
+    if (s.clipped) text += what + ": glyph larger than 8x16, clipped\n";
+  }
+  return text;
+}
+
+std::vector<std::pair<int, int>> shared_bitmaps(const std::array<uint8_t, kCharsetBytes>& charset) {
+  std::map<std::array<uint8_t, kCellHeight>, int> first_with;
+  std::vector<std::pair<int, int>> pairs;
+  for (int code = 0; code < 256; ++code) {
+    if (meant_blank(zv::kZoz2ToUnicode[static_cast<size_t>(code)])) continue;
+    std::array<uint8_t, kCellHeight> rows;
+    for (size_t r = 0; r < kCellHeight; ++r) rows[r] = charset[static_cast<size_t>(code) * kCellHeight + r];
+    if (cell_blank(rows)) continue;  // a hole, reported as missing instead
+    auto [it, fresh] = first_with.emplace(rows, code);
+    if (!fresh) pairs.emplace_back(it->second, code);
+  }
+  return pairs;
+}
+
+}  // namespace zvdat::font

@@ -1,0 +1,180 @@
+// Accent grafting. The accent is cut from a letter of the accent font (what it has more than
+// its base letter, above or below it), then set on the other font's base letter with the same
+// gap and the same centring; capitals that leave no room above are shortened by dropping
+// repeated rows, as the VGA fonts draw their accented capitals.
+#include "zvdat/lib/font_graft.h"
+
+#include <array>
+
+namespace zvdat::font {
+namespace {
+
+constexpr char32_t kDotlessI = 0x0131;
+
+// The accented letters of ZOZ-2 and what they are made of.
+constexpr std::array<Decomposition, 34> kDecompositions = {{
+    {0x00C7, 'C', Accent::Cedilla},     {0x00FC, 'u', Accent::Diaeresis},   {0x00E9, 'e', Accent::Acute},
+    {0x00E2, 'a', Accent::Circumflex},  {0x00E4, 'a', Accent::Diaeresis},   {0x00E0, 'a', Accent::Grave},
+    {0x00E5, 'a', Accent::Ring},        {0x00E7, 'c', Accent::Cedilla},     {0x00EA, 'e', Accent::Circumflex},
+    {0x00EB, 'e', Accent::Diaeresis},   {0x00E8, 'e', Accent::Grave},       {0x00EF, kDotlessI, Accent::Diaeresis},
+    {0x00EE, kDotlessI, Accent::Circumflex}, {0x00CD, 'I', Accent::Acute},  {0x00C4, 'A', Accent::Diaeresis},
+    {0x00C1, 'A', Accent::Acute},       {0x00C9, 'E', Accent::Acute},       {0x0151, 'o', Accent::DoubleAcute},
+    {0x00F6, 'o', Accent::Diaeresis},   {0x00F2, 'o', Accent::Grave},       {0x0171, 'u', Accent::DoubleAcute},
+    {0x00F9, 'u', Accent::Grave},       {0x0170, 'U', Accent::DoubleAcute}, {0x00D6, 'O', Accent::Diaeresis},
+    {0x00DC, 'U', Accent::Diaeresis},   {0x00E1, 'a', Accent::Acute},       {0x00ED, kDotlessI, Accent::Acute},
+    {0x00F3, 'o', Accent::Acute},       {0x00FA, 'u', Accent::Acute},       {0x00F1, 'n', Accent::Tilde},
+    {0x00D1, 'N', Accent::Tilde},       {0x0150, 'O', Accent::DoubleAcute}, {0x00C5, 'A', Accent::Ring},
+    {0x00D3, 'O', Accent::Acute},
+}};
+
+bool is_capital(char32_t base) { return base >= 'A' && base <= 'Z'; }
+bool below(Accent a) { return a == Accent::Cedilla; }
+
+struct InkBox {
+  int top = kCellHeight, bottom = -1, left = kCellWidth, right = -1;
+  bool empty() const { return bottom < 0; }
+  int centre2() const { return left + right; }  // twice the centre column
+};
+
+InkBox ink_box(const Cell& cell) {
+  InkBox box;
+  for (int y = 0; y < kCellHeight; ++y)
+    for (int x = 0; x < kCellWidth; ++x)
+      if (cell_ink(cell, x, y)) {
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+      }
+  return box;
+}
+
+std::optional<Cell> glyph_cell(const BitmapFont& font, char32_t cp) {
+  const Glyph* glyph = font.find(cp);
+  if (glyph == nullptr) return std::nullopt;
+  FitResult fit = fit_glyph(*glyph, font);
+  if (cell_blank(fit.cell)) return std::nullopt;
+  return fit.cell;
+}
+
+// The base letter's cell; a dotless i is made from i when the font has none.
+std::optional<Cell> base_cell(const BitmapFont& font, char32_t base) {
+  if (auto cell = glyph_cell(font, base)) return cell;
+  if (base != kDotlessI) return std::nullopt;
+  auto cell = glyph_cell(font, 'i');
+  if (!cell) return std::nullopt;
+  // Drop the dot: the ink above the first empty row that follows the top ink.
+  const InkBox box = ink_box(*cell);
+  for (int y = box.top + 1; y <= box.bottom; ++y) {
+    if ((*cell)[static_cast<size_t>(y)] != 0) continue;
+    for (int k = 0; k < y; ++k) (*cell)[static_cast<size_t>(k)] = 0;
+    return cell;
+  }
+  return std::nullopt;
+}
+
+// An accent cut from the accent font: its rows in cell position, and its gap to the letter.
+struct CutAccent {
+  Cell rows{};
+  int gap = 0;
+  int centre2 = 0;  // twice the centre column of the letter it was cut from
+};
+
+std::optional<CutAccent> cut_accent(const BitmapFont& font, const Decomposition& d) {
+  auto letter = glyph_cell(font, d.letter);
+  auto base = base_cell(font, d.base);
+  if (!letter || !base) return std::nullopt;
+  const InkBox base_box = ink_box(*base);
+  CutAccent cut;
+  cut.centre2 = base_box.centre2();
+  int edge = -1;
+  for (int y = 0; y < kCellHeight; ++y) {
+    const bool outside = below(d.accent) ? y > base_box.bottom : y < base_box.top;
+    if (!outside || (*letter)[static_cast<size_t>(y)] == 0) continue;
+    cut.rows[static_cast<size_t>(y)] = (*letter)[static_cast<size_t>(y)];
+    edge = below(d.accent) ? (edge < 0 ? y : std::min(edge, y)) : std::max(edge, y);
+  }
+  if (edge < 0) return std::nullopt;
+  cut.gap = below(d.accent) ? edge - base_box.bottom - 1 : base_box.top - edge - 1;
+  return cut;
+}
+
+// The accent of `d` from the accent font: from the same letter if it has it, else from another
+// letter of the same case with the same accent.
+std::optional<CutAccent> find_accent(const BitmapFont& font, const Decomposition& d) {
+  if (auto cut = cut_accent(font, d)) return cut;
+  for (const Decomposition& other : kDecompositions) {
+    if (other.accent != d.accent || is_capital(other.base) != is_capital(d.base) || other.letter == d.letter) continue;
+    if (auto cut = cut_accent(font, other)) return cut;
+  }
+  return std::nullopt;
+}
+
+// Removes one row of the letter that repeats the row below it, moving the rows above it down.
+bool shorten(Cell& cell) {
+  const InkBox box = ink_box(cell);
+  for (int y = box.top + 1; y < box.bottom; ++y) {
+    if (cell[static_cast<size_t>(y)] != cell[static_cast<size_t>(y + 1)]) continue;
+    for (int k = y; k > 0; --k) cell[static_cast<size_t>(k)] = cell[static_cast<size_t>(k - 1)];
+    cell[0] = 0;
+    return true;
+  }
+  return false;
+}
+
+uint8_t shift_row(uint8_t row, int by) {
+  return by >= 0 ? uint8_t(row >> by) : uint8_t(row << -by);
+}
+
+}  // namespace
+
+std::optional<Decomposition> decompose(char32_t letter) {
+  for (const Decomposition& d : kDecompositions)
+    if (d.letter == letter) return d;
+  return std::nullopt;
+}
+
+std::optional<Cell> graft_accent(char32_t letter, const BitmapFont& letters, const BitmapFont& accents) {
+  const auto d = decompose(letter);
+  if (!d) return std::nullopt;
+  auto base = base_cell(letters, d->base);
+  auto accent = find_accent(accents, *d);
+  if (!base || !accent) return std::nullopt;
+
+  // Accent rows in order, top first, and their height.
+  int first = -1, last = -1;
+  for (int y = 0; y < kCellHeight; ++y)
+    if (accent->rows[static_cast<size_t>(y)]) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  const int height = last - first + 1;
+  int gap = accent->gap;
+  InkBox box = ink_box(*base);
+  int top = 0;  // cell row of the accent's first row
+  if (below(d->accent)) {
+    top = box.bottom + 1 + gap;
+    while (top + height > kCellHeight && gap > 0) top = box.bottom + 1 + --gap;
+    if (top + height > kCellHeight) return std::nullopt;
+  } else {
+    while (box.top - 1 - gap - (height - 1) < 0) {
+      if (gap > 0) {
+        --gap;
+      } else if (shorten(*base)) {
+        box = ink_box(*base);
+      } else {
+        return std::nullopt;
+      }
+    }
+    top = box.top - 1 - gap - (height - 1);
+  }
+  // Centre the accent over the new letter as it sat over its own; halves round to the right.
+  const int diff2 = box.centre2() - accent->centre2;
+  const int shift = diff2 >= 0 ? (diff2 + 1) / 2 : -((-diff2) / 2);
+  Cell out = *base;
+  for (int k = 0; k < height; ++k)
+    out[static_cast<size_t>(top + k)] |= shift_row(accent->rows[static_cast<size_t>(first + k)], shift);
+  return out;
+}
+
+}  // namespace zvdat::font
