@@ -254,13 +254,15 @@ Canvas DrawStillLife(const Context&) {
   bulb(52, 126, 26);
   bulb(92, 138, 20);
   c.Ellipse(118, 160, 7, 4, Hex(0xe8e0d0));
-  // Candlelight from the left.
+  Candle(c, 14, 78, 12, 124);
+  // Candlelight from the stub of a candle at the back on the left.
   for (int y = 0; y < 192; ++y)
     for (int x = 0; x < 232; ++x) {
-      float dx = (x + 40) / 260.f, dy = (y - 40) / 260.f;
+      float dx = (x - 14) / 260.f, dy = (y - 60) / 260.f;
       float l = 1.3f / (1 + 6 * (dx * dx + dy * dy));
       c.At(x, y) = c.At(x, y) * (Hex(0x302830) + Hex(0xffe0b0) * l);
     }
+  Flame(c, 14, 72, 10);
   return c;
 }
 
