@@ -1,5 +1,6 @@
 // fontconv charset: one ZOZ-2 charset from a font, its fallbacks and an accent font.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -8,20 +9,34 @@
 #include "zvdat/lib/pcx.h"
 
 namespace fontconv {
+namespace {
+
+// "U+207F" or "207F".
+char32_t parse_code_point(const std::string& text) {
+  std::string digits = text.rfind("U+", 0) == 0 || text.rfind("u+", 0) == 0 ? text.substr(2) : text;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(digits.c_str(), &end, 16);
+  if (digits.empty() || *end != 0 || value > 0x10FFFF) throw std::runtime_error("not a code point: " + text);
+  return static_cast<char32_t>(value);
+}
+
+}  // namespace
 
 int command_charset(const std::vector<std::string>& args) {
   std::string out_path, font_path;
   std::vector<std::string> fallback_paths;
   std::string accents_path;
+  std::vector<char32_t> skip;
   bool quiet = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a font");
+      if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a value");
       return args[++i];
     };
     if (a == "--fallback") fallback_paths.push_back(value());
     else if (a == "--accents") accents_path = value();
+    else if (a == "--skip") skip.push_back(parse_code_point(value()));
     else if (a == "--quiet") quiet = true;
     else if (!a.empty() && a[0] == '-') throw std::runtime_error("unknown option " + a);
     else if (out_path.empty()) out_path = a;
@@ -41,14 +56,16 @@ int command_charset(const std::vector<std::string>& args) {
   sources.primary = &primary;
   for (const BitmapFont& f : fallbacks) sources.fallbacks.push_back(&f);
   sources.accents = accents.get();
+  sources.skip = skip;
   const zvdat::font::Charset charset = zvdat::font::build_charset(sources);
   const std::string report = zvdat::font::describe(charset);
-  if (!quiet && !report.empty()) std::fprintf(stderr, "%s: from %s\n%s", out_path.c_str(), font_path.c_str(), report.c_str());
+  const std::vector<int> missing = charset.missing();
+  // The report is always shown when it names holes: that is what the user must fix.
+  if ((!quiet || !missing.empty()) && !report.empty()) std::fprintf(stderr, "%s: from %s\n%s", out_path.c_str(), font_path.c_str(), report.c_str());
 
   const auto bytes = charset.bytes();
   for (auto [a, b] : zvdat::font::shared_bitmaps(bytes))
     std::fprintf(stderr, "%s: warning: %02Xh and %02Xh have the same glyph\n", out_path.c_str(), a, b);
-  const std::vector<int> missing = charset.missing();
   if (!missing.empty()) {
     // The report above names them; a charset with holes is not written.
     throw std::runtime_error(out_path + ": " + std::to_string(missing.size()) +

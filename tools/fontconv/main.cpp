@@ -12,8 +12,11 @@ void usage(std::FILE* to) {
   std::fputs(
       "usage: fontconv rom FONT OUT.cpp\n"
       "         the first 256 glyphs of an 8x16 font as the adapter's ROM font source\n"
-      "       fontconv charset OUT.DAT FONT [--fallback FONT]... [--accents FONT] [--quiet]\n"
-      "         a ZOZ-2 charset: each code's glyph chosen by its Unicode code point\n"
+      "       fontconv charset OUT.DAT FONT [--fallback FONT]... [--accents FONT]\n"
+      "               [--skip U+XXXX]... [--quiet]\n"
+      "         a ZOZ-2 charset: each code's glyph chosen by its Unicode code point;\n"
+      "         --fallback fonts complete it, --accents composes missing accented\n"
+      "         letters, --skip takes a code point the FONT draws wrongly from the others\n"
       "       fontconv sheet OUT.PNG [--scale N] CHARSET...\n"
       "         all glyphs of the charsets side by side, for looking at them\n"
       "Fonts may be PSF1, PSF2, BDF or PCF, gzipped or not.\n",

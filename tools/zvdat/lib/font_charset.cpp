@@ -1,6 +1,7 @@
 // Building ZOZ-2 charsets from fonts.
 #include "zvdat/lib/font_charset.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -99,7 +100,8 @@ Charset build_charset(const CharsetSources& sources) {
       source = {Origin::Blank, "", false, 0};
       continue;
     }
-    if (sources.primary && take(*sources.primary, cp, cell, source)) {
+    const bool skipped = std::find(sources.skip.begin(), sources.skip.end(), cp) != sources.skip.end();
+    if (sources.primary && !skipped && take(*sources.primary, cp, cell, source)) {
       source.origin = Origin::Primary;
       continue;
     }

@@ -19,6 +19,8 @@ struct CharsetSources {
   // When set, a missing accented letter is first composed of the primary font's base letter
   // and this font's accent, before the fallbacks are asked.
   const BitmapFont* accents = nullptr;
+  // Code points the primary font files under a wrong glyph; they come from the others.
+  std::vector<char32_t> skip;
 };
 
 enum class Origin { Primary, Grafted, Fallback, Blank, Missing };
