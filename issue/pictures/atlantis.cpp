@@ -8,47 +8,73 @@
 
 namespace pictures {
 
-// 8: the island from above at sunset. Fractal terrain cut by the rings of the city, lit by a
-// low sun from the west, in a sea that takes the sky's colour.
+// 8: the island from above at sunset. Fractal terrain around the city's rings of land and
+// water, lit by a low sun from the west, in a sea that takes the sky's colour.
 Canvas DrawAtlantisIsland(const Context&) {
   Canvas c(166, 208);
-  const float cx = 83, cy = 104;
+  const float cx = 86, cy = 100;
+  // Distance from the citadel in units of the island's radius.
+  auto dist = [&](float x, float y) {
+    float dx = (x - cx) / 72, dy = (y - cy) * kTall / 72;
+    return std::sqrt(dx * dx + dy * dy);
+  };
+  // Rings outward: citadel, water, land, water, land, water; the canal cuts them to the south.
+  auto ring = [&](float x, float y) {
+    const float r[] = {0.07f, 0.12f, 0.21f, 0.26f, 0.35f, 0.40f};
+    float d = dist(x, y);
+    for (int i = 0; i < 6; ++i)
+      if (d < r[i]) return i;
+    return 6;
+  };
   auto height = [&](float x, float y) {
-    float dx = (x - cx) / 70, dy = (y - cy) * kTall / 70;
-    float d = std::sqrt(dx * dx + dy * dy);
-    float h = 0.5f - d * 0.62f + 0.4f * Fbm(x / 40, y * kTall / 40, 6, 8);
-    h += 0.25f * Ridged(x / 25, y * kTall / 25, 4, 9) * Smooth(0.9f, 0.2f, d);
-    // The city's rings of water around the central hill.
-    float ring = std::fabs(std::sin(d * 26));
-    if (d < 0.42f && d > 0.08f) h = std::min(h, -0.04f + 0.34f * ring);
-    if (d < 0.09f) h = std::max(h, 0.2f);
-    return h;
+    float d = dist(x, y);
+    int k = ring(x, y);
+    bool canal = std::fabs(x - cx) < 2.2f && y > cy && d < 0.62f;
+    if (canal && k > 0) return -0.12f;
+    if (k == 0) return 0.3f;
+    if (k < 6) return k % 2 == 1 ? -0.12f : 0.07f;
+    float h = 0.52f - d * 0.75f + 0.34f * Fbm(x / 38, y * kTall / 38, 6, 8);
+    h += 0.3f * Ridged(x / 24, y * kTall / 24, 4, 9) * Smooth(0.95f, 0.45f, d) * Smooth(0.4f, 0.6f, d);
+    return std::max(h, d < 0.52f ? 0.06f : -1.f);
   };
   c.Shade([&](float x, float y) {
     float h = height(x, y);
+    int k = ring(x, y);
+    if (h <= 0 && k < 6) {  // the harbour rings: calm turquoise with a glint of the sun
+      float shimmer = 0.85f + 0.15f * Noise(x / 2, y / 2, 13);
+      return Mix(Hex(0x2a8aa0), Hex(0xffb070), 0.2f) * shimmer;
+    }
     if (h <= 0) {
-      // Sea: shallow turquoise near the shore, deep blue further, the sunset glittering on it.
-      float depth = Clamp01(-h * 3);
-      Rgb sea = Mix(Hex(0x3aa8a0), Hex(0x10245a), Smooth(0, 0.5f, depth));
-      // The sun's path on the water runs from the west edge; waves break it into glints.
-      float path = Smooth(60, 0, std::fabs(y - 70 - x * 0.25f)) * Smooth(150, 0, x);
-      float wave = Noise(x / 2.5f, y / 1.2f, 5) * 0.5f + 0.5f;
-      float glint = std::pow(wave, 5) * path * 1.4f;
-      sea = Mix(sea, Hex(0x8a4a60), 0.35f) + Hex(0xffb060) * glint + Hex(0x602818) * path * 0.5f;
-      float foam = Smooth(-0.03f, 0, h) * (0.6f + 0.4f * Noise(x, y, 3));
-      return Mix(sea, Rgb{1, 0.9f, 0.8f}, foam * 0.7f);
+      // Open sea: shallow over the shelf, deep further out, warm towards the sunset.
+      float depth = Clamp01(-h * 2.5f);
+      Rgb sea = Mix(Hex(0x38a8a8), Hex(0x162a68), Smooth(0, 0.5f, depth));
+      sea = Mix(sea, Hex(0xa05050), 0.45f * Smooth(166, 0, x));
+      float ripple = std::sin(x * 0.9f + y * 0.5f + Noise(x / 9, y / 9, 5) * 5);
+      sea = sea * (0.92f + 0.08f * ripple);
+      float path = Smooth(40, 0, std::fabs(y - 54 - x * 0.3f)) * Smooth(120, 0, x);
+      float glint = std::pow(Clamp01(Noise(x / 2.2f, y / 1.2f, 5) * 0.5f + 0.5f), 6) * path * 2;
+      sea = sea + Hex(0xffc070) * glint;
+      float foam = Smooth(-0.025f, 0, h) * (0.6f + 0.4f * Noise(x, y, 3));
+      return Mix(sea, Hex(0xfff0e0), foam * 0.8f);
     }
     float gx = height(x + 1, y) - height(x - 1, y), gy = height(x, y + 1) - height(x, y - 1);
-    float light = Clamp01(0.55f - gx * 9 - gy * 2);  // the sun stands low in the west
-    Rgb land = Ramp({Hex(0xd8c080), Hex(0x4c8a34), Hex(0x2e5a28), Hex(0x8a7a60), Hex(0xf0f0f0)},
-                    Clamp01(h * 1.4f));
-    float dx = (x - cx) / 70, dy = (y - cy) * kTall / 70;
-    float d = std::sqrt(dx * dx + dy * dy);
-    if (d < 0.1f) land = Mix(land, Hex(0xe8d8b0), 0.6f);  // the temple hill, all marble
-    Rgb sun = Hex(0xffb070);
-    return land * (Hex(0x302050) + sun * (light * 1.6f));
+    float light = Clamp01(0.6f - gx * 8 - gy * 2);  // the sun stands low in the west
+    Rgb land = Ramp({Hex(0xd8c080), Hex(0x5a9a38), Hex(0x2e5a28), Hex(0x8a7a60), Hex(0xf0f0f0)},
+                    Clamp01(h * 1.5f));
+    if (k < 6) {
+      // The city: streets and white houses on the land rings, marble on the citadel.
+      bool house = Noise(x * 1.3f, y * 1.3f, 44) > 0.1f;
+      land = k == 0 ? Hex(0xf0e4c8) : house ? Hex(0xe8e0d0) : Hex(0x4c8a34);
+      light = 0.6f;
+    }
+    return land * (Hex(0x302050) + Hex(0xffb070) * (light * 1.6f));
   });
-  // The first stars over the evening haze at the top.
+  // The temple on the citadel, and its long evening shadow.
+  c.Rect(static_cast<int>(cx) + 1, static_cast<int>(cy) - 1, static_cast<int>(cx) + 7,
+         static_cast<int>(cy) + 2, Hex(0x403040), 0.6f);
+  c.Rect(static_cast<int>(cx) - 3, static_cast<int>(cy) - 2, static_cast<int>(cx) + 3,
+         static_cast<int>(cy) + 2, Hex(0xfff4e0));
+  // Evening haze at the top.
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < c.width(); ++x) c.Blend(x, y, Hex(0xff8040), (30 - y) / 30.f * 0.35f);
   return c;
@@ -207,7 +233,8 @@ Canvas DrawSunkenTemple(const Context&) {
   };
   Material sand{Hex(0xb0a070)};
   sand.texture = [](Vec3 p) {
-    float caustic = std::pow(1 - std::fabs(Noise(p.x * 1.8f, p.z * 1.8f, 6)), 8);
+    float caustic = std::pow(1 - std::fabs(Noise(p.x * 1.6f, p.z * 1.6f, 6)), 5) *
+                    (0.5f + 0.5f * std::pow(1 - std::fabs(Noise(p.x * 3.1f, p.z * 3.1f, 7)), 3));
     float ripple = 0.9f + 0.1f * std::sin(p.x * 6 + Noise(p.x, p.z, 1) * 3);
     return Hex(0x9a9470) * ripple + Hex(0xc0fff0) * (caustic * 0.6f);
   };
