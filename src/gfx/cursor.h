@@ -21,6 +21,7 @@ struct Cursor {
   std::array<uint8_t, kCursorImageBytes> background{};
   // The cursor freeze: where it was pinned and what lies under that copy.
   int16_t frozenX = 0, frozenY = 0;
+  bool frozenDrawn = false;
   std::array<uint8_t, kCursorImageBytes> frozenBackground{};
 };
 
