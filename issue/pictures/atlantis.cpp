@@ -404,8 +404,9 @@ Canvas DrawTempleRuins(const Context&) {
     for (int x = 0; x < 232; ++x) {
       float top = 146 + 6 * Fbm(x / 40.f, 0.3f, 4, 17);
       if (y < top) continue;
-      float n = 0.85f + 0.15f * Noise(x / 2.f, y / 1.5f, 4);
-      c.At(x, y) = Mix(Hex(0x8c8464), Hex(0x3a4a44), Smooth(top, 208, y) * 0.5f) * n;
+      float n = 0.9f + 0.1f * Noise(x / 3.f, y / 2.f, 4) + 0.08f * std::sin(x * 0.4f + y * 0.2f);
+      Rgb sand = Mix(Hex(0x4a6a60), Hex(0x7a7a5c), Smooth(top, 208, y));  // hazed far, warmer near
+      c.At(x, y) = sand * n;
     }
   // Standing columns with fluting, the pediment fallen aslant across two of them.
   auto column = [&](float x, float top, float w) {
@@ -441,14 +442,22 @@ Canvas DrawTempleRuins(const Context&) {
              200 - h * t1, 2.4f - t0 * 1.5f, Hex(0x2a7030));
     }
   }
-  // A school of fish.
-  for (int i = 0; i < 14; ++i) {
-    float fx = 120 + rng.Range(-70, 90), fy = 100 + rng.Range(-70, 10) + (fx - 120) * 0.15f;
-    Rgb f = Mix(Hex(0xf0a030), Hex(0xe0e040), rng.Uniform());
-    c.Ellipse(fx, fy, 6, 3, f);
-    c.Polygon({{fx - 5, fy}, {fx - 10, fy - 3.5f}, {fx - 10, fy + 3.5f}}, f * 0.85f);
-    c.Ellipse(fx + 3.5f, fy - 0.6f, 0.9f, 0.8f, Rgb{0.05f, 0.05f, 0.1f});
-    c.Line(fx - 1, fy - 2.6f, fx - 1, fy + 2.6f, 0.8f, Rgb{1, 1, 1}, 0.7f);
+  // A school of small fish streaming over the ruins, and two big ones nearer.
+  for (int i = 0; i < 22; ++i) {
+    float t = rng.Uniform();
+    float fx = 30 + t * 180 + rng.Range(-10, 10), fy = 110 - t * 70 + std::sin(t * 7) * 8 + rng.Range(-8, 8);
+    Rgb f = Mix(Hex(0xc0d8e0), Hex(0x88a8c0), rng.Uniform());
+    c.Ellipse(fx, fy, 3.4f, 1.5f, f);
+    c.Polygon({{fx - 3, fy}, {fx - 6, fy - 2}, {fx - 6, fy + 2}}, f * 0.85f);
+  }
+  for (auto [fx, fy, k] : {std::tuple{178.f, 128.f, 1.f}, {60, 40, 0.8f}}) {
+    const Rgb f = Hex(0xf0a030);
+    c.Ellipse(fx, fy, 9 * k, 4.5f * k, f);
+    c.Polygon({{fx - 8 * k, fy}, {fx - 15 * k, fy - 5 * k}, {fx - 15 * k, fy + 5 * k}}, f * 0.85f);
+    c.Polygon({{fx - 2 * k, fy - 4 * k}, {fx + 3 * k, fy - 8 * k}, {fx + 4 * k, fy - 4 * k}}, f * 0.85f);
+    c.Line(fx - 1 * k, fy - 4 * k, fx - 1 * k, fy + 4 * k, 1.3f, Rgb{1, 1, 1}, 0.8f);
+    c.Line(fx + 3 * k, fy - 3.6f * k, fx + 3 * k, fy + 3.6f * k, 1.0f, Rgb{1, 1, 1}, 0.8f);
+    c.Ellipse(fx + 5.5f * k, fy - 1, 1.2f, 1.1f, Rgb{0.05f, 0.05f, 0.1f});
   }
   return c;
 }

@@ -325,34 +325,53 @@ Canvas DrawCount(const Context&) {
   c.Rect(140, 172, 150, 190, black);
   c.Polygon({{138, 173}, {145, 160}, {152, 173}}, black);
   // The cape spread wide by raised arms, like a bat's wings: from the shoulders out to the
-  // hands, then down in scallops to the feet.
-  Points cape = {{72, 62}, {50, 50}, {28, 40}, {8, 30}};
-  const float hem[][2] = {{8, 30}, {16, 70}, {28, 108}, {44, 144}, {62, 178}, {72, 204}};
-  for (int side = 0; side < 2; ++side) {
-    Points scallops;
-    for (int k = 0; k + 1 < 6; ++k) {
-      auto [x0, y0] = std::pair{hem[k][0], hem[k][1]};
-      auto [x1, y1] = std::pair{hem[k + 1][0], hem[k + 1][1]};
-      for (int j = 0; j <= 6; ++j) {
-        float t = j / 6.f, bow = std::sin(t * kPi) * 9;
-        float x = x0 + (x1 - x0) * t + bow * 0.9f, y = y0 + (y1 - y0) * t - bow * 0.4f;
-        scallops.push_back({x, y});
+  // hands, then down in scallops to the feet. Its dark lining shows between the arms.
+  const float hem[][2] = {{8, 30}, {12, 56}, {18, 82}, {26, 108}, {36, 132}, {48, 156}, {60, 180}, {70, 204}};
+  constexpr int kHem = 8;
+  auto outline = [&](float inset) {
+    Points p = {{72, 62}, {50, 50 + inset}, {28, 40 + inset}, {8 + inset * 1.6f, 30 + inset}};
+    Points left;
+    for (int k = 0; k + 1 < kHem; ++k)
+      for (int j = 0; j < 6; ++j) {
+        float t = j / 6.f, bow = std::sin(t * kPi) * 6;
+        float x0 = hem[k][0] + inset * 1.6f, x1 = hem[k + 1][0] + inset * 1.6f;
+        left.push_back({x0 + (x1 - x0) * t + bow * 0.9f, hem[k][1] + (hem[k + 1][1] - hem[k][1]) * t - bow * 0.4f});
       }
-    }
-    if (side == 0) {
-      cape.insert(cape.end(), scallops.begin(), scallops.end());
-    } else {
-      for (auto it = scallops.rbegin(); it != scallops.rend(); ++it) cape.push_back({170 - it->first, it->second});
-    }
+    left.push_back({hem[kHem - 1][0] + inset, hem[kHem - 1][1]});
+    p.insert(p.end(), left.begin(), left.end());
+    for (auto it = left.rbegin(); it != left.rend(); ++it) p.push_back({170 - it->first, it->second});
+    p.insert(p.end(), {{162 - inset * 1.6f, 30 + inset}, {142, 40 + inset}, {120, 50 + inset}, {98, 62}});
+    return p;
+  };
+  c.Polygon(outline(0), black);
+  Points lining = outline(7);
+  for (auto& [x, y] : lining) y = std::max(y, 40.f);
+  c.Polygon(lining, Hex(0x300408));
+  // Folds of the lining, from the hands down to the points of the hem.
+  for (int k = 1; k < kHem - 1; k += 2) {
+    c.Line(16, 40, hem[k][0] + 14, hem[k][1] - 2, 1.2f, Hex(0x4a0a10), 0.8f);
+    c.Line(154, 40, 156 - hem[k][0], hem[k][1] - 2, 1.2f, Hex(0x4a0a10), 0.8f);
   }
-  cape.insert(cape.end(), {{162, 30}, {142, 40}, {120, 50}, {98, 62}});
-  c.Polygon(cape, black);
-  c.Rect(72, 60, 98, 204, black);
-  c.Polygon({{70, 62}, {64, 30}, {80, 50}, {85, 46}, {90, 50}, {106, 30}, {100, 62}}, black);  // collar
-  c.Ellipse(85, 40, 9, 11 / kTall, black);  // head
-  c.Polygon({{76, 36}, {85, 42}, {94, 36}, {92, 30}, {85, 33}, {78, 30}}, black);  // widow's peak
-  c.Rect(83, 42, 85, 44, Hex(0xff3020));   // eyes
-  c.Rect(86, 42, 88, 44, Hex(0xff3020));
+  // Claws at the cape's tips.
+  for (int k = -1; k <= 1; ++k) {
+    c.Line(8, 30, 2 + k * 3.f, 24 - std::abs(k) * 1.f, 1.2f, black);
+    c.Line(162, 30, 168 + k * 3.f, 24 - std::abs(k) * 1.f, 1.2f, black);
+  }
+  // The body in its black suit, the white shirt front and the medallion.
+  c.Polygon({{72, 60}, {98, 60}, {96, 204}, {74, 204}}, black);
+  c.Polygon({{80, 62}, {90, 62}, {85, 80}}, Hex(0xd8d0d0));
+  c.Line(85, 62, 85, 78, 1, Hex(0x200000), 0.7f);
+  c.Ellipse(85, 86, 3, 3 / kTall, Hex(0xe0b040));
+  c.Ellipse(85, 86, 1.4f, 1.4f / kTall, Hex(0xc02020));
+  // The high collar, lined in red, standing behind the head.
+  c.Polygon({{68, 64}, {58, 30}, {66, 28}, {82, 52}}, black);
+  c.Polygon({{102, 64}, {112, 30}, {104, 28}, {88, 52}}, black);
+  c.Polygon({{70, 58}, {62, 33}, {66, 32}, {79, 52}}, Hex(0x500810));
+  c.Polygon({{100, 58}, {108, 33}, {104, 32}, {91, 52}}, Hex(0x500810));
+  c.Ellipse(85, 40, 8, 10 / kTall, black);  // head, the chin a little pointed
+  c.Polygon({{79, 44}, {85, 52}, {91, 44}}, black);
+  c.Rect(81, 40, 84, 42, Hex(0xff3020));  // eyes
+  c.Rect(86, 40, 89, 42, Hex(0xff3020));
   BatSilhouette(c, 40, 28, 10, black, 0.1f);
   BatSilhouette(c, 136, 22, 7, black, -0.05f);
   return c;
