@@ -5,6 +5,7 @@
 #include "zvdat/lib/archive_file.h"
 #include "zvdat/lib/article_source.h"
 #include "zvdat/lib/issue_build.h"
+#include "content/content_table.h"
 
 namespace {
 
@@ -75,6 +76,24 @@ TEST(IssueBuild, PacksAnIssueThatReadsBackExactly) {
   EXPECT_EQ(l.entries[1].name, "B.PCX");
   EXPECT_EQ(zvdat::ArticleLines(l.MemberBytes(*l.Find("A.DAT"))), (std::vector<std::string>{"első", "", "vége"}));
   EXPECT_FALSE(std::filesystem::exists(issue / "ZV17.DAT.part"));
+}
+
+TEST(IssueBuild, AnArticleOfTheTableComesBackAsTheReadersShowIt) {
+  zv::ContentTable table;
+  zv::BuildContentTable(table);
+  std::string member = table.slots[1].target.str();
+  if (member.empty()) GTEST_SKIP() << "slot 1 has no article yet";
+  zvtest::TempDir issue;
+  std::filesystem::create_directories(issue / "articles");
+  std::string source = "Kedves Olvasó! Ez a szám tele van ékezettel: árvíztűrő tükörfúrógép, ŐŰ.\n\n  kept\n";
+  std::ofstream(issue / "articles" / (member.substr(0, member.rfind('.')) + ".txt")) << source;
+  zvdat::IssueBuild build = zvdat::CollectIssue(issue.path(), {});
+  zvdat::WriteFileAtomic(issue / "OUT.DAT", zvdat::BuildArchive(build.members));
+  zvdat::ArchiveListing l = zvdat::ReadArchive(issue / "OUT.DAT");
+  ASSERT_NE(l.Find(member), nullptr);
+  EXPECT_EQ(zvdat::ArticleLines(l.MemberBytes(*l.Find(member))),
+            zvdat::FlowArticle(zvdat::ZozLines(source, "x"), {}));
+  EXPECT_EQ(zvdat::ArticleLines(l.MemberBytes(*l.Find(member))).front().substr(0, 6), "Kedves");
 }
 
 TEST(BuildArchive, RefusesWhatTheReadersCannotHold) {
