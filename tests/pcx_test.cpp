@@ -95,6 +95,39 @@ TEST(Pcx, RunsStopAtLineEnds) {
   EXPECT_EQ(Data(zvdat::WritePcx(image)), (std::vector<uint8_t>{0xC6, 0xD0, 0xC6, 0xD0}));
 }
 
+// A file as another program might have written it: our header with the size and bytes per
+// line patched, then the given coded data and the palette.
+std::vector<uint8_t> ForeignPcx(int w, int h, int bytes_per_line, const std::vector<uint8_t>& coded) {
+  std::vector<uint8_t> f = zvdat::WritePcx(MakeImage(2, 1, {0, 0}));
+  std::vector<uint8_t> out(f.begin(), f.begin() + 128);
+  out[8] = static_cast<uint8_t>(w - 1);
+  out[10] = static_cast<uint8_t>(h - 1);
+  out[66] = static_cast<uint8_t>(bytes_per_line);
+  out.insert(out.end(), coded.begin(), coded.end());
+  out.insert(out.end(), f.end() - 769, f.end());
+  return out;
+}
+
+TEST(Pcx, ReaderTakesOtherWritersLayouts) {
+  struct Case {
+    const char* what;
+    int w, h, bytes_per_line;
+    std::vector<uint8_t> coded, pixels;
+  };
+  const std::vector<Case> cases = {
+      {"a run crossing the end of a line", 4, 2, 4, {0xC6, 9, 1, 2}, {9, 9, 9, 9, 9, 9, 1, 2}},
+      {"two fill bytes per line", 4, 2, 6, {1, 2, 3, 4, 0xC2, 0, 5, 6, 7, 8, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"an empty run codes nothing", 2, 1, 2, {0xC0, 7, 3, 4}, {3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PcxImage image = zvdat::ReadPcx(ForeignPcx(c.w, c.h, c.bytes_per_line, c.coded));
+    EXPECT_EQ(image.width, c.w);
+    EXPECT_EQ(image.height, c.h);
+    EXPECT_EQ(image.pixels, c.pixels);
+  }
+}
+
 TEST(Pcx, RoundTripOfBusyPicture) {
   const int w = 320, h = 208;
   std::vector<uint8_t> pixels(w * h);
