@@ -95,7 +95,13 @@ std::optional<CutAccent> cut_accent(const BitmapFont& font, const Decomposition&
     edge = below(d.accent) ? (edge < 0 ? y : std::min(edge, y)) : std::max(edge, y);
   }
   if (edge < 0) return std::nullopt;
-  cut.gap = below(d.accent) ? edge - base_box.bottom - 1 : base_box.top - edge - 1;
+  // The gap is measured to the letter as this font drew it, which may be a shortened one.
+  const int step = below(d.accent) ? -1 : 1;
+  int letter_edge = edge + step;
+  while (letter_edge >= 0 && letter_edge < kCellHeight && (*letter)[static_cast<size_t>(letter_edge)] == 0)
+    letter_edge += step;
+  if (letter_edge < 0 || letter_edge >= kCellHeight) return std::nullopt;
+  cut.gap = (letter_edge - edge) * step - 1;
   return cut;
 }
 
@@ -157,11 +163,12 @@ std::optional<Cell> graft_accent(char32_t letter, const BitmapFont& letters, con
     while (top + height > kCellHeight && gap > 0) top = box.bottom + 1 + --gap;
     if (top + height > kCellHeight) return std::nullopt;
   } else {
+    // Shorten the letter before closing the gap: a touching accent reads as part of the letter.
     while (box.top - 1 - gap - (height - 1) < 0) {
-      if (gap > 0) {
-        --gap;
-      } else if (shorten(*base)) {
+      if (shorten(*base)) {
         box = ink_box(*base);
+      } else if (gap > 0) {
+        --gap;
       } else {
         return std::nullopt;
       }
