@@ -380,17 +380,26 @@ Canvas DrawCount(const Context&) {
 // 15: a gothic window, moonlight falling through it onto the floor.
 Canvas DrawGothicWindow(const Context&) {
   Canvas c(232, 208);
+  const float floor_y = 156;
   for (int y = 0; y < 208; ++y)
     for (int x = 0; x < 232; ++x) {
       float n = 0.8f + 0.2f * Noise(x / 5.f, y / 5.f, 2);
-      bool joint = y % 12 == 0 || (x + (y / 12 % 2) * 10) % 20 == 0;
-      c.At(x, y) = (y < 150 ? Hex(0x24222e) : Hex(0x1c1a22)) * n * (joint ? 0.7f : 1);
+      if (y < floor_y) {
+        bool joint = y % 12 == 0 || (x + (y / 12 % 2) * 10) % 20 == 0;
+        c.At(x, y) = Hex(0x24222e) * n * (joint ? 0.7f : 1);
+      } else {  // flagstones running away from the viewer
+        float d = (y - floor_y) / (208 - floor_y);
+        float u = (x - 116) / (0.35f + d);
+        bool joint = std::fmod(std::fabs(u) + 1000, 46) < 1.5f || std::fmod(d * d * 7 + 0.3f, 1) < 0.07f;
+        c.At(x, y) = Hex(0x1e1c24) * n * (joint ? 0.6f : 1) * (0.7f + 0.3f * d);
+      }
     }
-  // The window: a pointed arch with two lancets and a round light above them.
-  const float cx = 70, top = 20, bottom = 120, half = 30;
+  c.Rect(0, static_cast<int>(floor_y) - 2, 232, static_cast<int>(floor_y), Hex(0x121018));
+  // The window: a pointed arch holding two lancets and a rose of six petals above them.
+  const float cx = 76, top = 10, bottom = 132, half = 42;
   auto arch = [&](float x, float y, float ccx, float hw, float t, float b) {
     if (y > b || std::fabs(x - ccx) > hw) return false;
-    float spring = t + hw * 1.3f;  // where the curves start
+    float spring = t + hw * 1.2f;  // where the curves start
     if (y >= spring) return true;
     // Two arcs of radius 2·hw meeting at the point.
     float r = 2 * hw;
@@ -398,43 +407,50 @@ Canvas DrawGothicWindow(const Context&) {
     float dr = std::hypot(x - (ccx + hw), (y - spring) * kTall * 0.8f);
     return dl < r && dr < r;
   };
+  const float rose_y = top + 40, rose_r = 17;
+  // 0 wall, 1 stone of the tracery, 2 glass.
   auto glass = [&](float x, float y) {
-    bool outer = arch(x, y, cx, half, top, bottom);
-    if (!outer) return 0;
-    bool l1 = arch(x, y, cx - 13, 10, top + 36, bottom - 4), l2 = arch(x, y, cx + 13, 10, top + 36, bottom - 4);
-    float rx = x - cx, ry = (y - (top + 30)) * kTall;
-    bool rose = rx * rx + ry * ry < 12 * 12;
+    if (!arch(x, y, cx, half, top, bottom)) return 0;
+    if (!arch(x, y, cx, half - 4, top + 5, bottom - 3)) return 1;
+    bool l1 = arch(x, y, cx - 17, 13, top + 62, bottom - 4), l2 = arch(x, y, cx + 17, 13, top + 62, bottom - 4);
+    float rx = x - cx, ry = (y - rose_y) * kTall;
+    float rr = std::hypot(rx, ry), a = std::atan2(ry, rx);
+    bool rose = rr < rose_r && (rr < 5 || std::cos(a * 6) > 0.15f - (rose_r - rr) / rose_r * 0.3f) &&
+                !(rr > 5 && rr < 6.5f);
     return (l1 || l2 || rose) ? 2 : 1;
   };
   for (int y = 0; y < 208; ++y)
     for (int x = 0; x < 232; ++x) {
       int g = glass(x + 0.5f, y + 0.5f);
-      if (g == 1) c.At(x, y) = Hex(0x3a3646);  // the stone tracery
+      if (g == 1) {  // the stone, lit from outside on its right-hand faces
+        float edge = Noise(x / 3.f, y / 3.f, 5) * 0.1f;
+        c.At(x, y) = Hex(0x46424e) * (0.85f + edge) ;
+      }
       if (g == 2) {
         bool lead = (x % 8 == 0) || (y % 10 == 0);
-        Rgb sky = Mix(Hex(0x304880), Hex(0x8098c8), Clamp01((y - top) / 100.f));
+        Rgb sky = Mix(Hex(0x2a3c78), Hex(0x7890c8), Clamp01((y - top) / 120.f));
+        if (std::hypot(x - cx, (y - rose_y) * kTall) < rose_r) sky = Mix(Hex(0x5060a8), Hex(0xa0b0e0), 0.4f);
         c.At(x, y) = lead ? Hex(0x101018) : sky;
       }
     }
-  Moon(c, cx + 8, top + 30, 9, Hex(0xfff8e0), 6);
+  Moon(c, cx + 17, top + 82, 7, Hex(0xfff8e0), 6);
   // The light falling in: the window's shape thrown across the floor, and the beam through the air.
   for (int y = 0; y < 208; ++y)
     for (int x = 0; x < 232; ++x) {
       // Trace back along the light to the window plane.
-      float wx = cx + (x - cx - 70 - (y - 152) * 0.9f) * 0.9f, wy = bottom - (y - 152) * 1.8f;
-      if (y > 152 && glass(wx, wy) == 2 && !((static_cast<int>(wx) % 8 == 0) || (static_cast<int>(wy) % 10 == 0)))
-        c.At(x, y) = c.At(x, y) + Hex(0x8090c0) * 0.7f;
-      // The beam: between the window's edges and the patch.
-      float t = Clamp01((x - cx) / 110.f);
-      float beam_top = top + t * 110, beam_bottom = bottom + t * 95;
-      if (x > cx - half && y > beam_top && y < beam_bottom && x < 200) {
-        float dust = 0.1f + 0.06f * Noise(x / 6.f, y / 6.f, 7);
-        c.At(x, y) = c.At(x, y) + Hex(0x6070a0) * (dust * Smooth(200, 100, x));
+      float wx = cx + (x - cx - 80 - (y - floor_y) * 0.8f) * 0.9f, wy = bottom - (y - floor_y) * 2.4f;
+      if (y > floor_y && glass(wx, wy) == 2 && !((static_cast<int>(wx) % 8 == 0) || (static_cast<int>(wy) % 10 == 0)))
+        c.At(x, y) = c.At(x, y) + Hex(0x8090c0) * 0.6f;
+      float t = Clamp01((x - cx) / 120.f);
+      float beam_top = top + 20 + t * 120, beam_bottom = bottom + t * 60;
+      if (x > cx - half + 8 && y > beam_top && y < beam_bottom && x < 215) {
+        float dust = 0.09f + 0.06f * Noise(x / 6.f, y / 6.f, 7);
+        c.At(x, y) = c.At(x, y) + Hex(0x6070a0) * (dust * Smooth(215, 110, x));
       }
     }
   Rng rng(17);
   for (int i = 0; i < 40; ++i) {
-    float x = rng.Range(70, 190), y = rng.Range(40, 180);
+    float x = rng.Range(80, 200), y = rng.Range(40, 180);
     c.Blend(static_cast<int>(x), static_cast<int>(y), Hex(0xd0d8ff), rng.Range(0.3f, 0.8f));
   }
   return c;
