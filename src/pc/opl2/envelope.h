@@ -16,23 +16,25 @@ inline uint8_t EffectiveRate(uint8_t rate, uint8_t keyScaleOffset) {
   return static_cast<uint8_t>(std::min(63, rate * 4 + keyScaleOffset));
 }
 
-// The attenuation step of a rate on the envelope tick `counter`, whose trailing zero count is
-// `trailingZeros`. Rates below 48 step only on ticks with at least 11 - rate/4 trailing zeros, so
-// each rate group is twice as fast as the one below; the bits above choose the 8-tick pattern.
-inline int EnvelopeIncrement(int rate, uint32_t counter, int trailingZeros) {
-  int group = rate >> 2;
-  if (group == 0) return 0;
-  if (group < 12) {
-    int shift = 11 - group;
-    if (trailingZeros < shift) return 0;
-    return kSlowRateSteps[rate & 3][(counter >> shift) & 7];
-  }
-  if (group == 15) return 8;
-  return kFastRateSteps[rate & 3][counter & 7] << (group - 12);
-}
-
 inline bool EnvelopeSilent(const Operator& op) {
   return op.stage == EnvelopeStage::kRelease && op.envelope >= kMaxAttenuation;
+}
+
+// Chooses the rate of the operator's stage; called whenever the stage, the envelope's position
+// or a rate register changes. A decay that is already at its sustain level is over.
+inline void SelectRate(Operator& op) {
+  if (op.stage == EnvelopeStage::kDecay && op.envelope >= op.sustainAttenuation) op.stage = EnvelopeStage::kSustain;
+  uint8_t rate = 0;
+  switch (op.stage) {
+    case EnvelopeStage::kAttack: rate = op.attackEffective; break;
+    case EnvelopeStage::kDecay: rate = op.decayEffective; break;
+    // Without the sustain-hold bit the note goes on fading at the release rate while keyed.
+    case EnvelopeStage::kSustain: rate = op.sustainHold ? 0 : op.releaseEffective; break;
+    case EnvelopeStage::kRelease: rate = op.releaseEffective; break;
+  }
+  if (op.stage != EnvelopeStage::kAttack && op.envelope >= kMaxAttenuation) rate = 0;
+  op.rate = rate;
+  op.rateShift = kRates.shift[rate];
 }
 
 // Quirk: a key-on starts the attack from whatever attenuation the operator has, also in the
@@ -45,39 +47,39 @@ inline void EnvelopeKeyOn(Operator& op) {
     op.envelope = 0;
     op.stage = EnvelopeStage::kDecay;
   }
+  SelectRate(op);
 }
 
-inline void EnvelopeKeyOff(Operator& op) { op.stage = EnvelopeStage::kRelease; }
+inline void EnvelopeKeyOff(Operator& op) {
+  op.stage = EnvelopeStage::kRelease;
+  SelectRate(op);
+}
 
-inline void ClockEnvelope(Operator& op, uint32_t counter, int trailingZeros) {
+// One envelope tick of the counter value `counter`, whose trailing zero count is
+// `trailingZeros`; returns whether the attenuation changed. Rates below 48 are due only on
+// ticks with at least 11 - rate/4 trailing zeros, so each group of four rates is twice as fast
+// as the one below; the counter bits above choose the step from an 8-tick pattern. Most ticks
+// are not due for most rates, which costs one comparison.
+inline bool ClockEnvelope(Operator& op, uint32_t counter, int trailingZeros) {
+  if (trailingZeros < op.rateShift) return false;
+  int step = kRates.steps[op.rate][(counter >> op.rateShift) & 7];
+  if (step == 0) return false;
   int envelope = op.envelope;
-  switch (op.stage) {
-    case EnvelopeStage::kAttack: {
-      int step = EnvelopeIncrement(op.attackEffective, counter, trailingZeros);
-      // The attack approaches full level exponentially: each step removes an eighth (times the
-      // step) of the attenuation still left, plus at least one unit.
-      if (step != 0) envelope += (~envelope * step) >> 3;
-      if (envelope <= 0) {
-        envelope = 0;
-        op.stage = EnvelopeStage::kDecay;
-      }
-      break;
+  if (op.stage == EnvelopeStage::kAttack) {
+    // The attack approaches full level exponentially: each step removes an eighth (times the
+    // step) of the attenuation still left, and at least one unit.
+    envelope += (~envelope * step) >> 3;
+    if (envelope <= 0) {
+      envelope = 0;
+      op.stage = EnvelopeStage::kDecay;
     }
-    case EnvelopeStage::kDecay:
-      if (envelope < op.sustainAttenuation) {
-        envelope += EnvelopeIncrement(op.decayEffective, counter, trailingZeros);
-      }
-      if (envelope >= op.sustainAttenuation) op.stage = EnvelopeStage::kSustain;
-      break;
-    case EnvelopeStage::kSustain:
-      // Without the sustain-hold bit the note goes on fading at the release rate while keyed.
-      if (op.sustainHold) break;
-      [[fallthrough]];
-    case EnvelopeStage::kRelease:
-      envelope += EnvelopeIncrement(op.releaseEffective, counter, trailingZeros);
-      break;
+  } else {
+    // Decay, and release (also the unheld sustain), are linear in decibels.
+    envelope = std::min(envelope + step, kMaxAttenuation);
   }
-  op.envelope = static_cast<uint16_t>(std::min(envelope, kMaxAttenuation));
+  op.envelope = static_cast<uint16_t>(envelope);
+  if (op.stage != EnvelopeStage::kAttack) SelectRate(op);
+  return true;
 }
 
 }  // namespace zv::opl2

@@ -48,6 +48,8 @@ struct Operator {
   uint32_t phase = 0;  // bits 9-18 index the wave
   uint16_t envelope = kMaxAttenuation;
   EnvelopeStage stage = EnvelopeStage::kRelease;
+  uint8_t rate = 0;         // the effective rate of the stage, 0 when nothing can change
+  uint8_t rateShift = 255;  // trailing zeros an envelope tick needs for this rate
 };
 
 struct Channel {
@@ -56,6 +58,11 @@ struct Channel {
   bool keyOn = false;     // B0h bit 5
   uint8_t feedback = 0;   // C0h bits 1-3
   bool additive = false;  // C0h bit 0: both operators sound instead of FM
+  // Derived from C0h as masks, so that the sample loop does not branch on them.
+  int8_t feedbackShift = 0;   // 9 - feedback
+  int8_t feedbackMask = 0;    // -1 with feedback, else 0
+  int8_t modulationMask = -1;  // -1 in FM: the modulator's output moves the carrier's phase
+  int8_t additiveMask = 0;    // -1 in additive connection: the modulator is heard
   std::array<int16_t, 2> modulatorHistory{};  // the modulator's last two outputs, for feedback
 };
 

@@ -121,11 +121,13 @@ void RefreshChannel(Chip& chip, int c) {
     keyScale = KeyScaleAttenuation(ch.fnumber, ch.block, op.keyScaleLevel);
     op.levelAttenuation = static_cast<uint16_t>((op.totalLevel << 2) + keyScale);
     op.phaseStep = PhaseStep(ch.fnumber + (op.vibrato ? vibrato : 0), ch.block, op.multiple);
+    SelectRate(op);
   }
 }
 
 void Reset(Chip& chip) {
   chip = Chip{};
+  for (int c = 0; c < kChannels; ++c) Write(chip, static_cast<uint8_t>(kRegFeedback + c), 0);
   RefreshAll(chip);
 }
 
@@ -169,8 +171,13 @@ void Write(Chip& chip, uint8_t reg, uint8_t value) {
     case kRegFeedback: {  // C0h-DFh
       int c = reg & 0x1F;
       if (c < kChannels) {
-        chip.channels[c].feedback = (value >> 1) & 0x07;
-        chip.channels[c].additive = value & 0x01;
+        Channel& ch = chip.channels[c];
+        ch.feedback = (value >> 1) & 0x07;
+        ch.additive = value & 0x01;
+        ch.feedbackShift = static_cast<int8_t>(9 - ch.feedback);
+        ch.feedbackMask = static_cast<int8_t>(ch.feedback ? -1 : 0);
+        ch.modulationMask = static_cast<int8_t>(ch.additive ? 0 : -1);
+        ch.additiveMask = static_cast<int8_t>(ch.additive ? -1 : 0);
       }
       return;
     }

@@ -78,6 +78,33 @@ inline constexpr std::array<std::array<uint8_t, 8>, 4> kFastRateSteps = {{
     {2, 2, 2, 1, 2, 2, 2, 1},
 }};
 
+// Each effective rate 0-63 as the trailing-zero count its envelope ticks need (255: never
+// steps) and the step on such ticks by the next three counter bits: the two patterns above
+// unfolded.
+struct RateTable {
+  std::array<uint8_t, 64> shift{};
+  std::array<std::array<uint8_t, 8>, 64> steps{};
+};
+constexpr RateTable MakeRateTable() {
+  RateTable t{};
+  for (int rate = 0; rate < 64; ++rate) {
+    int group = rate >> 2;
+    for (int i = 0; i < 8; ++i) {
+      if (group == 0) {
+        t.shift[rate] = 255;
+      } else if (group < 12) {
+        t.shift[rate] = static_cast<uint8_t>(11 - group);
+        t.steps[rate][i] = kSlowRateSteps[rate & 3][i];
+      } else {
+        t.shift[rate] = 0;
+        t.steps[rate][i] = static_cast<uint8_t>(group == 15 ? 8 : kFastRateSteps[rate & 3][i] << (group - 12));
+      }
+    }
+  }
+  return t;
+}
+inline constexpr RateTable kRates = MakeRateTable();
+
 // Operator register offsets 00h-15h to operator numbers (channel * 2, + 1 for the carrier);
 // -1 marks the six offsets that address no operator.
 inline constexpr std::array<int8_t, 32> kOperatorAtOffset = {
@@ -107,5 +134,18 @@ constexpr std::array<std::array<uint16_t, 1024>, 4> MakeWaveTables() {
   return waves;
 }
 inline constexpr std::array<std::array<uint16_t, 1024>, 4> kWaves = MakeWaveTables();
+
+// The exponent ROM and the shift that follows it, for every log-domain level a wave value plus an
+// attenuation can reach: ((2^(fraction) ROM entry + 1024) * 2) >> (level / 256). Levels from
+// 13 * 256 up give 0.
+inline constexpr int kLinearLevels = 8192;
+constexpr std::array<int16_t, kLinearLevels> MakeLinearTable() {
+  std::array<int16_t, kLinearLevels> linear{};
+  for (int level = 0; level < kLinearLevels; ++level) {
+    linear[level] = static_cast<int16_t>(((kExponent[~level & 0xFF] | 0x400) << 1) >> (level >> 8));
+  }
+  return linear;
+}
+inline constexpr std::array<int16_t, kLinearLevels> kLinear = MakeLinearTable();
 
 }  // namespace zv::opl2
