@@ -380,10 +380,29 @@ Canvas DrawGreatWave(const Context&) {
     float x = crest_x + 28 + std::cos(a) * rr, y = crest_y + 24 + std::sin(a) * rr;
     c.Ellipse(x, y, rng.Range(0.8f, 2), rng.Range(0.7f, 1.6f), Hex(0xf4f8f0), 0.9f);
   }
+  // Flecks of foam running down the face of the wave.
+  for (int i = 0; i < 260; ++i) {
+    float x = rng.Range(0, 174), y = rng.Range(0, 208);
+    float sy = surface(x);
+    if (y < sy + 2 || y > sy + 60) continue;
+    float keep = Smooth(60, 0, y - sy);
+    if (rng.Uniform() > keep) continue;
+    c.Line(x, y, x + rng.Range(1, 3), y + rng.Range(1, 4), rng.Range(0.8f, 1.4f), Hex(0xe8f0ec), 0.8f);
+  }
   // A lone ship in the trough.
   c.Polygon({{130, 168}, {160, 168}, {154, 174}, {134, 174}}, Hex(0x2a1a10));
   c.Line(145, 150, 145, 168, 1.2f, Hex(0x2a1a10));
   c.Polygon({{146, 151}, {157, 165}, {146, 165}}, Hex(0xc8b890));
+  // The swell in front, dark, its crest breaking white.
+  for (int y = 170; y < 208; ++y)
+    for (int x = 0; x < 174; ++x) {
+      float top = 184 + 8 * std::sin(x / 22.f + 1) + 3 * Noise(x / 6.f, 0, 31);
+      if (y < top) continue;
+      Rgb water = Mix(Hex(0x1a4a62), Hex(0x061428), Clamp01((y - top) / 20));
+      if (std::sin((y - top) * 1.1f + x * 0.08f) > 0.8f) water = Mix(water, Hex(0x80b8c0), 0.4f);
+      float foam = Smooth(3, 0, y - top) * (0.6f + 0.4f * Noise(x / 2.f, y / 2.f, 32));
+      c.At(x, y) = Mix(water, Hex(0xf0f4ec), foam);
+    }
   return c;
 }
 
