@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/rom_font.h"
 #include "pc/zoz2.h"
 #include "zvdat/lib/font_bitmap.h"
 #include "zvdat/lib/font_charset.h"
@@ -572,6 +573,26 @@ TEST(IssueCharsets, HungarianLettersDifferFromTheirNeighbours) {
       EXPECT_GT(extra, 0) << "ZVCHARS" << n << ": " << std::hex << hungarian << "h has no accent of its own";
     }
   }
+}
+
+TEST(RomFont, ConvertedInCodePageOrderWithWholeCells) {
+  auto row = [](int code, int r) { return zv::kRomFont8x16[size_t(code * 16 + r)]; };
+  for (int r = 0; r < 16; ++r) {
+    EXPECT_EQ(row(0xDB, r), 0xFF) << "full block, row " << r;
+    EXPECT_EQ(row(0x20, r), 0x00) << "space, row " << r;
+    EXPECT_NE(row(0xB3, r), 0x00) << "the vertical box line runs through every row, row " << r;
+  }
+  // The upper and lower half blocks fill the cell between them without overlap (the PC splits
+  // it after row 6, not in the middle).
+  for (int r = 0; r < 16; ++r) {
+    EXPECT_EQ(row(0xDF, r) | row(0xDC, r), 0xFF) << r;
+    EXPECT_EQ(row(0xDF, r) & row(0xDC, r), 0x00) << r;
+  }
+  EXPECT_EQ(row(0xDF, 0), 0xFF);
+  // The smiley's outline: its widest rows span the whole width but one column.
+  int widest = 0;
+  for (int r = 0; r < 16; ++r) widest = std::max(widest, __builtin_popcount(row(0x01, r)));
+  EXPECT_GE(widest, 6);
 }
 
 }  // namespace
