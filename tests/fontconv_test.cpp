@@ -575,6 +575,21 @@ TEST(IssueCharsets, HungarianLettersDifferFromTheirNeighbours) {
   }
 }
 
+TEST(IssueCharsets, BoxLinesReachTheEdgesOfTheirCells) {
+  // Boxes are drawn of these cells side by side and one above the other: a line that stops
+  // short of the edge leaves a gap in every frame.
+  for (int n = 0; n <= 5; ++n) {
+    const auto cs = built_charset(n);
+    for (int code : {0xB3, 0xBA, 0xC5, 0xB4, 0xC3, 0xDB})
+      for (int r = 0; r < 16; ++r)
+        EXPECT_NE(cs[size_t(code * 16 + r)], 0) << "ZVCHARS" << n << " " << std::hex << code << "h row " << std::dec << r;
+    for (int code : {0xC4, 0xCD, 0xC5, 0xC2, 0xC1}) {
+      const Cell c = cell_at(cs, code);
+      EXPECT_TRUE(std::find(c.begin(), c.end(), 0xFF) != c.end()) << "ZVCHARS" << n << " " << std::hex << code << "h";
+    }
+  }
+}
+
 TEST(RomFont, ConvertedInCodePageOrderWithWholeCells) {
   auto row = [](int code, int r) { return zv::kRomFont8x16[size_t(code * 16 + r)]; };
   for (int r = 0; r < 16; ++r) {
