@@ -95,9 +95,8 @@ TEST_F(IssueTable, ArticlesHaveAuthorsTitlesAndUniqueMembers) {
     if (t.slots[slot].kind) {
       EXPECT_EQ(t.slots[slot].target.str(), member);
     }
-  // The full issue has 46 articles, 19 of them with a title of their own; sections land one by one.
-  EXPECT_LE(articles, 46);
-  EXPECT_LE(explicitTitles, 19);
+  EXPECT_EQ(articles, 46);
+  EXPECT_EQ(explicitTitles, 19);
 }
 
 TEST(BuildContentTable, DefaultTitleIsTheCaptionCutTo39) {
