@@ -1,0 +1,110 @@
+#include "host/sdl/sdl_audio.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pc/pc.h"
+
+namespace zv {
+namespace {
+
+constexpr int64_t kSampleUnits = 1'000'000'000;  // one chip sample in tick units
+constexpr size_t kChunkSamples = 256;            // about 5 ms of chip output per stream put
+
+}  // namespace
+
+SdlAudio::SdlAudio(Pc& pc) : pc_(pc) {
+  opl2::Reset(chip_);
+  pc_.opl.AttachSink(this);
+}
+
+SdlAudio::~SdlAudio() {
+  Close();
+  pc_.opl.AttachSink(nullptr);
+}
+
+bool SdlAudio::Open(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;  // about 11 ms: a register write is heard within two buffers
+  want.callback = &SdlAudio::Callback;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (device_ == 0) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  stream_ = SDL_NewAudioStream(AUDIO_S16SYS, 1, opl2::kSampleRate, have.format, have.channels, have.freq);
+  if (!stream_) {
+    error = SDL_GetError();
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  pc_.SetTicksFromAudio(true);
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SdlAudio::Close() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);  // waits for the callback to finish
+  device_ = 0;
+  SDL_FreeAudioStream(stream_);
+  stream_ = nullptr;
+  pc_.SetTicksFromAudio(false);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::OplWrite(uint8_t reg, uint8_t value) {
+  std::lock_guard lock(chipLock_);
+  opl2::Write(chip_, reg, value);
+}
+
+void SdlAudio::Synthesize(int16_t* out, size_t count) {
+  std::lock_guard interrupts(pc_.InterruptLock());
+  while (count > 0) {
+    if (pc_.timer.ReloadGeneration() != reloadGeneration_) {
+      // A new rate counts from here, as the counter reloads.
+      reloadGeneration_ = pc_.timer.ReloadGeneration();
+      untilTick_ = pc_.timer.PeriodNs() * opl2::kSampleRate;
+    }
+    if (untilTick_ <= 0) {
+      pc_.RunTimerInterrupt();
+      untilTick_ += pc_.timer.PeriodNs() * opl2::kSampleRate;
+      continue;
+    }
+    size_t due = static_cast<size_t>((untilTick_ + kSampleUnits - 1) / kSampleUnits);
+    size_t n = std::min(count, due);
+    {
+      std::lock_guard lock(chipLock_);
+      opl2::Render(chip_, out, n);
+    }
+    out += n;
+    count -= n;
+    untilTick_ -= static_cast<int64_t>(n) * kSampleUnits;
+  }
+}
+
+void SdlAudio::Callback(void* self, Uint8* stream, int len) { static_cast<SdlAudio*>(self)->Fill(stream, len); }
+
+void SdlAudio::Fill(Uint8* stream, int len) {
+  chunk_.resize(kChunkSamples);
+  while (SDL_AudioStreamAvailable(stream_) < len) {
+    Synthesize(chunk_.data(), chunk_.size());
+    if (SDL_AudioStreamPut(stream_, chunk_.data(), static_cast<int>(chunk_.size() * sizeof(int16_t))) != 0) break;
+  }
+  int got = SDL_AudioStreamGet(stream_, stream, len);
+  if (got < len) std::memset(stream + std::max(got, 0), 0, static_cast<size_t>(len - std::max(got, 0)));
+}
+
+}  // namespace zv

@@ -1,0 +1,19 @@
+// SDL key events in the PC's terms: the (ASCII, scan code) pair the BIOS stores for a key.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace zv {
+
+struct BiosKey {
+  uint8_t ascii;
+  uint8_t scan;
+};
+
+// The BIOS pair for a key pressed with `mod`, or nothing for keys the PC has no code for
+// (and for the host's own keys F11 and F12).
+std::optional<BiosKey> BiosKeyFor(SDL_Scancode scancode, uint16_t mod);
+
+}  // namespace zv

@@ -1,0 +1,154 @@
+#include "reader/bookmark_screen.h"
+
+#include <string>
+
+#include "gfx/keys.h"
+#include "gfx/mouse.h"
+#include "pc/pc.h"
+#include "pc/zoz2.h"
+#include "reader/article_hooks.h"
+#include "reader/help_screen.h"
+#include "reader/menu_screen.h"
+#include "reader/zv17_state.h"
+
+namespace zv {
+
+using zv::operator""_z;
+
+namespace {
+
+struct BookmarkText {
+  int16_t x, y;
+  std::string_view set, recall;
+  uint8_t colour;
+};
+constexpr BookmarkText kBookmarkTexts[] = {
+    {8, 48, u8"Zentravolia"_z,
+     u8"Zentravolia"_z, 254},
+    {328, 48, u8"Könyvjelzők beállítása"_z,
+     u8"Könyvjelzők előhozása"_z, 254},
+    {196, 88, u8"Mire is jók ezek a könyvjelzők?"_z,
+     u8"Mire is jók ezek a könyvjelzők?"_z, 255},
+    {24, 120, u8"Természetesen arra, hogy egy cikket, s azon belül egy pozíciót megjelöljenek."_z,
+     u8"Természetesen arra, hogy egy cikket, s azon belül egy pozíciót megjelöljenek."_z, 255},
+    {0, 136, u8"Néhány cikk elég  hosszúra sikeredik, s nehéz  őket egyhuzamban végigolvasni. De"_z,
+     u8"(Mondjuk ezt  már valószínűleg  tudtad,  mert  egyszer már sikerült...)  Ebben a"_z, 255},
+    {0, 152, u8"egyszerűen  beállítod  valamelyik  könyvjelzőt  oda,  s  legközelebb  ugyanonnan"_z,
+     u8"menüben előhalászhatod  a már eltárolt cikket  és a pozíciót.  Ehhez viszont nem"_z, 255},
+    {0, 168, u8"folytathatod,  ahol  abbahagytad.  Összesen  tíz  ilyen  lehetőséged  van.  Csak"_z,
+     u8"kell feltétlenül  ide bejönnöd,  a  főmenüből is  könnyedén  elővarázsolhatod az"_z, 255},
+    {0, 184, u8"kattints a kiválasztott négyzetre és  már meg is van! Ezt egyszerűbben a Ctrl-FX"_z,
+     u8"Alt-FX billentyűkombinációval,  ahol X a kiválasztott  könyvjelző száma (1-10-ig"_z, 255},
+    {0, 200, u8"billentyűkombinációval teheted meg,  ahol X a kedvenc hely száma (pl. Ctrl-F10 a"_z,
+     u8"terjedhet), például Alt-F7 a 7. helyre eltárolt cikket (és pozíciót!) varázsolja"_z, 255},
+    {0, 216, u8"10. helyet használja ilyen célra),  s ehhez még ebbe a menübe sem kell bejönnöd!"_z,
+     u8"a képernyőre. Itt könnyen eldöntheted, hogy valamelyik hely használt-e vagy sem:"_z, 255},
+    {0, 232, u8"A már megjegyzett helyet a főmenüből tudod  előcsalni, az Alt-FX gombok együttes"_z,
+     u8"az áthúzott keret jelképezi a már elhelyezett könyvjelzőt, míg a többi egyelőre"_z, 255},
+    {0, 248, u8"lenyomásával, vagy az ottani könyvjelzős menüpontot választva."_z,
+     u8"üres pozíciót jelöl."_z, 255},
+};
+
+enum class Variant { Set, Recall };
+
+int16_t MarkX(int n) { return static_cast<int16_t>(40 * n + 88); }
+constexpr int16_t kMarkY = 288;
+
+void DrawBookmarkScreen(Zv17& z, Variant variant) {
+  Pc& pc = z.pc;
+  ClearScreenArea(z);
+  ClearHeaderFields(z);
+  for (const BookmarkText& t : kBookmarkTexts)
+    DrawText(pc, z.display, z.text, t.x, t.y, variant == Variant::Set ? t.set : t.recall, t.colour);
+  for (int n = 1; n <= kBookmarks; ++n) {
+    if (n < 10)
+      DrawText(pc, z.display, z.text, static_cast<int16_t>(40 * n + 97), 272, std::to_string(n),
+               static_cast<uint8_t>(82 + n));
+    else
+      DrawText(pc, z.display, z.text, 493, 272, "10", 92);
+    PutImage(pc, z.display, MarkX(n), kMarkY,
+             BookmarkSet(z.config.bookmarks[n]) ? z.radioOn.data() : z.radioOff.data());
+  }
+  ToolbarOnly(z, 3);
+}
+
+// One pass: 27 for Escape, the bookmark code (base + n) for a pick, 254 otherwise.
+int BookmarkPass(Zv17& z, int base) {
+  Pc& pc = z.pc;
+  int key = SideScreenKey(z);
+  if (key != 27 && key < 256) key = kNoKey;
+  if (key >= 256) key -= 256;
+  if (LeftButton(pc)) {
+    int picked = 0;
+    if (MouseIn(z.cursor, 199, 349, 231, 381)) picked = 27;
+    for (int n = 1; n <= kBookmarks; ++n)
+      if (MouseIn(z.cursor, static_cast<int16_t>(40 * n + 97), kMarkY, static_cast<int16_t>(40 * n + 123), 314))
+        picked = base + n;
+    while (LeftButton(pc)) {
+    }
+    if (picked) key = picked;
+  } else if (RightButton(pc)) {
+    bool above = MouseIn(z.cursor, 0, 0, 639, 328);
+    while (RightButton(pc)) {
+    }
+    if (above) key = 27;
+  }
+  return key;
+}
+
+void ShowBookmarkScreen(Zv17& z, Variant variant) {
+  BeginCursorFreeze(z.pc, z.display, z.cursor);
+  DrawBookmarkScreen(z, variant);
+  EndCursorFreeze(z.pc, z.display, z.cursor);
+}
+
+}  // namespace
+
+void RecallBookmark(Zv17& z, int n, int sel, uint8_t m) {
+  const Bookmark b = z.config.bookmarks[n];
+  if (!BookmarkRecallable(b)) return;
+  const ContentEntry& e = z.content.slots[b.slot];
+  SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + sel));
+  z.content.menuSelection[m] = static_cast<uint8_t>(sel);
+  z.currentMenu = e.menu;
+  auto line = static_cast<uint16_t>(static_cast<uint32_t>(b.line) & 0xFFFF);
+  if (e.kind == static_cast<uint8_t>(EntryKind::Article)) ShowArticle(z, e.target.view(), b.slot, true, line);
+  if (e.kind == static_cast<uint8_t>(EntryKind::ArticleNoExport)) ShowArticle(z, e.target.view(), b.slot, false, line);
+  int row = 0;
+  for (int j = 1; j <= b.slot; ++j)
+    if (z.content.slots[j].menu == e.menu) ++row;
+  z.content.menuSelection[z.currentMenu] = static_cast<uint8_t>(row);
+}
+
+bool BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel, uint8_t m) {
+  ShowBookmarkScreen(z, Variant::Recall);
+  for (;;) {
+    int code = BookmarkPass(z, 103);
+    if (code == 27) break;
+    if (code >= 104 && code <= 113 && BookmarkRecallable(z.config.bookmarks[code - 103])) {
+      RecallBookmark(z, code - 103, sel, m);
+      return true;
+    }
+  }
+  ReturnToMenu(z, layout, sel);
+  return false;
+}
+
+void BookmarkSetScreen(Zv17& z, uint8_t slot, int16_t topLine) {
+  ShowBookmarkScreen(z, Variant::Set);
+  for (;;) {
+    int code = BookmarkPass(z, 93);
+    if (code == 27) return;
+    if (code >= 94 && code <= 103) {
+      int n = code - 93;
+      SetBookmark(z.config.bookmarks, n, slot, topLine);
+      HideCursor(z.pc, z.display, z.cursor);
+      PutImage(z.pc, z.display, MarkX(n), kMarkY, z.radioOn.data());
+      ShowCursor(z.pc, z.display, z.cursor);
+      for (int i = 0; i < 10; ++i) WaitRetrace(z.pc, z.display);
+      return;
+    }
+  }
+}
+
+}  // namespace zv

@@ -1,0 +1,20 @@
+// The two bookmark screens (setting from the viewer, recalling from the menus) and the recall
+// itself, which opens the article and brings its menu back with its row selected.
+#pragma once
+#include <cstdint>
+
+namespace zv {
+
+struct Zv17;
+struct MenuLayout;
+
+// Opens bookmark n's article (if it is one) and makes currentMenu its menu with its row
+// selected; the menu screen then rebuilds itself.
+void RecallBookmark(Zv17& z, int n, int sel, uint8_t m);
+// The recall variant, from the menu screen. True when a bookmark was recalled (the menu is to
+// be rebuilt); false when left with Escape (the menu page is back on the screen).
+bool BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel, uint8_t m);
+// The set variant, from the viewer: the picked bookmark gets the article's slot and top line.
+void BookmarkSetScreen(Zv17& z, uint8_t slot, int16_t topLine);
+
+}  // namespace zv

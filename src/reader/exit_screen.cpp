@@ -1,0 +1,119 @@
+#include "reader/exit_screen.h"
+
+#include <string>
+
+#include "gfx/keys.h"
+#include "gfx/mouse.h"
+#include "pc/pc.h"
+#include "pc/zoz2.h"
+#include "reader/memory_guard.h"
+#include "reader/startup.h"
+#include "reader/zv17_state.h"
+
+namespace zv {
+
+using zv::operator""_z;
+
+namespace {
+
+constexpr char kFullBlock = static_cast<char>(219);
+
+// 5x7 block letters; '#' is a full block.
+struct Glyph {
+  char ch;
+  std::array<std::string_view, kBannerLines> rows;
+};
+constexpr Glyph kGlyphs[] = {
+    {'Z', {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"}},
+    {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
+    {'N', {"#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"}},
+    {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
+    {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
+    {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
+    {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}},
+    {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+    {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
+    {'I', {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+    {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+    {'4', {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "}},
+    {'!', {"  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "}},
+    {' ', {"     ", "     ", "     ", "     ", "     ", "     ", "     "}},
+};
+
+std::array<std::string, kBannerLines> Banner(std::string_view word) {
+  std::array<std::string, kBannerLines> lines;
+  for (char ch : word)
+    for (const Glyph& g : kGlyphs)
+      if (g.ch == ch)
+        for (int row = 0; row < kBannerLines; ++row) {
+          for (char c : g.rows[row]) lines[row] += c == '#' ? kFullBlock : ' ';
+          lines[row] += ' ';
+        }
+  for (auto& line : lines)
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+  return lines;
+}
+
+void ReleaseImages(Zv17& z) {
+  for (int i = 1; i <= kButtonImages; ++i)
+    FreeGuarded(z.pc, z.buttonImages[i], i <= 20 ? kSmallButtonBytes : kWideButtonBytes);
+  FreeGuarded(z.pc, z.statusBackground, kStatusBackgroundBytes);
+}
+
+bool EndsWait(Pc& pc) {
+  if (LeftButton(pc)) return true;
+  uint8_t key = NextKey(pc);
+  if (key == 0) {
+    NextKey(pc);  // an extended key's scan code: read and ignored
+    return false;
+  }
+  return key == 13 || key == 27 || key == 32;
+}
+
+}  // namespace
+
+const std::array<std::string, kBannerLines>& ZentravoliaBanner() {
+  static const auto banner = Banner("ZENTRAVOLIA");
+  return banner;
+}
+
+const std::array<std::string, kBannerLines>& SloganBanner() {
+  static const auto banner = Banner("RULZ 4EVER!");
+  return banner;
+}
+
+void ExitScreen(Zv17& z) {
+  Pc& pc = z.pc;
+  Shutdown(z);
+  WriteConfig(pc, z.config, z.workingPalette);
+  ReleaseImages(z);
+
+  pc.console.TextColor(14);
+  pc.console.WriteLn();
+  for (const auto& line : ZentravoliaBanner()) pc.console.WriteLn(line);
+  pc.console.WriteLn();
+  pc.console.TextColor(15);
+  for (const auto& line : SloganBanner()) pc.console.WriteLn(line);
+  pc.console.WriteLn();
+  pc.console.TextColor(11);
+  pc.console.WriteLn(u8"A Zentravolia szerkesztőségét itt éred el:"_z);
+  pc.console.TextColor(10);
+  pc.console.WriteLn(u8"Zentravolia Szerkesztőség, 1111 Budapest, Pf. 17."_z);
+  pc.console.TextColor(11);
+  pc.console.Write(u8"E-mail: "_z);
+  pc.console.TextColor(10);
+  pc.console.Write("zentravolia@zv17.hu");
+  pc.console.TextColor(11);
+  pc.console.WriteLn(u8" - várjuk a leveleidet!"_z);
+  pc.console.WriteLn();
+
+  // After the window's close button nobody is left to press a key.
+  if (!pc.Closing())
+    while (!EndsWait(pc)) {
+    }
+  pc.console.TextColor(7);
+  pc.console.WriteLn("Exiting...");
+  pc.Halt(0);
+}
+
+}  // namespace zv

@@ -1,0 +1,19 @@
+// The normal end of the reader: shutdown, settings saved, interface images released, the
+// closing screen in text mode, a wait for Enter, Escape, space or a click.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace zv {
+
+struct Zv17;
+
+inline constexpr int kBannerLines = 7;
+// Block-letter banners made of the full-block character (ZOZ-2 219), each line within 79 columns.
+const std::array<std::string, kBannerLines>& ZentravoliaBanner();
+const std::array<std::string, kBannerLines>& SloganBanner();
+
+[[noreturn]] void ExitScreen(Zv17& z);
+
+}  // namespace zv

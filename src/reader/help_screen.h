@@ -1,0 +1,16 @@
+// The help screen of the menu's toolbar: what each button does, shown until Escape, the back
+// button or a right click; then the menu is rebuilt.
+#pragma once
+
+namespace zv {
+
+struct Zv17;
+struct MenuLayout;
+
+void HelpScreen(Zv17& z, const MenuLayout& layout, int sel);
+// Polls until Escape, a left click on the back button or a right click above the bottom bar.
+void WaitForBack(Zv17& z);
+// The next pass of a side screen: a key (extended keys as their scan code + 256), or 254.
+int SideScreenKey(Zv17& z);
+
+}  // namespace zv

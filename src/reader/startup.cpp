@@ -1,0 +1,233 @@
+#include "reader/startup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "gfx/fatal.h"
+#include "gfx/pcx_picture.h"
+#include "pc/pc.h"
+#include "pc/zoz2.h"
+#include "reader/exit_screen.h"
+#include "reader/fatal_exit.h"
+#include "reader/memory_guard.h"
+#include "reader/music_hooks.h"
+#include "reader/zv17_state.h"
+
+namespace zv {
+
+using zv::operator""_z;
+
+namespace {
+
+constexpr std::string_view kNoVesa = u8"Tényleg nem megy VESA-s kártya nélkül..."_z;
+
+// Nothing is saved: the settings reach the file only through the exit screen.
+[[noreturn]] void NoVesaAtStartUp(Zv17& z) {
+  z.pc.console.WriteLn(kNoVesa);
+  z.pc.Halt(kFatalExitCode);
+}
+
+// Both bars from ZVTHINGS.DAT onto both pages, each through one temporary block.
+void PutBar(Zv17& z, Dos::Handle file, uint16_t bytes, int16_t y, uint32_t& remaining) {
+  uint8_t* block = AllocGuarded(z.pc, z.shutdown, bytes);
+  ReadMemberBytes(z, file, block, bytes, remaining);
+  // The block sizes are fixed; the words inside are not trusted.
+  SetImageSize(block, 640, static_cast<uint16_t>((bytes - 4) / 640));
+  PutImage(z.pc, z.display, 0, y, block);
+  PutImage(z.pc, z.display, 0, static_cast<int16_t>(y + kPageLines), block);
+  FreeGuarded(z.pc, block, bytes);
+}
+
+void BlackDac(Zv17& z) {
+  for (int i = 0; i < 256; ++i) SetDacEntry(z.pc, z.display, static_cast<uint8_t>(i), 0, 0, 0);
+}
+
+void LoadInterface(Zv17& z) {
+  Dos::Handle file = 0;
+  int index = RequireMember(z, file, "ZVTHINGS.DAT");
+  uint32_t remaining = static_cast<uint32_t>(z.archive.directory[index].length);
+  ReadMemberBytes(z, file, z.workingPalette.data(), 768, remaining);
+  std::copy(z.config.textColours.begin(), z.config.textColours.end(), z.workingPalette.begin() + 254 * 3);
+  for (int i = 1; i <= kButtonImages; ++i) {
+    uint16_t bytes = i <= 20 ? kSmallButtonBytes : kWideButtonBytes;
+    z.buttonImages[i] = AllocGuarded(z.pc, z.shutdown, bytes);
+    ReadMemberBytes(z, file, z.buttonImages[i], bytes, remaining);
+    SetImageSize(z.buttonImages[i], i <= 20 ? 33 : 67, 33);
+  }
+  PutBar(z, file, kBottomBarBytes, 329, remaining);
+  PutBar(z, file, kTopBarBytes, 0, remaining);
+  z.statusBackground = AllocGuarded(z.pc, z.shutdown, kStatusBackgroundBytes);
+  GetImage(z.pc, z.display, 24, 5, 231, 20, z.statusBackground);
+  for (int i = 1; i <= 3; ++i) {
+    ReadMemberBytes(z, file, z.cursorImages[i].data(), kCursorImageBytes, remaining);
+    SetImageSize(z.cursorImages[i].data(), 16, 16);
+  }
+  ReadMemberBytes(z, file, z.radioOff.data(), kRadioBytes, remaining);
+  ReadMemberBytes(z, file, z.radioOn.data(), kRadioBytes, remaining);
+  SetImageSize(z.radioOff.data(), 27, 27);
+  SetImageSize(z.radioOn.data(), 27, 27);
+  z.pc.dos.Close(file);
+}
+
+// ShowPicture ends the program quietly with 0 on a missing member; ours says which and fails.
+void ShowRequiredPicture(Zv17& z, std::string_view name) {
+  if (FindMember(z.archive, name) == 0) {
+    Shutdown(z);
+    FatalSilent(z.pc, "member " + std::string(name) + " missing from ZV17.DAT");
+  }
+  ShowPicture(z.pc, z.display, z.archive, z.mouse, name, true, z.pictureMode, z.shutdown);
+}
+
+}  // namespace
+
+std::string_view TitlePicture(int r) {
+  if (r <= 40) return "ZV17_1.PCX";
+  if (r <= 80) return "ZV17LG12.PCX";
+  return "U6.PCX";
+}
+
+int RequireMember(Zv17& z, Dos::Handle& file, std::string_view name) {
+  int index = OpenMember(z.pc, z.archive, file, name);
+  if (index != 0) return index;
+  Shutdown(z);
+  FatalSilent(z.pc, FindMember(z.archive, name) == 0 ? "member " + std::string(name) + " missing from ZV17.DAT"
+                                                     : "cannot open ZV17.DAT for member " + std::string(name));
+}
+
+void ReadMemberBytes(Zv17& z, Dos::Handle file, uint8_t* buffer, uint32_t count, uint32_t& remaining) {
+  uint32_t want = std::min(count, remaining);
+  uint32_t total = 0;
+  while (total < want) {
+    uint32_t got = 0;
+    int error = z.pc.dos.Read(file, buffer + total, want - total, got);
+    if (error != doserr::kOk) {
+      z.pc.dos.Close(file);
+      EndOnIoError(z.pc, z.shutdown, error);
+    }
+    if (got == 0) break;
+    total += got;
+  }
+  std::memset(buffer + total, 0, count - total);
+  remaining -= total;
+}
+
+void SetWorkingPalette(Zv17& z) {
+  for (int i = 0; i < 256; ++i)
+    SetStoredColour(z.pc, z.display, z.config, static_cast<uint8_t>(i), z.workingPalette.data() + 3 * i);
+}
+
+void ReloadFrame(Zv17& z) {
+  BlackDac(z);
+  Dos::Handle file = 0;
+  int index = RequireMember(z, file, "ZVTHINGS.DAT");
+  uint32_t length = static_cast<uint32_t>(z.archive.directory[index].length);
+  uint32_t remaining = length > kBottomBarOffset ? length - kBottomBarOffset : 0;
+  int error = z.pc.dos.Seek(file, static_cast<uint32_t>(z.archive.directory[index].offset) + kBottomBarOffset);
+  if (error != doserr::kOk) {
+    z.pc.dos.Close(file);
+    EndOnIoError(z.pc, z.shutdown, error);
+  }
+  uint16_t page = z.display.DrawPage;
+  z.display.DrawPage = 0;
+  PutBar(z, file, kBottomBarBytes, 329, remaining);
+  PutBar(z, file, kTopBarBytes, 0, remaining);
+  z.display.DrawPage = page;
+  z.pc.dos.Close(file);
+  ClearToolbarDrawn(z.toolbar);
+  MenuToolbar(z);
+}
+
+void Shutdown(Zv17& z) {
+  if (z.musicState != 0 && z.musicState != 255) {
+    StopSong(z);
+    z.musicState = 255;
+  }
+  HideCursor(z.pc, z.display, z.cursor);
+  RemoveCursor(z.pc, z.display, z.cursor);
+  if (z.leftTextMode) LeaveGraphics(z.pc, z.display);
+  z.leftTextMode = false;
+}
+
+void ShowPictures(Zv17& z, std::initializer_list<std::string_view> names) {
+  HideCursor(z.pc, z.display, z.cursor);
+  z.pictureMode = picture_mode::kNone;
+  for (std::string_view name : names) ShowRequiredPicture(z, name);
+  if (VesaSetMode(z.pc, z.display, 0x100, true) != 0) {
+    z.pc.console.WriteLn(kNoVesa);
+    ExitScreen(z);
+  }
+  z.display.DrawPage = 0;
+  SetMouseRange(z.pc, 0, 0, kMouseRangeX, kMouseRangeY);
+  SetMousePos(z.pc, static_cast<int16_t>(z.cursor.CursorX * 4), static_cast<int16_t>(z.cursor.CursorY * 4));
+  ReloadFrame(z);
+  SetWorkingPalette(z);
+  ShowCursor(z.pc, z.display, z.cursor);
+}
+
+void StartUp(Zv17& z) {
+  Pc& pc = z.pc;
+  z.shutdown = [&z] { Shutdown(z); };
+  z.text.memory.alloc = [&z](uint32_t size) { return AllocGuarded(z.pc, z.shutdown, size); };
+  z.text.memory.free = [&z](uint8_t* block, uint32_t size) { z.pc.heap.Free(block, size); };
+  z.text.memory.shutdown = z.shutdown;
+  CursorInit(z.cursor);
+
+  switch (OpenArchive(pc, z.archive)) {
+    case ArchiveStatus::Ok: break;
+    case ArchiveStatus::Missing: FatalSilent(pc, "ZV17.DAT not found in the current directory");
+    case ArchiveStatus::BadMagic: FatalSilent(pc, "ZV17.DAT is not a Zentravolia 17 archive");
+  }
+  z.random.randSeed = pc.ClockSeed();
+  pc.console.WriteLn(u8"Ha ez a program nem vagy rosszul fut, akkor próbáld a ZV17B.EXE-t!"_z);
+  if (!MouseReset(pc, z.mouse)) {
+    pc.console.WriteLn(u8"Neked nincs is egered! Nélküle sajnos..."_z);
+    pc.Halt(kFatalExitCode);
+  }
+  if (!ReadConfig(pc, z.config)) DefaultConfig(z.config);
+  z.pictureMode = picture_mode::kNone;
+  z.selectedColour = 1;
+
+  int r = z.random.Random(100) + 1;
+  z.leftTextMode = true;
+  // A title picture that needs VBE on a card without it is the start-up's VESA failure, and says so.
+  ShutdownHook titleShutdown = [&z] {
+    Shutdown(z);
+    uint8_t info[256];
+    if (z.pc.video.VbeControllerInfo(info) != vbe::kOk) NoVesaAtStartUp(z);
+  };
+  if (FindMember(z.archive, TitlePicture(r)) == 0) ShowRequiredPicture(z, TitlePicture(r));
+  ShowPicture(pc, z.display, z.archive, z.mouse, TitlePicture(r), true, z.pictureMode, titleShutdown);
+  if (VesaSetMode(pc, z.display, 0x100, true) != 0) {
+    Shutdown(z);
+    NoVesaAtStartUp(z);
+  }
+  BlackDac(z);
+  ClearToolbarDrawn(z.toolbar);
+
+  std::string charset = "ZVCHARS" + std::to_string(z.config.charsetNumber) + ".DAT";
+  if (FindMember(z.archive, charset) == 0) {
+    Shutdown(z);
+    FatalSilent(pc, "member " + charset + " missing from ZV17.DAT");
+  }
+  LoadCharset(pc, z.archive, z.text, z.config.charsetNumber, z.shutdown);
+  LoadInterface(z);
+
+  WaitRetrace(pc, z.display);
+  SetMouseRange(pc, 0, 0, kMouseRangeX, kMouseRangeY);
+  InstallCursor(pc, z.display, z.cursor);
+  WaitRetrace(pc, z.display);
+  SetWorkingPalette(z);
+  SetCursorShape(pc, z.display, z.cursor, z.cursorImages[1].data(), 3, 1);
+  BuildContentTable(z.content);
+  z.currentMenu = 1;
+  SetMousePos(pc, 1280, 800);
+  z.musicState = 255;
+  if (DetectAdlib(z))
+    PlaySong(z, static_cast<uint8_t>(z.random.Random(5) + 1));
+  else
+    z.musicState = 0;
+  ShowCursor(pc, z.display, z.cursor);
+}
+
+}  // namespace zv

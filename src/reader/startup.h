@@ -1,0 +1,38 @@
+// The reader's start-up sequence, the frame repaint after full-screen pictures, the working
+// palette and the shutdown that every way out runs.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "pc/dos.h"
+
+namespace zv {
+
+struct Zv17;
+
+inline constexpr uint32_t kThingsBytes = 125'312;
+inline constexpr uint32_t kBottomBarOffset = 27'058;
+inline constexpr uint16_t kBottomBarBytes = 640 * 71 + 4;
+inline constexpr uint16_t kTopBarBytes = 640 * 79 + 4;
+
+// The title picture for r = Random(100) + 1.
+std::string_view TitlePicture(int r);
+
+// Steps 1 to 18: archive, hint, mouse, settings, title picture, mode, charset, interface
+// graphics, cursor, palette, content table, music, cursor shown. Ends the program on failure.
+void StartUp(Zv17& z);
+void ReloadFrame(Zv17& z);
+void SetWorkingPalette(Zv17& z);
+void Shutdown(Zv17& z);
+// Shows pictures one after the other full screen, then brings the frame back; a mode that
+// cannot be set again leads to the exit screen.
+void ShowPictures(Zv17& z, std::initializer_list<std::string_view> names);
+
+// Opens a member that must exist; a missing one shuts down, names it on standard error and
+// ends the program. Returns its directory index.
+int RequireMember(Zv17& z, Dos::Handle& file, std::string_view name);
+// Reads `count` bytes of the open member (at most `remaining` of it; the rest is zero) and
+// ends the program with the error number on an I/O error.
+void ReadMemberBytes(Zv17& z, Dos::Handle file, uint8_t* buffer, uint32_t count, uint32_t& remaining);
+
+}  // namespace zv

@@ -1,0 +1,65 @@
+#include "reader/zv17.h"
+
+#include <memory>
+
+#include "pc/pc.h"
+#include "reader/article_hooks.h"
+#include "reader/exit_screen.h"
+#include "reader/menu_screen.h"
+#include "reader/startup.h"
+#include "reader/zv17_state.h"
+
+namespace zv {
+
+namespace {
+
+constexpr uint32_t kChoice = 13, kEscape = 27;
+
+void ActOn(Zv17& z, uint8_t slot) {
+  const ContentEntry& e = z.content.slots[slot];
+  switch (static_cast<EntryKind>(e.kind)) {
+    case EntryKind::Article: ShowArticle(z, e.target.view(), slot, true, 1); break;
+    case EntryKind::ArticleNoExport: ShowArticle(z, e.target.view(), slot, false, 1); break;
+    case EntryKind::Exit: z.quitFlag = true; break;
+    case EntryKind::Picture: ShowPictures(z, {e.target.view()}); break;
+    case EntryKind::PictureSequence: ShowPictures(z, {e.target.view(), "SCROLL2.PCX", "SCROLL3.PCX"}); break;
+    case EntryKind::Submenu: z.currentMenu = MenuNumber(e.target.view()); break;
+    case EntryKind::MenuTen: z.currentMenu = 10; break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void MainLoop(Zv17& z) {
+  do {
+    z.quitFlag = false;
+    uint32_t result = MenuScreen(z, z.currentMenu);
+    if (result / 2000 == kChoice) ActOn(z, static_cast<uint8_t>(result % 2000));
+    if (result / 2000 == kEscape) {
+      z.currentMenu = z.content.menuParent[z.currentMenu];
+      if (z.currentMenu == 0) z.quitFlag = true;
+    }
+  } while (!z.quitFlag);
+  ExitScreen(z);
+}
+
+void Zv17Main(Pc& pc, const std::vector<std::string>&) {
+  // Large: the palette, the cursor shapes and the content table; kept off the stack.
+  auto z = std::make_unique<Zv17>(pc);
+  bool running = false;
+  try {
+    StartUp(*z);
+    running = true;
+    MainLoop(*z);
+  } catch (const CloseRequest&) {
+    // The window's close button leaves as the exit button does, once the program runs.
+    if (!running) {
+      Shutdown(*z);
+      pc.Halt(0);
+    }
+    ExitScreen(*z);
+  }
+}
+
+}  // namespace zv

@@ -1,0 +1,65 @@
+// The running reader's state: one instance, owned by the program entry.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "archive/archive.h"
+#include "content/content_table.h"
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "gfx/mouse.h"
+#include "gfx/text.h"
+#include "reader/config.h"
+#include "reader/toolbar.h"
+
+namespace zv {
+
+class Pc;
+
+inline constexpr int kButtonImages = 22;
+inline constexpr uint16_t kSmallButtonBytes = 33 * 33 + kImageHeaderBytes;  // 1,093
+inline constexpr uint16_t kWideButtonBytes = 67 * 33 + kImageHeaderBytes;   // 2,215
+inline constexpr uint16_t kStatusBackgroundBytes = 208 * 16 + kImageHeaderBytes;
+inline constexpr int kRadioBytes = 27 * 27 + kImageHeaderBytes;  // 733
+
+// Borland's generator: what Randomize and Random(n) give.
+struct RandomGenerator {
+  uint32_t randSeed = 0;
+  uint16_t Random(uint16_t range) {
+    randSeed = randSeed * 134775813u + 1u;
+    return static_cast<uint16_t>((static_cast<uint64_t>(randSeed) * range) >> 32);
+  }
+};
+
+struct Zv17 {
+  explicit Zv17(Pc& p) : pc(p) {}
+  Zv17(const Zv17&) = delete;
+  Zv17& operator=(const Zv17&) = delete;
+
+  Pc& pc;
+  Archive archive;
+  ContentTable content;
+  Display display;
+  Mouse mouse;
+  Cursor cursor;
+  Text text;
+  Config config;
+  RandomGenerator random;
+  Toolbar toolbar;
+
+  uint8_t currentMenu = 1;
+  bool quitFlag = false;
+  uint8_t musicState = 0;  // 0 no card, 255 card and no song, 1-10 the song playing
+  std::array<uint8_t, 768> workingPalette{};
+  std::array<uint8_t*, kButtonImages + 1> buttonImages{};  // 1..22, guarded blocks
+  uint8_t* statusBackground = nullptr;
+  std::array<std::array<uint8_t, kCursorImageBytes>, 4> cursorImages{};  // 1..3
+  std::array<uint8_t, kRadioBytes> radioOff{}, radioOn{};
+
+  uint8_t pictureMode = 0;
+  uint8_t selectedColour = 1;  // the settings screen's
+  bool leftTextMode = false;   // Shutdown has a screen to restore
+  ShutdownHook shutdown;       // runs Shutdown(*this)
+};
+
+}  // namespace zv
