@@ -36,9 +36,7 @@ struct ChannelRun {
 // or feedback), plus the attenuation, back through the exponent ROM: a signed level of up to
 // about ±4,090, exactly 0 at full attenuation.
 inline int OperatorOutput(const uint16_t* wave, uint32_t phase, int offset, int attenuation) {
-  uint16_t entry = wave[((phase >> 9) + static_cast<uint32_t>(offset)) & 1023];
-  int out = kLinear[(entry & ~kNegative) + attenuation];
-  return (entry & kNegative) ? -out : out;
+  return kLinear[wave[((phase >> 9) + static_cast<uint32_t>(offset)) & 1023] + attenuation];
 }
 
 // Takes out the channels that have an operator not yet released to silence. The others give 0
@@ -83,16 +81,34 @@ void FinishRuns(const ChannelRun* runs, int count) {
 
 // The envelope ticks on odd sample counts, so on every second sample of a span starting at
 // `first`; `counter` is the envelope counter before the span.
+// The fewest trailing zeros that any operator of the runs needs for an envelope step: ticks with
+// fewer change nothing and are passed over.
+int DueShift(const ChannelRun* runs, int count) {
+  int due = 255;
+  for (int c = 0; c < count; ++c) due = std::min({due, int{runs[c].op[0]->rateShift}, int{runs[c].op[1]->rateShift}});
+  return due;
+}
+
+void ClockEnvelopes(ChannelRun* runs, int count, uint32_t counter, int trailingZeros, int& due) {
+  bool changed = false;
+  for (int c = 0; c < count; ++c) {
+    for (int k = 0; k < 2; ++k) {
+      if (ClockEnvelope(*runs[c].op[k], counter, trailingZeros)) {
+        runs[c].UpdateAttenuation(k);
+        changed = true;
+      }
+    }
+  }
+  if (changed) due = DueShift(runs, count);  // a new stage may have a faster rate
+}
+
 void RenderSpan(ChannelRun* runs, int count, uint32_t first, uint32_t& counter, int16_t* out, int n) {
+  int due = DueShift(runs, count);
   for (int i = 0; i < n; ++i) {
     if ((first + static_cast<uint32_t>(i)) & 1) {
       if (++counter == 0) counter = 1;  // a counter of 0 has no trailing-zero count
       int trailingZeros = std::countr_zero(counter);
-      for (int c = 0; c < count; ++c) {
-        for (int k = 0; k < 2; ++k) {
-          if (ClockEnvelope(*runs[c].op[k], counter, trailingZeros)) runs[c].UpdateAttenuation(k);
-        }
-      }
+      if (trailingZeros >= due) ClockEnvelopes(runs, count, counter, trailingZeros, due);
     }
     int sum = 0;
     for (int c = 0; c < count; ++c) {

@@ -114,38 +114,42 @@ inline constexpr std::array<int8_t, 32> kOperatorAtOffset = {
     -1, -1, -1, -1, -1, -1, -1, -1};
 
 // A log-domain value that no attenuation can bring back above zero: the silent parts of waves.
-inline constexpr uint16_t kSilentLog = 0xF00;
-inline constexpr uint16_t kNegative = 0x8000;
+// Levels from 13 * 256 up give 0.
+inline constexpr uint16_t kSilentLog = 13 * 256;
+// The sign of a wave entry, as an offset into the second half of the linear table.
+inline constexpr uint16_t kNegative = 8192;
 
 // The four waveforms over a whole 1,024-step period, unfolded from the quarter-wave ROM the
 // way the chip reads it: bit 8 of the phase mirrors the quarter, bit 9 gives the sign. Each entry
-// is a log-sine value, kSilentLog where the wave is zero, with kNegative on the negative half.
+// is a log-sine value, kSilentLog where the wave is zero, plus kNegative on the negative half.
 constexpr std::array<std::array<uint16_t, 1024>, 4> MakeWaveTables() {
   std::array<std::array<uint16_t, 1024>, 4> waves{};
   for (int p = 0; p < 1024; ++p) {
     bool mirrored = (p & 256) != 0;
     bool negative = (p & 512) != 0;
     uint16_t value = kLogSine[mirrored ? (~p & 255) : (p & 255)];
-    waves[0][p] = negative ? (value | kNegative) : value;                 // sine
-    waves[1][p] = negative ? kSilentLog : value;                          // half sine
-    waves[2][p] = value;                                                  // absolute sine
-    waves[3][p] = mirrored ? kSilentLog : kLogSine[p & 255];              // quarter pulses
+    waves[0][p] = negative ? (value + kNegative) : value;     // sine
+    waves[1][p] = negative ? kSilentLog : value;              // half sine
+    waves[2][p] = value;                                      // absolute sine
+    waves[3][p] = mirrored ? kSilentLog : kLogSine[p & 255];  // quarter pulses
   }
   return waves;
 }
 inline constexpr std::array<std::array<uint16_t, 1024>, 4> kWaves = MakeWaveTables();
 
-// The exponent ROM and the shift that follows it, for every log-domain level a wave value plus an
-// attenuation can reach: ((2^(fraction) ROM entry + 1024) * 2) >> (level / 256). Levels from
-// 13 * 256 up give 0.
+// The exponent ROM and the shift that follow the addition of a wave entry and an attenuation
+// (at most 511 * 8), for every sum: ((ROM entry of the fraction + 1024) * 2) >> (level / 256),
+// negated in the second half. One look-up turns a log-domain level into a signed linear one.
 inline constexpr int kLinearLevels = 8192;
-constexpr std::array<int16_t, kLinearLevels> MakeLinearTable() {
-  std::array<int16_t, kLinearLevels> linear{};
+constexpr std::array<int16_t, 2 * kLinearLevels> MakeLinearTable() {
+  std::array<int16_t, 2 * kLinearLevels> linear{};
   for (int level = 0; level < kLinearLevels; ++level) {
-    linear[level] = static_cast<int16_t>(((kExponent[~level & 0xFF] | 0x400) << 1) >> (level >> 8));
+    int out = ((kExponent[~level & 0xFF] | 0x400) << 1) >> (level >> 8);
+    linear[level] = static_cast<int16_t>(out);
+    linear[kLinearLevels + level] = static_cast<int16_t>(-out);
   }
   return linear;
 }
-inline constexpr std::array<int16_t, kLinearLevels> kLinear = MakeLinearTable();
+inline constexpr std::array<int16_t, 2 * kLinearLevels> kLinear = MakeLinearTable();
 
 }  // namespace zv::opl2
