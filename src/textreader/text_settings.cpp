@@ -1,0 +1,144 @@
+// ZV17B.CFG and ZV17.KJL, read and written field by field.
+#include "textreader/text_settings.h"
+
+#include <string>
+
+#include "pc/pc.h"
+
+namespace zv {
+
+namespace {
+
+constexpr std::string_view kTextConfigTemp = "ZV17B.$$$";
+constexpr std::string_view kBookmarkTemp = "ZV17KJL.$$$";
+
+bool ReadExactly(Pc& pc, Dos::Handle file, uint8_t* buffer, uint32_t count) {
+  uint32_t got = 0;
+  return pc.dos.Read(file, buffer, count, got) == doserr::kOk && got == count;
+}
+
+bool WriteExactly(Pc& pc, Dos::Handle file, const uint8_t* buffer, uint32_t count) {
+  uint32_t put = 0;
+  return pc.dos.Write(file, buffer, count, put) == doserr::kOk && put == count;
+}
+
+// Writes `bytes` to a temporary file and renames it over `name`; a failure removes the
+// temporary file and leaves `name` as it was.
+bool ReplaceFile(Pc& pc, std::string_view name, std::string_view temp, const uint8_t* bytes, uint32_t count) {
+  Dos::Handle file;
+  if (pc.dos.Create(temp, file) != doserr::kOk) return false;
+  bool ok = WriteExactly(pc, file, bytes, count);
+  ok = pc.dos.Close(file) == doserr::kOk && ok;
+  if (ok) ok = pc.dos.Rename(temp, name) == doserr::kOk;
+  if (!ok) pc.dos.Delete(temp);
+  return ok;
+}
+
+}  // namespace
+
+bool ReadTextConfig(Pc& pc, TextSettings& s, bool& missing) {
+  Dos::Handle file;
+  if (pc.dos.Open(kTextConfigName, Dos::Access::Read, file) != doserr::kOk) {
+    missing = true;
+    return false;
+  }
+  // Each field lands only when it was read whole, so a short file leaves the rest unchanged.
+  std::array<uint8_t, 262> table{};
+  bool ok = true;
+  if (ReadExactly(pc, file, table.data(), 262)) s.attributeTable = table; else ok = false;
+  for (uint8_t* field : {&s.monoMode, &s.highlightColour, &s.alignment, &s.backgroundStyle}) {
+    uint8_t b;
+    if (ReadExactly(pc, file, &b, 1)) *field = b; else ok = false;
+  }
+  if (!ok) missing = true;
+  for (uint8_t* field : {&s.vgaMode, &s.charsetNumber}) {
+    uint8_t b;
+    if (ReadExactly(pc, file, &b, 1)) *field = b; else ok = false;
+  }
+  pc.dos.Close(file);
+  return ok;
+}
+
+bool WriteTextConfig(Pc& pc, const TextSettings& s) {
+  std::array<uint8_t, kTextConfigSize> bytes{};
+  for (int i = 0; i < 262; ++i) bytes[i] = s.attributeTable[i];
+  bytes[262] = s.monoMode;
+  bytes[263] = s.highlightColour;
+  bytes[264] = s.alignment;
+  bytes[265] = s.backgroundStyle;
+  bytes[266] = s.vgaMode;
+  bytes[267] = s.charsetNumber;
+  return ReplaceFile(pc, kTextConfigName, kTextConfigTemp, bytes.data(), kTextConfigSize);
+}
+
+void ReadBookmarks(Pc& pc, Bookmarks& bookmarks) {
+  bookmarks = {};
+  Dos::Handle file;
+  if (pc.dos.Open(kBookmarkFileName, Dos::Access::Read, file) != doserr::kOk) return;
+  std::array<uint8_t, kBookmarkFileSize> b{};
+  bool ok = ReadExactly(pc, file, b.data(), kBookmarkFileSize);
+  pc.dos.Close(file);
+  if (!ok) return;
+  for (int k = 1; k <= 10; ++k) {
+    const uint8_t* p = &b[(k - 1) * 5];
+    bookmarks[k].entry = p[0];
+    bookmarks[k].line = static_cast<int32_t>(static_cast<uint32_t>(p[1]) | static_cast<uint32_t>(p[2]) << 8 |
+                                             static_cast<uint32_t>(p[3]) << 16 | static_cast<uint32_t>(p[4]) << 24);
+  }
+}
+
+void WriteBookmarks(Pc& pc, const Bookmarks& bookmarks) {
+  std::array<uint8_t, kBookmarkFileSize> b{};
+  for (int k = 1; k <= 10; ++k) {
+    uint8_t* p = &b[(k - 1) * 5];
+    uint32_t line = static_cast<uint32_t>(bookmarks[k].line);
+    p[0] = bookmarks[k].entry;
+    for (int i = 0; i < 4; ++i) p[1 + i] = static_cast<uint8_t>(line >> (8 * i));
+  }
+  ReplaceFile(pc, kBookmarkFileName, kBookmarkTemp, b.data(), kBookmarkFileSize);
+}
+
+CharClass ClassOf(uint8_t c) {
+  auto in = [c](int lo, int hi) { return c >= lo && c <= hi; };
+  if (c == 0) return CharClass::None;
+  if (in(0x61, 0x7A) || in(0x81, 0x8C) || c == 0x91 || c == 0x93 || c == 0x94 || c == 0x96 || in(0xA0, 0xA4))
+    return CharClass::Small;
+  if (in(0x41, 0x5A) || c == 0x80 || in(0x8D, 0x90) || c == 0x92 || c == 0x95 || in(0x97, 0x9A) || c == 0xA5 ||
+      c == 0xA7)
+    return CharClass::Capital;
+  if (in(0x21, 0x2F) || in(0x3A, 0x40) || in(0x5B, 0x60) || in(0x7B, 0x7F) || in(0x9B, 0x9F) || c == 0xA6 ||
+      in(0xA8, 0xAF))
+    return CharClass::Punctuation;
+  if (in(0x30, 0x39)) return CharClass::Digit;
+  if (in(0xE0, 0xF0)) return CharClass::Greek;
+  if (in(0xB3, 0xDA)) return CharClass::Frame;
+  if (in(0xB0, 0xB2) || in(0xDB, 0xDF)) return CharClass::Shade;
+  return CharClass::Other;
+}
+
+void DefaultTextSettings(TextSettings& s) {
+  bool mono = s.monoMode == 1;
+  for (int c = 0; c < 256; ++c) {
+    uint8_t a = 0;
+    switch (ClassOf(static_cast<uint8_t>(c))) {
+      case CharClass::None: a = 0; break;
+      case CharClass::Small: a = mono ? 7 : 2; break;
+      case CharClass::Capital: a = mono ? 15 : 10; break;
+      case CharClass::Punctuation: a = mono ? 7 : 3; break;
+      case CharClass::Digit: a = mono ? 7 : 6; break;
+      case CharClass::Shade: a = mono ? 7 : 6; break;
+      case CharClass::Greek: a = mono ? 7 : 12; break;
+      case CharClass::Frame: a = mono ? 15 : 14; break;
+      case CharClass::Other: a = mono ? 7 : 13; break;
+    }
+    s.attributeTable[c] = a;
+  }
+  static constexpr uint8_t kColour[6] = {3, 11, 10, 11, 11, 9};
+  static constexpr uint8_t kMono[6] = {15, 7, 15, 7, 15, 7};
+  for (int i = 0; i < 6; ++i) s.attributeTable[256 + i] = mono ? kMono[i] : kColour[i];
+  s.highlightColour = mono ? 7 : 5;
+  s.alignment = 1;
+  s.backgroundStyle = 1;
+}
+
+}  // namespace zv

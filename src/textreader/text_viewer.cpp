@@ -1,0 +1,245 @@
+// OpenArticle: the article's line store, its pages, status line, bookmarks, export and picture.
+#include "textreader/text_viewer.h"
+
+#include <string>
+#include <vector>
+
+#include "archive/article_lines.h"
+#include "pc/pc.h"
+#include "textreader/text_reader.h"
+#include "textreader/text_screen.h"
+
+namespace zv {
+
+namespace {
+
+constexpr int kBlockBytes = 8096;
+constexpr int kNoKey = 254;
+constexpr int kTextRows = 23;
+
+struct Viewer {
+  TextReader& r;
+  std::vector<ShortString<80>> lines;  // the line store, line n at index n - 1
+  std::string caption;
+  std::string picture;
+  int entry = 0;
+  bool exportAllowed = false;
+  int topLine = 1;
+
+  int LineCount() const { return static_cast<int>(lines.size()); }
+  void Limit() {
+    if (topLine > LineCount() - 22) topLine = LineCount() - 22;
+    if (topLine < 1) topLine = 1;
+  }
+};
+
+struct PointerHidden {
+  explicit PointerHidden(TextReader& reader) : r(reader) { HidePointer(r); }
+  ~PointerHidden() { ShowPointer(r); }
+  TextReader& r;
+};
+
+void LoadLines(Viewer& v, std::string_view member) {
+  TextReader& r = v.r;
+  Dos::Handle file;
+  int index = FindMember(r.archive, member) ? OpenMember(r.pc, r.archive, file, member) : 0;
+  if (index == 0) EndSilently(r);
+  uint32_t remaining = static_cast<uint32_t>(r.archive.directory[index].length);
+  ArticleLineCutter cutter;
+  auto onLine = [&](const ShortString<255>& stored) {
+    v.lines.emplace_back(DescrambleText(r.archive, stored.view()));
+  };
+  std::vector<uint8_t> block(kBlockBytes);
+  while (remaining > 0) {
+    uint32_t want = remaining < kBlockBytes ? remaining : kBlockBytes, got = 0;
+    int error = r.pc.dos.Read(file, block.data(), want, got);
+    if (error != doserr::kOk) {
+      r.pc.dos.Close(file);
+      EndOnIoError(r, error);
+    }
+    if (got == 0) break;
+    cutter.Feed(block.data(), got, onLine);
+    remaining -= got;
+  }
+  cutter.Finish(onLine);
+  r.pc.dos.Close(file);
+}
+
+void DrawViewerChrome(Viewer& v) {
+  PointerHidden hidden(v.r);
+  std::string line(80, ' ');
+  auto put = [&](int column, std::string_view s) { line.replace(static_cast<size_t>(column - 1), s.size(), s); };
+  put(4, std::string(6, '\x18'));
+  put(16, std::string(6, '\x19'));
+  put(28, "\x18\x18");
+  put(34, "\x19\x19");
+  put(40, "Vissza");
+  if (!v.picture.empty()) put(46, "    \xAE" "K\x82p\xAF    ");
+  put(59, "Sor:");
+  put(78, "%");
+  uint8_t a = v.r.settings.attributeTable[attr::kHeader];
+  for (int x = 1; x <= 80; ++x) PutCell(v.r, x, 25, static_cast<uint8_t>(line[static_cast<size_t>(x - 1)]), a);
+}
+
+void DrawViewerText(Viewer& v) {
+  PointerHidden hidden(v.r);
+  int n = v.topLine;
+  if (n > v.LineCount()) n = v.LineCount();
+  for (int row = 2; row <= 24; ++row, ++n) {
+    std::string_view text = n >= 1 && n <= v.LineCount() ? v.lines[static_cast<size_t>(n - 1)].view() : "";
+    for (int x = 1; x <= 80; ++x) {
+      uint8_t ch = x <= static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<size_t>(x - 1)]) : ' ';
+      PutCell(v.r, x, row, ch, v.r.settings.attributeTable[ch]);
+    }
+  }
+}
+
+void PutRight(TextReader& r, int lastColumn, int width, int value) {
+  std::string s = std::to_string(value);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
+  s = s.substr(s.size() - static_cast<size_t>(width));
+  uint8_t a = r.settings.attributeTable[attr::kHeader];
+  for (int i = 0; i < width; ++i) PutCell(r, lastColumn - width + 1 + i, 25, static_cast<uint8_t>(s[static_cast<size_t>(i)]), a);
+}
+
+void DrawViewerStatus(Viewer& v) {
+  PointerHidden hidden(v.r);
+  int count = v.LineCount();
+  int percent = 100;
+  if (v.topLine < count - 22) {
+    // Rounded to the nearest, halves up.
+    int num = (v.topLine - 1) * 100, den = count - 23;
+    percent = (2 * num + den) / (2 * den);
+  }
+  PutRight(v.r, 67, 4, v.topLine);
+  PutRight(v.r, 76, 3, percent);
+}
+
+void Redraw(Viewer& v) {
+  DrawViewerText(v);
+  DrawViewerStatus(v);
+}
+
+void ExportArticle(Viewer& v) {
+  Pc& pc = v.r.pc;
+  std::string name = "ZV17#" + std::to_string(v.entry) + ".TXT";
+  Dos::Handle file;
+  if (pc.dos.Create(name, file) != doserr::kOk) return;
+  auto writeLine = [&](std::string_view text) {
+    std::string s(text);
+    s += "\r\n";
+    uint32_t put = 0;
+    return pc.dos.Write(file, s.data(), static_cast<uint32_t>(s.size()), put) == doserr::kOk && put == s.size();
+  };
+  bool ok = writeLine(v.caption) && writeLine("") && writeLine("");
+  for (size_t i = 0; ok && i < v.lines.size(); ++i) ok = writeLine(v.lines[i].view());
+  pc.dos.Close(file);
+}
+
+void RefuseExport(TextReader& r) {
+  r.pc.console.GotoXY(1, 1);
+  r.pc.console.Write("\x07");
+  r.pc.console.GotoXY(1, 1);
+}
+
+void ShowPicture(Viewer& v) {
+  TextReader& r = v.r;
+  HidePointer(r);
+  ShowVgaPicture(r, v.picture, r.settings.monoMode == 0);
+  RestoreTextMode(r);
+  DrawArticleTitleBar(r, v.caption);
+  DrawViewerChrome(v);
+  Redraw(v);
+}
+
+// One pass of the mouse; may turn the key into Escape or "K".
+void HandleMouse(Viewer& v, int& key) {
+  TextReader& r = v.r;
+  MouseState m = PollMouse(r);
+  auto in = [&](int lo, int hi) { return m.column >= lo && m.column <= hi; };
+  bool up = in(4, 9) || in(28, 29), down = in(16, 21) || in(34, 35);
+  if (m.left && m.row == 25) {
+    if (up || down) {
+      v.topLine += up ? -1 : 1;
+      v.Limit();
+      Redraw(v);
+      if (in(28, 29) || in(34, 35)) WaitButtonsReleased(r);
+    } else if (in(40, 45)) {
+      key = 27;
+    } else if (in(50, 54) && !v.picture.empty()) {
+      key = 'K';
+    }
+  } else if (m.right) {
+    if (m.row < 25) {
+      WaitButtonsReleased(r);
+      key = 27;
+    } else if (up || down) {
+      v.topLine = up ? 1 : v.LineCount() - 22;
+      v.Limit();
+      Redraw(v);
+      WaitButtonsReleased(r);
+    }
+  }
+}
+
+void RunViewer(Viewer& v, int startLine) {
+  TextReader& r = v.r;
+  v.topLine = startLine > v.LineCount() ? v.LineCount() : startLine;
+  if (v.topLine < 1) v.topLine = 1;
+  DrawViewerChrome(v);
+  DrawViewerStatus(v);
+  DrawViewerText(v);
+  int key = kNoKey;
+  while (key != 27) {
+    key = r.pc.keyboard.KeyPressed() ? r.pc.keyboard.ReadKey() : kNoKey;
+    if (key == 0) {
+      int scan = r.pc.keyboard.ReadKey();
+      switch (scan) {
+        case 71: v.topLine = 1; break;
+        case 72: v.topLine -= 1; break;
+        case 73: v.topLine -= 20; break;
+        case 79: v.topLine = v.LineCount() - 22; break;
+        case 80: v.topLine += 1; break;
+        case 81: v.topLine += 20; break;
+        default: break;
+      }
+      v.Limit();
+      if (scan >= 94 && scan <= 103) r.bookmarks[scan - 93] = {static_cast<uint8_t>(v.entry), v.topLine};
+      Redraw(v);
+      key = kNoKey;
+    }
+    if (key == 'P' || key == 'p') {
+      if (v.exportAllowed) ExportArticle(v);
+      else RefuseExport(r);
+    }
+    if (r.mousePresent) HandleMouse(v, key);
+    if ((key == 'K' || key == 'k') && !v.picture.empty() && r.settings.vgaMode == 1) ShowPicture(v);
+  }
+}
+
+}  // namespace
+
+std::string_view PictureOfArticle(std::string_view member) {
+  static constexpr std::string_view kMap[][2] = {{"ATLANTIS.DAT", "8.PCX"}, {"VAMPIRE.DAT", "9.PCX"},
+                                                 {"CUCC.DAT", "17.PCX"},    {"POD.DAT", "18.PCX"},
+                                                 {"VAMP1.DAT", "20.PCX"}};
+  for (const auto& pair : kMap)
+    if (pair[0] == member) return pair[1];
+  return {};
+}
+
+void OpenArticle(TextReader& r, std::string_view member, int entry, bool exportAllowed, int startLine) {
+  Viewer v{r, {}, {}, {}, entry, exportAllowed, 1};
+  v.picture = std::string(PictureOfArticle(member));
+  if (entry >= 1 && entry <= 200) v.caption = r.content.entries[static_cast<size_t>(entry)].caption.str();
+  LoadLines(v, member);
+  {
+    PointerHidden hidden(r);
+    for (int y = 1; y <= 25; ++y)
+      for (int x = 1; x <= 80; ++x) PutCell(r, x, y, ' ', 7);
+  }
+  DrawArticleTitleBar(r, v.caption);
+  RunViewer(v, startLine);
+}
+
+}  // namespace zv

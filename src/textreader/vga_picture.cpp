@@ -1,0 +1,113 @@
+// ShowVgaPicture: a PCX member of the archive in mode 13h, clipped to 320x200.
+#include <vector>
+
+#include "pc/pc.h"
+#include "textreader/text_reader.h"
+#include "textreader/text_viewer.h"
+
+namespace zv {
+
+namespace {
+
+void SetDacEntry(Pc& pc, uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+  pc.Out(port::kDacWriteIndex, index);
+  pc.Cli();
+  pc.Out(port::kDacData, red);
+  pc.Out(port::kDacData, green);
+  pc.Out(port::kDacData, blue);
+  pc.Sti();
+}
+
+void BlackPalette(Pc& pc) {
+  for (int i = 0; i < 256; ++i) SetDacEntry(pc, static_cast<uint8_t>(i), 0, 0, 0);
+}
+
+int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+
+}  // namespace
+
+void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour) {
+  Pc& pc = r.pc;
+  Dos::Handle file;
+  int index = OpenMember(pc, r.archive, file, member);
+  if (index == 0) EndSilently(r);
+  uint32_t remaining = static_cast<uint32_t>(r.archive.directory[index].length);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(remaining);
+  bool modeSet = false;
+  while (remaining > 0) {
+    uint8_t block[4096];
+    uint32_t want = remaining < 4096 ? remaining : 4096, got = 0;
+    int error = pc.dos.Read(file, block, want, got);
+    if (error != doserr::kOk) {
+      pc.dos.Close(file);
+      EndOnIoError(r, error);
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), block, block + got);
+    remaining -= got;
+    if (!modeSet) {
+      pc.video.BiosSetMode(0x13);
+      BlackPalette(pc);
+      modeSet = true;
+    }
+  }
+  pc.dos.Close(file);
+  if (!modeSet) {
+    pc.video.BiosSetMode(0x13);
+    BlackPalette(pc);
+  }
+
+  if (bytes.size() >= 128) {
+    int w = Word(bytes, 8) - Word(bytes, 4) + 1;
+    int h = Word(bytes, 10) - Word(bytes, 6) + 1;
+    if (w < 1) w = 1;
+    if (w % 2) ++w;
+    if (h < 0) h = 0;
+    // Wider pictures show their left 320 columns, taller ones their top 200 rows.
+    int x0 = w < 320 ? (320 - w) / 2 : 0;
+    uint8_t* screen = pc.video.SegmentA000();
+    std::vector<uint8_t> row(static_cast<size_t>(w), 0);
+    size_t at = 128;
+    int run = 0, column = 0, rowNumber = 0;
+    while (rowNumber < h && at < bytes.size()) {
+      uint8_t b = bytes[at];
+      if (run == 0 && b > 0xC0) {
+        run = b - 0xC0;
+        ++at;
+        continue;
+      }
+      row[static_cast<size_t>(column++)] = b;
+      if (run > 0) --run;
+      if (run == 0) ++at;
+      if (column == w) {
+        if (rowNumber < 200) {
+          uint8_t* line = screen + 320 * rowNumber;
+          for (int x = 0; x < 320; ++x) line[x] = 0;
+          for (int x = 0; x < w && x0 + x < 320; ++x) line[x0 + x] = row[static_cast<size_t>(x)];
+        }
+        column = 0;
+        ++rowNumber;
+      }
+    }
+    size_t tail = bytes.size() - at;
+    if (rowNumber == h && tail >= 768) {
+      const uint8_t* p = bytes.data() + bytes.size() - 768;
+      for (int i = 0; i < 256; ++i) {
+        int red = p[i * 3], green = p[i * 3 + 1], blue = p[i * 3 + 2];
+        if (!inColour) red = green = blue = (red + green + blue + 1) / 3;
+        SetDacEntry(pc, static_cast<uint8_t>(i), static_cast<uint8_t>(red / 4), static_cast<uint8_t>(green / 4),
+                    static_cast<uint8_t>(blue / 4));
+      }
+    }
+  }
+
+  while (!pc.keyboard.KeyPressed()) {
+    if (r.mousePresent && PollMouse(r).left) break;
+  }
+  while (pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
+  BlackPalette(pc);
+  pc.video.BiosSetMode(3);
+}
+
+}  // namespace zv
