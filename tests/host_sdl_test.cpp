@@ -1,0 +1,271 @@
+// The window host under SDL's dummy drivers: layout, key translation, audio ticks, and a whole
+// program run through RunInWindow with SDL events pushed as the user would make them.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/common/png_writer.h"
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_keys.h"
+#include "host/sdl/view_layout.h"
+#include "pc/pc.h"
+#include "test_support.h"
+
+namespace zv {
+namespace {
+
+TEST(ViewLayout, FitsTheMonitorShapeWithIntegerPrescale) {
+  struct Case {
+    int fw, fh;
+    bool aspect;
+    int ww, wh;
+    ViewLayout want;
+  };
+  const Case cases[] = {
+      {640, 400, true, 640, 480, {0, 0, 640, 480, 1, 1}},
+      {640, 400, true, 1280, 960, {0, 0, 1280, 960, 2, 2}},
+      {640, 400, true, 1920, 1080, {240, 0, 1440, 1080, 2, 2}},  // pillarboxed
+      {320, 200, true, 1920, 1080, {240, 0, 1440, 1080, 4, 5}},
+      {640, 400, false, 1280, 960, {0, 80, 1280, 800, 2, 2}},  // square pixels, letterboxed
+      {640, 400, true, 500, 2000, {0, 812, 500, 375, 1, 1}},    // narrower than the picture
+  };
+  for (const Case& c : cases) {
+    ViewLayout l = FitPicture(c.fw, c.fh, 5, 6, c.aspect, c.ww, c.wh);
+    SCOPED_TRACE(testing::Message() << c.fw << "x" << c.fh << " in " << c.ww << "x" << c.wh);
+    EXPECT_EQ(l.x, c.want.x);
+    EXPECT_EQ(l.y, c.want.y);
+    EXPECT_EQ(l.w, c.want.w);
+    EXPECT_EQ(l.h, c.want.h);
+    EXPECT_EQ(l.prescaleX, c.want.prescaleX);
+    EXPECT_EQ(l.prescaleY, c.want.prescaleY);
+  }
+  int w, h;
+  DisplaySize(640, 400, 5, 6, true, 2, w, h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 960);
+}
+
+TEST(ViewLayout, WindowPixelsMapToPicturePixelsAndClampOutside) {
+  ViewLayout l = FitPicture(640, 400, 5, 6, true, 1920, 1080);
+  int px, py;
+  EXPECT_TRUE(WindowToPicture(l, 640, 400, 240, 0, px, py));
+  EXPECT_EQ(px, 0);
+  EXPECT_EQ(py, 0);
+  EXPECT_TRUE(WindowToPicture(l, 640, 400, 240 + 1439, 1079, px, py));
+  EXPECT_EQ(px, 639);
+  EXPECT_EQ(py, 399);
+  EXPECT_TRUE(WindowToPicture(l, 640, 400, 960, 540, px, py));
+  EXPECT_EQ(px, 320);
+  EXPECT_EQ(py, 200);
+  EXPECT_FALSE(WindowToPicture(l, 640, 400, 10, 540, px, py));  // in the left border
+  EXPECT_EQ(px, 0);
+  EXPECT_FALSE(WindowToPicture(l, 640, 400, 1910, 540, px, py));
+  EXPECT_EQ(px, 639);
+}
+
+TEST(ViewLayout, NearestScaleRepeatsEveryPixel) {
+  Frame f;
+  f.width = 2, f.height = 2;
+  f.pixels = {1, 2, 3, 4};
+  std::vector<uint32_t> out;
+  ScaleNearest(f, 3, 2, out);
+  const std::vector<uint32_t> want = {1, 1, 1, 2, 2, 2, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 3, 3, 3, 4, 4, 4};
+  EXPECT_EQ(out, want);
+}
+
+TEST(SdlKeys, BiosPairs) {
+  struct Case {
+    SDL_Scancode sc;
+    uint16_t mod;
+    uint8_t ascii, scan;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_A, 0, 'a', 30},           {SDL_SCANCODE_A, KMOD_LSHIFT, 'A', 30},
+      {SDL_SCANCODE_A, KMOD_CAPS, 'A', 30},   {SDL_SCANCODE_Z, KMOD_LCTRL, 26, 44},
+      {SDL_SCANCODE_X, KMOD_LALT, 0, 45},     {SDL_SCANCODE_1, 0, '1', 2},
+      {SDL_SCANCODE_0, 0, '0', 11},           {SDL_SCANCODE_1, KMOD_RSHIFT, '!', 2},
+      {SDL_SCANCODE_F1, 0, 0, 59},            {SDL_SCANCODE_F10, 0, 0, 68},
+      {SDL_SCANCODE_F2, KMOD_LSHIFT, 0, 85},  {SDL_SCANCODE_F1, KMOD_LCTRL, 0, 94},
+      {SDL_SCANCODE_F10, KMOD_RCTRL, 0, 103}, {SDL_SCANCODE_F1, KMOD_LALT, 0, 104},
+      {SDL_SCANCODE_F10, KMOD_RALT, 0, 113},  {SDL_SCANCODE_UP, 0, 0, 72},
+      {SDL_SCANCODE_PAGEDOWN, 0, 0, 81},      {SDL_SCANCODE_HOME, 0, 0, 71},
+      {SDL_SCANCODE_END, 0, 0, 79},           {SDL_SCANCODE_RETURN, 0, 13, 28},
+      {SDL_SCANCODE_KP_ENTER, 0, 13, 28},     {SDL_SCANCODE_ESCAPE, 0, 27, 1},
+      {SDL_SCANCODE_SPACE, 0, 32, 57},        {SDL_SCANCODE_BACKSPACE, 0, 8, 14},
+      {SDL_SCANCODE_PERIOD, 0, '.', 52},      {SDL_SCANCODE_SLASH, KMOD_LSHIFT, '?', 53},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.sc) << " mod " << c.mod);
+    auto k = BiosKeyFor(c.sc, c.mod);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->ascii, c.ascii);
+    EXPECT_EQ(k->scan, c.scan);
+  }
+  EXPECT_FALSE(BiosKeyFor(SDL_SCANCODE_F11, 0));
+  EXPECT_FALSE(BiosKeyFor(SDL_SCANCODE_F12, KMOD_LCTRL));
+  EXPECT_FALSE(BiosKeyFor(SDL_SCANCODE_LSHIFT, 0));
+}
+
+TEST(SdlAudio, TicksRunBetweenSamplesAtTheTimersRate) {
+  Pc pc;
+  SdlAudio audio(pc);  // no device opened: Synthesize is the audio thread's work
+  int ticks = 0;
+  pc.timer.SetVector(8, [&] { ++ticks; });
+  const uint16_t reload = 11932;  // 100 Hz
+  pc.Out(port::kPitMode, 0x36);
+  pc.Out(port::kPitChannel0, reload & 0xFF);
+  pc.Out(port::kPitChannel0, reload >> 8);
+  // The first tick comes a whole period after the rate is set, as the counter counts down.
+  const double period = reload / 1193182.0;
+  auto due = [&](int64_t samples) { return static_cast<int>(samples / double(opl2::kSampleRate) / period); };
+  std::vector<int16_t> out(opl2::kSampleRate);
+  audio.Synthesize(out.data(), out.size());
+  EXPECT_EQ(ticks, due(opl2::kSampleRate));  // 99: the 100th falls just past the second
+  // Rendered in odd pieces the ticks stay where they were.
+  for (int i = 0; i < 100; ++i) audio.Synthesize(out.data(), 497);
+  EXPECT_EQ(ticks, due(opl2::kSampleRate + 49700));
+}
+
+TEST(SdlAudio, RegisterWritesFromTheTickAreHeard) {
+  Pc pc;
+  SdlAudio audio(pc);
+  auto opl = [&](uint8_t reg, uint8_t v) {
+    pc.Out(0x388, reg);
+    pc.Out(0x389, v);
+  };
+  bool started = false;
+  pc.timer.SetVector(8, [&] {
+    if (started) return;
+    started = true;
+    opl(0x20, 0x01), opl(0x23, 0x01), opl(0x40, 0x10), opl(0x43, 0x00);
+    opl(0x60, 0xF0), opl(0x63, 0xF0), opl(0x80, 0x77), opl(0x83, 0x77);
+    opl(0xA0, 0x98), opl(0xB0, 0x31);  // key on, about 440 Hz
+  });
+  std::vector<int16_t> out(8000);
+  audio.Synthesize(out.data(), out.size());
+  int peak = 0;
+  for (int16_t s : out) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  EXPECT_TRUE(started);
+  EXPECT_GT(peak, 1000);
+}
+
+// A program that shows a picture and reports what the keyboard and mouse gave it.
+struct Seen {
+  std::vector<std::pair<uint8_t, uint8_t>> keys;
+  uint16_t buttons = 0;
+  int16_t mouseX = 0, mouseY = 0;
+  bool closed = false;
+};
+Seen* gSeen = nullptr;  // the entry's only way back to the test
+
+void PushKey(SDL_Scancode sc, uint16_t mod) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+  e.key.keysym.mod = mod;
+  e.key.state = SDL_PRESSED;
+  SDL_PushEvent(&e);
+}
+
+void PictureProgram(Pc& pc, const std::vector<std::string>&) {
+  Seen& seen = *gSeen;
+  pc.video.BiosSetMode(0x13);
+  uint8_t* a000 = pc.video.SegmentA000();
+  for (int i = 0; i < 320 * 200; ++i) a000[i] = static_cast<uint8_t>(i % 16);
+  uint16_t b;
+  pc.mouse.Reset(b);
+  try {
+    PushKey(SDL_SCANCODE_F3, KMOD_LCTRL);
+    PushKey(SDL_SCANCODE_F10, KMOD_LALT);
+    PushKey(SDL_SCANCODE_F11, 0);  // the host's: the program never sees it
+    PushKey(SDL_SCANCODE_Q, 0);
+    for (;;) {
+      while (!pc.keyboard.KeyPressed()) {
+      }
+      uint8_t c = pc.keyboard.ReadKey();
+      uint8_t s = c == 0 ? pc.keyboard.ReadKey() : 0;
+      seen.keys.push_back({c, s});
+      if (c == 'q') break;
+    }
+    int w, h;
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = w / 2, e.button.y = h / 4;
+    e.button.windowID = 1;
+    SDL_PushEvent(&e);
+    uint16_t buttons = 0;
+    int16_t x, y;
+    for (int i = 0; i < 1000 && !(buttons & 1); ++i) pc.mouse.GetStatus(buttons, x, y);
+    seen.buttons = buttons, seen.mouseX = x, seen.mouseY = y;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    for (;;) pc.keyboard.KeyPressed();
+  } catch (const CloseRequest&) {
+    seen.closed = true;
+    pc.Halt(7);
+  }
+}
+
+TEST(SdlHost, RunsAProgramWithKeysMouseAndClose) {
+  Seen seen;
+  gSeen = &seen;
+  Pc pc;
+  std::string error;
+  bool ran = false;
+  WindowOptions options;
+  options.scale = 1;
+  ProgramResult r = RunInWindow(pc, &PictureProgram, {}, options, std::nullopt, error, ran);
+  gSeen = nullptr;
+  ASSERT_TRUE(ran) << error;
+  EXPECT_EQ(r.exitCode, 7);
+  EXPECT_TRUE(seen.closed);
+  const std::vector<std::pair<uint8_t, uint8_t>> want = {{0, 96}, {0, 113}, {'q', 0}};
+  EXPECT_EQ(seen.keys, want);
+  EXPECT_EQ(seen.buttons & 1, 1);
+  // Half across the 320-wide picture is driver x 320; a quarter down is line 50.
+  EXPECT_NEAR(seen.mouseX, 320, 2);
+  EXPECT_NEAR(seen.mouseY, 50, 1);
+}
+
+void ScreenshotProgram(Pc& pc, const std::vector<std::string>&) {
+  pc.video.BiosSetMode(0x13);
+  pc.video.SegmentA000()[0] = 15;
+  PushKey(SDL_SCANCODE_F12, 0);
+  PushKey(SDL_SCANCODE_ESCAPE, 0);
+  while (!pc.keyboard.KeyPressed()) {
+  }
+}
+
+TEST(SdlHost, F12WritesNumberedScreenshotsIntoTheDosDirectory) {
+  zvtest::TempDir dir;
+  PcOptions po;
+  po.dosDirectory = dir.path();
+  for (int run = 0; run < 2; ++run) {
+    Pc pc(po);
+    std::string error;
+    bool ran = false;
+    WindowOptions options;
+    options.scale = 1;
+    options.sound = false;
+    RunInWindow(pc, &ScreenshotProgram, {}, options, std::nullopt, error, ran);
+    ASSERT_TRUE(ran) << error;
+  }
+  Frame shot;
+  ASSERT_TRUE(ReadPng((dir.path() / "ZV17_000.PNG").string(), shot));
+  EXPECT_EQ(shot.width, 320);
+  EXPECT_EQ(shot.height, 200);
+  EXPECT_EQ(shot.pixels[0] & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "ZV17_001.PNG"));
+}
+
+}  // namespace
+}  // namespace zv
