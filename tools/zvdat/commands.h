@@ -13,4 +13,5 @@ int CmdExtract(const Args& args);
 int CmdCat(const Args& args);
 int CmdBuild(const Args& args);
 int CmdPng(const Args& args);
+int CmdOpl(const Args& args);
 }  // namespace zvdat

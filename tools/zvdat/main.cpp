@@ -20,6 +20,7 @@ constexpr Command kCommands[] = {
     {"extract", zvdat::CmdExtract, "extract ARCHIVE NAME [OUT]"},
     {"cat", zvdat::CmdCat, "cat ARCHIVE NAME"},
     {"png", zvdat::CmdPng, "png ARCHIVE MEMBER OUT.png"},
+    {"opl", zvdat::CmdOpl, "opl LOG OUT.wav"},
 };
 
 void PrintUsage(std::FILE* to) {

@@ -34,11 +34,13 @@ inline constexpr uint64_t kDefaultTailSamples = kSampleRate;
 class WriteLogError : public std::runtime_error {
  public:
   WriteLogError(int line, const std::string& message)
-      : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
+      : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line), message_(message) {}
   int Line() const { return line_; }
+  const std::string& Message() const { return message_; }  // without the line number
 
  private:
   int line_;
+  std::string message_;
 };
 
 // Throws WriteLogError naming the first bad line: a malformed write, a register or value above

@@ -1,0 +1,66 @@
+// zvdat opl: renders a register-write log through the synthesiser into a WAV file.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "pc/opl2/write_log.h"
+#include "zvdat/commands.h"
+#include "zvdat/lib/wav.h"
+
+namespace zvdat {
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("cannot read " + path);
+  return text.str();
+}
+
+}  // namespace
+
+int CmdOpl(const Args& args) {
+  if (args.size() != 2) throw std::invalid_argument("usage: zvdat opl LOG OUT.wav");
+  const std::string& logPath = args[0];
+  const std::string& outPath = args[1];
+
+  zv::opl2::WriteLog log;
+  try {
+    log = zv::opl2::ParseWriteLog(ReadText(logPath));
+  } catch (const zv::opl2::WriteLogError& e) {
+    throw std::runtime_error(logPath + ":" + std::to_string(e.Line()) + ": " + e.Message());
+  }
+
+  WavFileWriter wav(outPath, zv::opl2::kSampleRate);
+  zv::opl2::LogPlayer player;
+  zv::opl2::StartLog(player, log);
+  std::vector<int16_t> block(zv::opl2::kSampleRate);
+  bool showProgress = isatty(STDERR_FILENO) && log.lengthSamples > uint64_t{60} * zv::opl2::kSampleRate;
+  int shown = -1;
+  while (size_t n = zv::opl2::RenderLog(player, block.data(), block.size())) {
+    wav.Append({block.data(), n});
+    int percent = static_cast<int>(player.position * 100 / log.lengthSamples);
+    if (showProgress && percent != shown) {
+      std::fprintf(stderr, "\rzvdat opl: rendering %d%%", percent);
+      shown = percent;
+    }
+  }
+  if (showProgress) std::fprintf(stderr, "\r\033[K");
+  wav.Commit();
+  std::printf("%s: %llu samples (%.2f s) at %d Hz from %zu register writes\n", outPath.c_str(),
+              static_cast<unsigned long long>(wav.SampleCount()),
+              static_cast<double>(wav.SampleCount()) / zv::opl2::kSampleRate, zv::opl2::kSampleRate,
+              log.writes.size());
+  return 0;
+}
+
+}  // namespace zvdat
