@@ -172,3 +172,22 @@ TEST(TextReaderRun, MenuLetteringAndViewerPaging) {
   EXPECT_EQ(mid[1].substr(0, 7), "Line 40");
   EXPECT_NE(mid[24].find(" 51 %"), std::string::npos);  // 39 x 100 / 77 = 50.6
 }
+
+TEST(TextReaderRun, ColourSettingsPaintAClassAndKeepBackgroundsBelowEight) {
+  zvtest::TempDir dir;
+  WriteIssue(dir, 10);
+  // Menu 1: End, Up is the settings menu; there "Színbeállítás", then save with the fifth line.
+  std::string script =
+      "key 0\nwait 20\nkey End\nkey Up\nkey Enter\nwait 20\nkey Down\nkey Enter\nwait 20\n"
+      "key Down 2\nkey Enter\nkey Down\nkey Enter\nkey Right\nkey Down 4\nkey Enter\nwait 20\n"  // capitals fg 12
+      "key Down 2\nkey Enter\nkey Enter\nkey Right\nkey Down\nkey Enter\nwait 20\n"             // digits bg 1
+      "key Esc\nwait 20\nkey Down 3\nkey Enter\nwait 20\nkey Esc\nwait 20\nkey Esc\nwait 20\n";
+  auto run = zv::RunHeadless(zv::Zv17bMain, In(dir), script, {"S", "N"});
+  EXPECT_FALSE(run.result.endedByHost);
+  auto cfg = zvtest::ReadBytes(dir.path() / "ZV17B.CFG");
+  ASSERT_EQ(cfg.size(), 268u);
+  for (int c : {0x41, 0x5A, 0x8D, 0x8F, 0x90, 0x95, 0x97, 0x98, 0x99, 0x9A, 0xA7}) EXPECT_EQ(cfg[c], 12) << c;
+  EXPECT_EQ(cfg['a'], 2);
+  EXPECT_EQ(cfg['5'], 0x16);  // Right cannot reach the bright column for a background
+  EXPECT_EQ(cfg[0xDB], 6);
+}

@@ -1,8 +1,226 @@
-// ColourSettings: stub until the screen is built.
+// ColourSettings: the character chart, the swatches and the class list, and what each changes.
 #include "textreader/colour_settings.h"
+
+#include "pc/pc.h"
+#include "pc/zoz2.h"
+#include "textreader/text_reader.h"
+#include "textreader/text_screen.h"
 
 namespace zv {
 
-void ColourSettings(TextReader&) {}
+using zv::operator""_z;
+
+namespace {
+
+constexpr int kNoKey = 254;
+
+struct Input {
+  int key = kNoKey;  // ASCII, or 256 + scan code
+  bool left = false, right = false;
+  int column = 0, row = 0;
+};
+
+// One pass: a key, or on a colour adapter the mouse (a right click counts once released).
+Input Poll(TextReader& r) {
+  Input in;
+  bool mouse = r.mousePresent && r.adapterKind == 1;
+  if (!mouse || r.pc.keyboard.KeyPressed()) {
+    int k = r.pc.keyboard.ReadKey();
+    in.key = k == 0 ? 256 + r.pc.keyboard.ReadKey() : k;
+    return in;
+  }
+  MouseState m = PollMouse(r);
+  in.column = m.column;
+  in.row = m.row;
+  if (m.left || m.right) {
+    in.left = m.left;
+    in.right = m.right;
+    WaitButtonsReleased(r);
+  }
+  return in;
+}
+
+bool InClass(int item, int code) {
+  CharClass c = ClassOf(static_cast<uint8_t>(code));
+  switch (item) {
+    case 2: return c == CharClass::Small;
+    case 3: return c == CharClass::Capital;
+    case 4: return c == CharClass::Punctuation;
+    case 5: return c == CharClass::Digit;
+    case 6: return c == CharClass::Greek;
+    case 7: return c == CharClass::Frame;
+    case 11: return c == CharClass::Other || c == CharClass::Shade;
+    default: return false;
+  }
+}
+
+constexpr std::string_view kLabels[] = {
+    u8"Háttérszín"_z, u8"Előtérszín"_z, u8"Villogás"_z, u8"Egy karakter"_z, u8"Kisbetűk"_z,
+    u8"Nagybetűk"_z,  u8"Irásjelek"_z,  u8"Számok"_z,   u8"Görög betűk"_z, u8"Keretek"_z,
+    u8"Fejléc"_z,     u8"Háttérminta"_z, u8"Menü"_z,    u8"Egyéb"_z,       u8"Vissza"_z};
+constexpr int kLabelRows[] = {6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+
+void DrawChart(TextReader& r) {
+  for (int code = 0; code < 256; ++code)
+    PutCell(r, 15 + code % 32, 5 + code / 32, static_cast<uint8_t>(code), r.settings.attributeTable[code]);
+}
+
+void DrawSwatch(TextReader& r, int colour, bool marked) {
+  int x = colour < 8 ? 16 : 26, y = 14 + colour % 8;
+  uint8_t a = static_cast<uint8_t>(colour | (marked ? 0x80 : 0));
+  for (int i = 0; i < 10; ++i) PutCell(r, x + i, y, 0xDB, a);
+}
+
+void DrawScreen(TextReader& r) {
+  HidePointer(r);
+  const auto& t = r.settings.attributeTable;
+  auto frame = [&](int x, int y, uint8_t ch) { PutCell(r, x, y, ch, t[ch]); };
+  frame(13, 4, 0xDA);
+  frame(68, 4, 0xB7);
+  frame(13, 23, 0xD4);
+  frame(68, 23, 0xBC);
+  for (int x = 14; x <= 67; ++x) frame(x, 4, 0xC4), frame(x, 23, 0xCD);
+  for (int y = 5; y <= 22; ++y) {
+    frame(13, y, 0xB3);
+    frame(68, y, 0xBA);
+    for (int x = 14; x <= 67; ++x) PutCell(r, x, y, ' ', 0);
+  }
+  DrawChart(r);
+  for (int c = 0; c < 16; ++c) DrawSwatch(r, c, false);
+  for (size_t i = 0; i < std::size(kLabels); ++i) {
+    int n = static_cast<int>(kLabels[i].size());
+    PutText(r, r.settings.alignment == 1 ? 50 + (16 - n) / 2 : 50, kLabelRows[i], kLabels[i]);
+  }
+  ShowPointer(r);
+}
+
+void Mark(TextReader& r, int row) { ToggleHighlight(r, 49, row, 66); }
+
+// A list of rows first..first+count-1: returns the chosen 1-based item, or 0 when left.
+int RunList(TextReader& r, int firstRow, int count, int& sel) {
+  Mark(r, firstRow + sel - 1);
+  while (true) {
+    Input in = Poll(r);
+    int old = sel;
+    if (in.key == 256 + 71) sel = 1;
+    else if (in.key == 256 + 79) sel = count;
+    else if (in.key == 256 + 72) sel = sel == 1 ? count : sel - 1;
+    else if (in.key == 256 + 80) sel = sel == count ? 1 : sel + 1;
+    else if (in.key == 13) return sel;
+    else if (in.key == 27 || in.right) {
+      Mark(r, firstRow + sel - 1);
+      return 0;
+    } else if (in.left && in.column >= 49 && in.column <= 66 && in.row >= firstRow && in.row < firstRow + count) {
+      sel = in.row - firstRow + 1;
+    }
+    if (sel != old) {
+      Mark(r, firstRow + old - 1);
+      Mark(r, firstRow + sel - 1);
+    }
+    if (in.left && sel == in.row - firstRow + 1 && in.column >= 49 && in.column <= 66) return sel;
+  }
+}
+
+// Picks a code in the chart; -1 when the whole screen is to be left.
+int PickCharacter(TextReader& r) {
+  int code = 0;
+  auto mark = [&] { Cell(r, 15 + code % 32, 5 + code / 32)[1] ^= 0x80; };
+  mark();
+  while (true) {
+    Input in = Poll(r);
+    int x = code % 32, y = code / 32, old = code;
+    if (in.key == 256 + 75) x = (x + 31) % 32;
+    else if (in.key == 256 + 77) x = (x + 1) % 32;
+    else if (in.key == 256 + 72) y = (y + 7) % 8;
+    else if (in.key == 256 + 80) y = (y + 1) % 8;
+    else if (in.key == 13) { mark(); return code; }
+    else if (in.key == 27 || in.right) { mark(); return -1; }
+    else if (in.left && in.column >= 15 && in.column <= 46 && in.row >= 5 && in.row <= 12) {
+      mark();
+      return (in.row - 5) * 32 + (in.column - 15);
+    }
+    code = y * 32 + x;
+    if (code != old) {
+      std::swap(code, old);
+      mark();
+      std::swap(code, old);
+      mark();
+    }
+  }
+}
+
+// Picks a swatch; -1 when left.
+int PickColour(TextReader& r, bool background) {
+  int colour = 0;
+  DrawSwatch(r, colour, true);
+  while (true) {
+    Input in = Poll(r);
+    int old = colour, column = colour / 8, row = colour % 8;
+    if (in.key == 256 + 72) row = (row + 7) % 8;
+    else if (in.key == 256 + 80) row = (row + 1) % 8;
+    else if (in.key == 256 + 75 || in.key == 256 + 77) column = background ? 0 : 1 - column;
+    else if (in.key == 13) { DrawSwatch(r, colour, false); return colour; }
+    else if (in.key == 27 || in.right) { DrawSwatch(r, colour, false); return -1; }
+    else if (in.left && in.column >= 16 && in.column <= 35 && in.row >= 14 && in.row <= 21) {
+      row = in.row - 14;
+      int clicked = in.column >= 26 ? 1 : 0;
+      if (clicked == 1 && background) {
+        column = 0;  // the right column holds no background colours
+      } else {
+        DrawSwatch(r, colour, false);
+        return clicked * 8 + row;
+      }
+    }
+    colour = column * 8 + row;
+    if (colour != old) DrawSwatch(r, old, false), DrawSwatch(r, colour, true);
+  }
+}
+
+uint8_t Apply(uint8_t a, int part, int k) {
+  if (part == 3) return static_cast<uint8_t>(a ^ 0x80);
+  if (part == 1) return static_cast<uint8_t>(k * 16 + (a % 16) + (a / 128) * 128);
+  return static_cast<uint8_t>((a / 16) * 16 + k);
+}
+
+}  // namespace
+
+void ColourSettings(TextReader& r) {
+  DrawScreen(r);
+  auto& t = r.settings.attributeTable;
+  int item = 1;
+  while (true) {
+    int chosen = RunList(r, 10, 12, item);
+    if (chosen == 0 || chosen == 12) return;
+    Mark(r, 9 + item);
+    int code = -1;
+    if (chosen == 1) {
+      code = PickCharacter(r);
+      if (code < 0) return;
+    }
+    int part = 1;
+    if (chosen != 10) {
+      int sel = 1;
+      part = RunList(r, 6, 3, sel);
+      if (part == 0) continue;
+      Mark(r, 5 + sel);
+    }
+    int k = part == 3 ? 0 : PickColour(r, part == 1);
+    if (k < 0) continue;
+    if (chosen == 10) {
+      r.settings.highlightColour = static_cast<uint8_t>(k);
+    } else if (chosen == 1) {
+      if (code > 0) t[code] = Apply(t[code], part, k);
+    } else if (chosen == 8 || chosen == 9) {
+      int at = chosen == 8 ? attr::kHeader : attr::kPattern;
+      t[at] = Apply(t[at], part, k);
+    } else {
+      for (int c = 1; c < 256; ++c)
+        if (InClass(chosen, c)) t[c] = Apply(t[c], part, k);
+    }
+    HidePointer(r);
+    DrawChart(r);
+    ShowPointer(r);
+  }
+}
 
 }  // namespace zv
