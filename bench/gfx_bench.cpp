@@ -39,11 +39,12 @@ void BM_PageFlip(benchmark::State& state) {
 }
 BENCHMARK(BM_PageFlip);
 
-// Presses a key at the first poll so the loader returns at once.
+// Presses one key per picture at the first poll, so the loader returns at once.
 struct AlwaysKey : zv::HostLink {
   zv::Pc* pc = nullptr;
+  bool pressed = false;
   void Idle(int64_t deadline) override {
-    if (pc->keyboard.Waiting() == 0) pc->keyboard.Push(13, 28);
+    if (!pressed) pc->keyboard.Push(13, 28), pressed = true;
     pc->AdvanceTo(deadline == zv::kNoDeadline ? pc->Now() + 1'000'000 : std::max(deadline, pc->Now() + 1));
   }
 };
@@ -68,7 +69,10 @@ void BM_PcxDecode640x400(benchmark::State& state) {
   zv::Display display;
   zv::Mouse mouse;
   uint8_t mode = 0;
-  for (auto _ : state) zv::ShowPicture(pc, display, archive, mouse, "BENCH.PCX", true, mode, {});
+  for (auto _ : state) {
+    host.pressed = false;
+    zv::ShowPicture(pc, display, archive, mouse, "BENCH.PCX", true, mode, {});
+  }
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PcxDecode640x400);
