@@ -115,7 +115,9 @@ TEST(ReaderStartUp, FatalPathsFailAndWriteNoConfig) {
     auto run = zv::RunHeadless(zv::Zv17Main, o, kLeave);
     EXPECT_EQ(run.result.exitCode, zv::kFatalExitCode) << c.name << run.result.endedByHost << run.console;
     EXPECT_EQ(run.console.find(Hint()), 0u) << c.name;
-    if (c.message) EXPECT_NE(run.console.find(c.message), std::string::npos) << c.name << run.console;
+    if (c.message) {
+      EXPECT_NE(run.console.find(c.message), std::string::npos) << c.name << run.console;
+    }
     EXPECT_FALSE(issue.HasConfig()) << c.name;
   }
 }

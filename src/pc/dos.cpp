@@ -6,6 +6,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <string>
+
+#include "pc/zoz2.h"
 
 namespace zv {
 namespace {
@@ -116,6 +119,22 @@ int Dos::Read(Handle handle, void* buffer, uint32_t count, uint32_t& read) {
 
 int Dos::Write(Handle handle, const void* buffer, uint32_t count, uint32_t& written) {
   written = 0;
+  if (handle == kStdOut || handle == kStdErr) {
+    std::string text;
+    for (char c : Zoz2ToUtf8(std::string_view(static_cast<const char*>(buffer), count)))
+      if (c != '\r') text += c;  // the host's lines end in LF alone
+    if (deviceOutput_) {
+      deviceOutput_(handle, text);
+    } else {
+      for (size_t done = 0; done < text.size();) {
+        ssize_t n = ::write(handle, text.data() + done, text.size() - done);
+        if (n <= 0 && errno != EINTR) break;
+        if (n > 0) done += static_cast<size_t>(n);
+      }
+    }
+    written = count;
+    return doserr::kOk;
+  }
   auto it = files_.find(handle);
   if (it == files_.end()) return doserr::kInvalidHandle;
   uint32_t allowed = count;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ class Dos {
  public:
   using Handle = int;
   enum class Access { Read, Write, ReadWrite };
+  // The standard devices: writes to them go to the host's standard output and error.
+  static constexpr Handle kStdOut = 1;
+  static constexpr Handle kStdErr = 2;
+  using DeviceOutput = std::function<void(Handle device, std::string_view utf8)>;
 
   explicit Dos(std::filesystem::path directory) : dir_(std::move(directory)) {}
   ~Dos();
@@ -52,6 +57,8 @@ class Dos {
   bool Exists(std::string_view name) const;
 
   const std::filesystem::path& Directory() const { return dir_; }
+  // Where handles 1 and 2 write (as UTF-8); by default the host process's own streams.
+  void SetDeviceOutput(DeviceOutput output) { deviceOutput_ = std::move(output); }
   DosFaults& Faults() { return faults_; }
   size_t OpenHandles() const { return files_.size(); }
 
@@ -66,6 +73,7 @@ class Dos {
   Handle nextHandle_ = 5;        // 0-4 are the standard devices
   DosFaults faults_;
   int64_t bytesWritten_ = 0;
+  DeviceOutput deviceOutput_;
 };
 
 }  // namespace zv

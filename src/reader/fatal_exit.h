@@ -10,7 +10,7 @@ class Pc;
 inline constexpr int kFatalExitCode = 1;
 
 // Writes "zv17: <line>" to standard error.
-void ReportToStderr(std::string_view line);
+void ReportToStderr(Pc& pc, std::string_view line);
 // Reports `line` and ends the program with kFatalExitCode.
 [[noreturn]] void FatalSilent(Pc& pc, std::string_view line);
 

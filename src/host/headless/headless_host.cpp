@@ -35,6 +35,9 @@ HeadlessRun RunHeadless(ProgramEntry entry, const PcOptions& options, const std:
   if (!script) throw std::invalid_argument("script " + error);
   Pc pc(options);
   pc.console.SetMirror([&](std::string_view s) { run.console += s; });
+  pc.dos.SetDeviceOutput([&](zv::Dos::Handle h, std::string_view s) {
+    (h == zv::Dos::kStdErr ? run.standardError : run.console) += s;
+  });
   HeadlessHost host(pc, std::move(*script));
   run.result = RunProgram(pc, entry, commandLine);
   run.errors = host.Errors();

@@ -40,6 +40,7 @@ class HeadlessHost : public HostLink {
 struct HeadlessRun {
   ProgramResult result;
   std::string console;
+  std::string standardError;  // what the program wrote to DOS handle 2
   std::vector<std::string> errors;
   std::vector<HeadlessHost::BeepEvent> beeps;
 };
