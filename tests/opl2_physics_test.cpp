@@ -227,11 +227,34 @@ std::vector<Gain> GainAgainst(const std::vector<int16_t>& test, const std::vecto
   return g;
 }
 
-std::vector<int16_t> HeldNote(size_t count) {
+// Block 1 by default: no key-scale offset on the rates.
+std::vector<int16_t> HeldNote(size_t count, int block = 1, int fnumber = 700, uint8_t reg08 = 0) {
   Rig rig;
+  Write(rig.chip, 0x08, reg08);
   LoadVoice(rig.chip, 0, PureCarrier(0x21, 0, 0xF0, 0x00));
-  KeyOn(rig.chip, 0, 1, 700);  // block 1: no key-scale offset on the rates
+  KeyOn(rig.chip, 0, block, fnumber);
   return rig.Run(count);
+}
+
+// Milliseconds from 90 % to 10 % of the amplitude after a key-off.
+double ReleaseMs(uint8_t flags, int releaseRate, double expectedMs, int block = 1, int fnumber = 700,
+                 uint8_t reg08 = 0) {
+  size_t keyOff = 1000;
+  size_t count = keyOff + static_cast<size_t>(expectedMs * 1.6 * kRate / 1000) + 2000;
+  Rig rig;
+  Write(rig.chip, 0x08, reg08);
+  LoadVoice(rig.chip, 0, PureCarrier(flags, 0, 0xF0, static_cast<uint8_t>(releaseRate)));
+  KeyOn(rig.chip, 0, block, fnumber);
+  std::vector<int16_t> test = rig.Run(keyOff);
+  KeyOff(rig.chip, 0);
+  std::vector<int16_t> rest = rig.Run(count - keyOff);
+  test.insert(test.end(), rest.begin(), rest.end());
+  std::vector<Gain> g = GainAgainst(test, HeldNote(count, block, fnumber, reg08));
+  auto cross = [&](double level) {
+    auto it = std::find_if(g.begin(), g.end(), [&](const Gain& x) { return x.gain < level; });
+    return it == g.end() ? 0.0 : it->sample * 1000.0 / kRate;
+  };
+  return cross(0.1) - cross(0.9);
 }
 
 TEST(Opl2Envelope, AttackTimesMatchTheChipsTable) {
@@ -263,22 +286,32 @@ TEST(Opl2Envelope, ReleaseTimesMatchTheChipsTable) {
   // From 90 % to 10 % of the amplitude: 8,212.48 ms at rate 1, halving with each rate.
   for (int rate : {2, 5, 8, 11}) {
     double expectedMs = 8212.48 / std::pow(2.0, rate - 1);
-    size_t keyOff = 1000;
-    size_t count = keyOff + static_cast<size_t>(expectedMs * 1.6 * kRate / 1000) + 2000;
-    Rig rig;
-    LoadVoice(rig.chip, 0, PureCarrier(0x21, 0, 0xF0, static_cast<uint8_t>(rate)));
-    KeyOn(rig.chip, 0, 1, 700);
-    std::vector<int16_t> test = rig.Run(keyOff);
-    KeyOff(rig.chip, 0);
-    std::vector<int16_t> rest = rig.Run(count - keyOff);
-    test.insert(test.end(), rest.begin(), rest.end());
-    std::vector<Gain> g = GainAgainst(test, HeldNote(count));
-    auto cross = [&](double level) {
-      auto it = std::find_if(g.begin(), g.end(), [&](const Gain& x) { return x.gain < level; });
-      return it == g.end() ? 0.0 : it->sample * 1000.0 / kRate;
-    };
-    double ms = cross(0.1) - cross(0.9);
-    EXPECT_NEAR(ms, expectedMs, expectedMs * 0.1) << "release rate " << rate;
+    EXPECT_NEAR(ReleaseMs(0x21, rate, expectedMs), expectedMs, expectedMs * 0.1) << "release rate " << rate;
+  }
+}
+
+TEST(Opl2Envelope, KeyScaleRateSpeedsUpHigherNotes) {
+  // The effective rate is 4 * rate + the key code (block * 2 + one F-number bit), or + key code / 4
+  // without the key-scale-rate bit; register 08h bit 6 picks F-number bit 8 instead of bit 9.
+  // Within a group of four rates the speed goes 4 : 5 : 6 : 7, and doubles from group to group.
+  struct Case {
+    uint8_t flags;
+    int block, fnumber;
+    uint8_t reg08;
+    int effectiveRate;
+  };
+  const Case cases[] = {
+      {0x21, 6, 0x200, 0x00, 16 + 3},   // key code 13, / 4
+      {0x31, 6, 0x200, 0x00, 16 + 13},  // full key code
+      {0x31, 6, 0x100, 0x00, 16 + 12},  // bit 9 clear
+      {0x31, 6, 0x100, 0x40, 16 + 13},  // bit 8 with note select
+      {0x31, 3, 0x200, 0x00, 16 + 7},
+  };
+  for (const Case& c : cases) {
+    int r = c.effectiveRate;
+    double expectedMs = 8212.48 * 4 / ((4 + (r & 3)) * std::pow(2.0, (r >> 2) - 1));
+    EXPECT_NEAR(ReleaseMs(c.flags, 4, expectedMs, c.block, c.fnumber, c.reg08), expectedMs, expectedMs * 0.1)
+        << "effective rate " << r;
   }
 }
 
@@ -499,6 +532,30 @@ TEST(Opl2Chip, IsAValueAndIgnoresTheTimerRegisters) {
   Render(copy, b.data(), b.size());
   EXPECT_EQ(a, b);
   EXPECT_GT(Rms(a, 0, a.size()), 100);
+}
+
+TEST(Opl2Chip, AnyWriteSequenceRendersDeterministically) {
+  // Every register with arbitrary values, including the addresses that select nothing, mixed
+  // with short renders: two chips fed the same stay identical and the output stays in range.
+  Chip a, b;
+  Reset(a);
+  Reset(b);
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<uint8_t>(seed >> 16); };
+  std::vector<int16_t> x(97), y(97);
+  long energy = 0;
+  for (int round = 0; round < 400; ++round) {
+    for (int i = 0; i < 40; ++i) {
+      uint8_t reg = next(), value = next();
+      Write(a, reg, value);
+      Write(b, reg, value);
+    }
+    Render(a, x.data(), x.size());
+    Render(b, y.data(), y.size());
+    ASSERT_EQ(x, y) << round;
+    for (int16_t s : x) energy += std::abs(s);
+  }
+  EXPECT_GT(energy, 0);
 }
 
 }  // namespace
