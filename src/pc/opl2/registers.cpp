@@ -111,12 +111,14 @@ void RefreshChannel(Chip& chip, int c) {
   int keyScale = 0;
   for (int i = 2 * c; i < 2 * c + 2; ++i) {
     Operator& op = chip.operators[i];
+    // Quirk: with register 01h bit 5 clear every operator plays a sine, whatever E0h holds; the
+    // stored selection comes back when the bit is set again.
     op.waveform = chip.waveformEnable ? op.waveformSelect : 0;
     uint8_t offset = static_cast<uint8_t>(op.keyScaleRate ? keyCode : keyCode >> 2);
     op.attackEffective = EffectiveRate(op.attackRate, offset);
     op.decayEffective = EffectiveRate(op.decayRate, offset);
     op.releaseEffective = EffectiveRate(op.releaseRate, offset);
-    // Sustain level 15 is 93 dB, not 45: it stands for 31 steps of 3 dB.
+    // Quirk: sustain level 15 is 93 dB, not 45: it stands for 31 steps of 3 dB.
     op.sustainAttenuation = static_cast<uint16_t>((op.sustainLevel == 15 ? 31 : op.sustainLevel) << 4);
     keyScale = KeyScaleAttenuation(ch.fnumber, ch.block, op.keyScaleLevel);
     op.levelAttenuation = static_cast<uint16_t>((op.totalLevel << 2) + keyScale);
