@@ -39,16 +39,6 @@ void BM_PageFlip(benchmark::State& state) {
 }
 BENCHMARK(BM_PageFlip);
 
-// Presses one key per picture at the first poll, so the loader returns at once.
-struct AlwaysKey : zv::HostLink {
-  zv::Pc* pc = nullptr;
-  bool pressed = false;
-  void Idle(int64_t deadline) override {
-    if (!pressed) pc->keyboard.Push(13, 28), pressed = true;
-    pc->AdvanceTo(deadline == zv::kNoDeadline ? pc->Now() + 1'000'000 : std::max(deadline, pc->Now() + 1));
-  }
-};
-
 void BM_PcxDecode640x400(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / "zv_gfx_bench";
   std::filesystem::create_directories(dir);
@@ -61,16 +51,13 @@ void BM_PcxDecode640x400(benchmark::State& state) {
   zv::PcOptions o;
   o.dosDirectory = dir;
   zv::Pc pc(o);
-  AlwaysKey host;
-  host.pc = &pc;
-  pc.AttachHost(&host);
   zv::Archive archive;
   zv::OpenArchive(pc, archive);
   zv::Display display;
   zv::Mouse mouse;
   uint8_t mode = 0;
   for (auto _ : state) {
-    host.pressed = false;
+    pc.keyboard.Push(13, 28);  // waiting already, so the loader returns once drawn
     zv::ShowPicture(pc, display, archive, mouse, "BENCH.PCX", true, mode, {});
   }
   std::filesystem::remove_all(dir);
