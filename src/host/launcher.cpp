@@ -59,11 +59,15 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
 
   Pc pc(o.pc);
   ProgramResult result;
-  if (o.headless) {
+  // What the program prints on its DOS screen also reaches the shell that started it, except in
+  // the terminal host, where the screen is the terminal.
+  if (!o.terminal) {
     pc.console.SetMirror([](std::string_view s) {
       std::fwrite(s.data(), 1, s.size(), stdout);
       std::fflush(stdout);
     });
+  }
+  if (o.headless) {
     HeadlessHost host(pc, script ? std::move(*script) : Script{});
     result = RunProgram(pc, program.entry, o.commandLine);
     for (const std::string& e : host.Errors()) std::fprintf(stderr, "%s: script %s\n", program.name, e.c_str());
