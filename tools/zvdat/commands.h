@@ -14,4 +14,5 @@ int CmdCat(const Args& args);
 int CmdBuild(const Args& args);
 int CmdPng(const Args& args);
 int CmdOpl(const Args& args);
+int CmdWav(const Args& args);
 }  // namespace zvdat

@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"cat", zvdat::CmdCat, "cat ARCHIVE NAME"},
     {"png", zvdat::CmdPng, "png ARCHIVE MEMBER OUT.png"},
     {"opl", zvdat::CmdOpl, "opl LOG OUT.wav"},
+    {"wav", zvdat::CmdWav, "wav SONG.AMD SECONDS OUT.wav"},
 };
 
 void PrintUsage(std::FILE* to) {

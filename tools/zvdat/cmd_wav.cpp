@@ -1,0 +1,65 @@
+// zvdat wav: an AMD module played through the reader's engine and the synthesiser into a WAV.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "pc/opl2/opl2.h"
+#include "zvdat/commands.h"
+#include "zvdat/lib/amd_render.h"
+#include "zvdat/lib/wav.h"
+
+namespace zvdat {
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error("cannot read " + path);
+  return bytes;
+}
+
+double ParseSeconds(const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  double s = std::strtod(text.c_str(), &end);
+  // A WAV holds at most about 12 hours of these samples; a day is far past any song.
+  if (text.empty() || *end != '\0' || errno != 0 || !(s > 0) || s > 3600)
+    throw std::invalid_argument("SECONDS must be a number above 0 and at most 3600, not '" + text + "'");
+  return s;
+}
+
+}  // namespace
+
+int CmdWav(const Args& args) {
+  if (args.size() != 3) throw std::invalid_argument("usage: zvdat wav SONG.AMD SECONDS OUT.wav");
+  std::vector<uint8_t> module = ReadFile(args[0]);
+  double seconds = ParseSeconds(args[1]);
+  WavFileWriter wav(args[2], zv::opl2::kSampleRate);
+  bool showProgress = isatty(STDERR_FILENO) && seconds > 30;
+  const uint64_t total = static_cast<uint64_t>(seconds * zv::opl2::kSampleRate);
+  int shown = -1;
+  RenderAmd(module, seconds, [&](std::span<const int16_t> samples) {
+    wav.Append(samples);
+    int percent = static_cast<int>(wav.SampleCount() * 100 / std::max<uint64_t>(total, 1));
+    if (showProgress && percent != shown) {
+      std::fprintf(stderr, "\rzvdat wav: rendering %d%%", percent);
+      shown = percent;
+    }
+  });
+  if (showProgress) std::fprintf(stderr, "\r\033[K");
+  wav.Commit();
+  std::printf("%s: %.2f s at %d Hz from %s\n", args[2].c_str(),
+              static_cast<double>(wav.SampleCount()) / zv::opl2::kSampleRate, zv::opl2::kSampleRate, args[0].c_str());
+  return 0;
+}
+
+}  // namespace zvdat
