@@ -88,7 +88,8 @@ struct Chip {
 void Reset(Chip& chip);
 
 // Registers 02h-04h (timers) belong to the PC's port device and are accepted and ignored here,
-// as are registers that address nothing.
+// as are registers that address nothing. Rhythm mode (BDh bit 5) and speech mode (08h bit 7)
+// are not modelled: channels 6-8 always play as melodic channels.
 void Write(Chip& chip, uint8_t reg, uint8_t value);
 
 // Mono samples at kSampleRate, the channels summed and clipped to 16 bits.
