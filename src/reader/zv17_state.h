@@ -9,7 +9,9 @@
 #include "gfx/display.h"
 #include "gfx/mouse.h"
 #include "gfx/text.h"
+#include "reader/article_store.h"
 #include "reader/config.h"
+#include "reader/inline_picture.h"
 #include "reader/toolbar.h"
 
 namespace zv {
@@ -56,8 +58,11 @@ struct Zv17 {
   std::array<std::array<uint8_t, kCursorImageBytes>, 4> cursorImages{};  // 1..3
   std::array<uint8_t, kRadioBytes> radioOff{}, radioOn{};
 
+  ArticleStore article;    // the article being read
+  InlinePicture picture;   // the in-article picture in memory
+
   uint8_t pictureMode = 0;
-  uint8_t selectedColour = 1;  // the settings screen's
+  uint8_t selectedColour = 1;  // editedColour: which colour the settings sliders edit, kept between visits
   bool leftTextMode = false;   // Shutdown has a screen to restore
   ShutdownHook shutdown;       // runs Shutdown(*this)
 };

@@ -1,0 +1,37 @@
+// Pictures placed inside articles: the one picture of the page found in the picture table,
+// decoded once into strips of one text row each, its own palette band 160-230, the strips put
+// over the text rows they cover.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "reader/inline_picture_decoder.h"
+
+namespace zv {
+
+struct Zv17;
+
+struct InlinePicture {
+  uint8_t loadedPicture = 0;  // 0 = none
+  uint8_t stripCount = 0;     // strips in memory
+  uint8_t lastStripHeight = 0;
+  int16_t width = 0;  // of the strips
+  int16_t firstLine = 0, x = 0;
+  std::array<uint8_t*, kMaxStrips + 1> pictureStrips{};  // 1..13, guarded blocks
+  bool largePictureAvailable = false;
+  uint32_t decodeCount = 0;  // pictures decoded in this run
+};
+
+// Finds the page's picture (the highest number that meets lines topLine..topLine + 15) and
+// loads it unless it is the loaded one. A page without a picture keeps the loaded one.
+void SelectPagePicture(Zv17& z, uint8_t slot, int16_t topLine);
+// Decodes member n + ".PCX" into strips and sets the palette band (a missing member ends the
+// program).
+void LoadInlinePicture(Zv17& z, uint8_t n);
+// The loaded picture's strips on the text rows 1-16 they cover, on DrawPage.
+void DrawPictureStrips(Zv17& z, int16_t topLine);
+void FreeInlinePicture(Zv17& z);
+// Entries 160-230 to the DAC from workingPalette as stored: the band bypasses channelOrder.
+void WritePictureBand(Zv17& z);
+
+}  // namespace zv

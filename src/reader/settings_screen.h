@@ -1,0 +1,18 @@
+// The settings screen: the charset, the 3x3 matrix of channelOrder, and four colours edited
+// with three sliders; every change shows at once. Opened from the menus and the viewer.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace zv {
+
+struct Zv17;
+
+// The stored triple of colour t (1 background, 2 header, 3 text, 4 menu) and its palette entry.
+uint8_t* EditedColourTriple(Zv17& z, int t);
+uint8_t EditedColourEntry(int t);
+// Values read from ZV17.CFG outside their ranges made valid, so every box and slider has its
+// place: an order byte outside 1-3 takes its own channel, a component above 63 becomes 63.
+void ClampSettings(Zv17& z);
+
+}  // namespace zv
