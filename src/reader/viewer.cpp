@@ -81,31 +81,16 @@ void FullDraw(Zv17& z, Viewer& v) {
   ShowCursor(z.pc, z.display, z.cursor);
 }
 
-// The new page built on the hidden page while a copy of the cursor stays pinned on screen.
-void MovementRedraw(Zv17& z, Viewer& v) {
+// The page built on the hidden page while a copy of the cursor stays pinned on screen. Both
+// pages carry the header already, except after a side screen; its page gets it back.
+void RebuildPage(Zv17& z, Viewer& v, bool afterSideScreen) {
   BeginCursorFreeze(z.pc, z.display, z.cursor);
   ClearScreenArea(z);
   DrawArticlePage(z, v.slot, v.topLine);
   SetViewerButtons(z, v);
-  DrawPositionLine(z, v);
+  if (!afterSideScreen) DrawPositionLine(z, v);
   EndCursorFreeze(z.pc, z.display, z.cursor);
-}
-
-void MoveTo(Zv17& z, Viewer& v, int newTop) {
-  newTop = std::min(newTop, z.article.lineCount - 15);
-  newTop = std::max(newTop, 1);
-  if (newTop == v.topLine) return;
-  v.topLine = static_cast<int16_t>(newTop);
-  MovementRedraw(z, v);
-}
-
-// After the help or the set-bookmark screen, which lies on the page on screen.
-void ReturnToArticle(Zv17& z, Viewer& v) {
-  BeginCursorFreeze(z.pc, z.display, z.cursor);
-  ClearScreenArea(z);
-  DrawArticlePage(z, v.slot, v.topLine);
-  SetViewerButtons(z, v);
-  EndCursorFreeze(z.pc, z.display, z.cursor);
+  if (!afterSideScreen) return;
   HideCursor(z.pc, z.display, z.cursor);
   z.display.DrawPage = OtherPage(z);
   DrawArticleHeader(z, v.slot);
@@ -113,12 +98,21 @@ void ReturnToArticle(Zv17& z, Viewer& v) {
   ShowCursor(z.pc, z.display, z.cursor);
 }
 
+void MoveTo(Zv17& z, Viewer& v, int newTop) {
+  newTop = std::min(newTop, z.article.lineCount - 15);
+  newTop = std::max(newTop, 1);
+  if (newTop == v.topLine) return;
+  v.topLine = static_cast<int16_t>(newTop);
+  RebuildPage(z, v, false);
+}
+
+
 void ViewerHelp(Zv17& z, Viewer& v) {
   BeginCursorFreeze(z.pc, z.display, z.cursor);
   DrawViewerHelp(z);
   EndCursorFreeze(z.pc, z.display, z.cursor);
   WaitForBack(z);
-  ReturnToArticle(z, v);
+  RebuildPage(z, v, true);
 }
 
 void LargePicture(Zv17& z, Viewer& v) {
@@ -211,7 +205,7 @@ uint8_t Act(Zv17& z, Viewer& v, Action action, uint8_t key) {
     case Action::Help: ViewerHelp(z, v); break;
     case Action::Bookmarks:
       BookmarkSetScreen(z, v.slot, v.topLine);
-      ReturnToArticle(z, v);
+      RebuildPage(z, v, true);
       break;
     case Action::Exit:
       FreeInlinePicture(z);
