@@ -80,7 +80,9 @@ zvdat::PcxImage Picture(int w, int h) {
 
 // A hand-made member: header with Xmax/Ymax, the given encoded bytes, marker and palette.
 zvdat::Bytes RawPcx(int xmax, int ymax, const zvdat::Bytes& data, const std::array<uint8_t, 768>& palette) {
-  zvdat::Bytes b(128, 0);
+  zvdat::Bytes b;
+  b.reserve(128 + data.size() + 1 + palette.size());
+  b.resize(128, 0);
   b[0] = 10, b[1] = 5, b[2] = 1, b[3] = 8;
   b[8] = static_cast<uint8_t>(xmax), b[9] = static_cast<uint8_t>(xmax >> 8);
   b[10] = static_cast<uint8_t>(ymax), b[11] = static_cast<uint8_t>(ymax >> 8);
@@ -126,7 +128,9 @@ TEST_F(PcxFixture, PicturesLandCentredInTheirMode) {
     int last = c.h - 1;
     EXPECT_EQ(vram[c.x0], expected.pixels[0]) << c.w;
     EXPECT_EQ(vram[last * c.stride + c.x0 + c.w - 1], expected.pixels[size_t(last) * c.w + c.w - 1]) << c.w;
-    if (c.x0 > 0) EXPECT_EQ(vram[c.x0 - 1], 0) << c.w;
+    if (c.x0 > 0) {
+      EXPECT_EQ(vram[c.x0 - 1], 0) << c.w;
+    }
     // Shown in its own colours, black again afterwards.
     EXPECT_EQ(host.dac[150], 150 / 4);
     EXPECT_TRUE(std::all_of(pc->video.Dac(), pc->video.Dac() + 768, [](uint8_t v) { return v == 0; }));
