@@ -96,9 +96,9 @@ void ExitScreen(Zv17& z) {
   for (const auto& line : SloganBanner()) pc.console.WriteLn(line);
   pc.console.WriteLn();
   pc.console.TextColor(11);
-  pc.console.WriteLn(u8"A Zentravolia szerkesztőségét itt éred el:"_z);
+  pc.console.WriteLn(u8"Zentravolia szerkesztőség"_z);
   pc.console.TextColor(10);
-  pc.console.WriteLn(u8"Zentravolia Szerkesztőség, 1111 Budapest, Pf. 17."_z);
+  pc.console.WriteLn(u8"1172 Budapest, Postafiók 17"_z);
   pc.console.TextColor(11);
   pc.console.Write(u8"E-mail: "_z);
   pc.console.TextColor(10);
