@@ -96,9 +96,9 @@ void DrawScreen(TextReader& r) {
 
 void Mark(TextReader& r, int row) { ToggleHighlight(r, 49, row, 66); }
 
-// A list of rows first..first+count-1: returns the chosen 1-based item, or 0 when left.
+// A list of rows first..first+count-1 whose item `sel` is marked: returns the chosen 1-based
+// item, still marked, or 0 when left, with the mark removed.
 int RunList(TextReader& r, int firstRow, int count, int& sel) {
-  Mark(r, firstRow + sel - 1);
   while (true) {
     Input in = Poll(r);
     int old = sel;
@@ -188,10 +188,11 @@ void ColourSettings(TextReader& r) {
   DrawScreen(r);
   auto& t = r.settings.attributeTable;
   int item = 1;
+  // The chosen class stays marked while its part and colour are picked.
+  Mark(r, 9 + item);
   while (true) {
     int chosen = RunList(r, 10, 12, item);
     if (chosen == 0 || chosen == 12) return;
-    Mark(r, 9 + item);
     int code = -1;
     if (chosen == 1) {
       code = PickCharacter(r);
@@ -200,6 +201,7 @@ void ColourSettings(TextReader& r) {
     int part = 1;
     if (chosen != 10) {
       int sel = 1;
+      Mark(r, 6);
       part = RunList(r, 6, 3, sel);
       if (part == 0) continue;
       Mark(r, 5 + sel);
@@ -207,7 +209,9 @@ void ColourSettings(TextReader& r) {
     int k = part == 3 ? 0 : PickColour(r, part == 1);
     if (k < 0) continue;
     if (chosen == 10) {
+      Mark(r, 9 + item);
       r.settings.highlightColour = static_cast<uint8_t>(k);
+      Mark(r, 9 + item);
     } else if (chosen == 1) {
       if (code > 0) t[code] = Apply(t[code], part, k);
     } else if (chosen == 8 || chosen == 9) {

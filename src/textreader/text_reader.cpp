@@ -72,11 +72,11 @@ void WaitButtonsReleased(TextReader& r) {
 bool LoadCharset(TextReader& r, int number) {
   std::string name = "ZVCHARS" + std::to_string(number) + ".DAT";
   Dos::Handle file;
-  if (OpenMember(r.pc, r.archive, file, name) == 0) EndSilently(r);
+  if (OpenMember(r.pc, r.archive, file, name) == 0) EndOnMissingMember(r, name);
   uint32_t got = 0;
   int error = r.pc.dos.Read(file, r.charsetBuffer.data(), 4096, got);
   r.pc.dos.Close(file);
-  if (error != doserr::kOk) EndOnIoError(r, error);
+  if (error != doserr::kOk) EndOnRuntimeError(r, error);
   // A short member leaves the rest of the glyphs blank rather than stale.
   for (uint32_t i = got; i < 4096; ++i) r.charsetBuffer[i] = 0;
   return got == 4096;
@@ -108,9 +108,19 @@ void RestoreTextMode(TextReader& r) {
   HideTextCursor(r);
 }
 
-[[noreturn]] void EndSilently(TextReader& r) { r.pc.Halt(0); }
+[[noreturn]] void EndWithoutScreen(TextReader& r, std::string_view cause) {
+  // DOS handle 2: the host shows it beside the screen, not on it.
+  std::string line = "zv17b: " + std::string(cause) + "\r\n";
+  uint32_t written = 0;
+  r.pc.dos.Write(Dos::kStdErr, line.data(), static_cast<uint32_t>(line.size()), written);
+  r.pc.Halt(kFatalExitCode);
+}
 
-[[noreturn]] void EndOnIoError(TextReader& r, int error) {
+[[noreturn]] void EndOnMissingMember(TextReader& r, std::string_view member) {
+  EndWithoutScreen(r, "member " + std::string(member) + " missing from ZV17.DAT");
+}
+
+[[noreturn]] void EndOnRuntimeError(TextReader& r, int error) {
   r.pc.console.WriteLn("Runtime error " + std::to_string(error) + ".");
   r.pc.Halt(error);
 }

@@ -56,8 +56,13 @@ void ShowTextCursor(TextReader& r);
 // Text mode 3 again after a picture, with the charset and the hidden cursor.
 void RestoreTextMode(TextReader& r);
 
-// The ends of the program on a member's trouble.
-[[noreturn]] void EndSilently(TextReader& r);
-[[noreturn]] void EndOnIoError(TextReader& r, int error);
+// The ends of the program on the archive's trouble. A missing archive or member leaves the
+// screen as it is and says why on standard error ("zv17b: <cause>"), with exit code 1 rather
+// than a silent 0, so a script or a shell sees the failure.
+inline constexpr int kFatalExitCode = 1;
+[[noreturn]] void EndWithoutScreen(TextReader& r, std::string_view cause);
+[[noreturn]] void EndOnMissingMember(TextReader& r, std::string_view member);
+// "Runtime error <n>." on the screen and exit code n: I/O errors, and 203 for a full heap.
+[[noreturn]] void EndOnRuntimeError(TextReader& r, int error);
 
 }  // namespace zv

@@ -17,9 +17,34 @@ constexpr int kBlockBytes = 8096;
 constexpr int kNoKey = 254;
 constexpr int kTextRows = 23;
 
+// One line record on the PC's heap, as the DOS program allocates it: a string of up to 80
+// characters (length byte first) and the far pointer to the next record.
+constexpr uint32_t kLineRecordBytes = 1 + 80 + 4;
+// Turbo Pascal's run-time error for an allocation the heap cannot satisfy.
+constexpr int kHeapOverflow = 203;
+
+// The article's lines on the heap; the records are reached through `records` (line n at index
+// n - 1) rather than by walking the links, and all are freed when the store goes.
+struct LineStore {
+  explicit LineStore(Heap& h) : heap(h) {}
+  LineStore(const LineStore&) = delete;
+  LineStore& operator=(const LineStore&) = delete;
+  ~LineStore() {
+    for (uint8_t* record : records) heap.Free(record, kLineRecordBytes);
+  }
+  Heap& heap;
+  std::vector<uint8_t*> records;
+
+  size_t size() const { return records.size(); }
+  std::string_view operator[](size_t i) const {
+    const uint8_t* record = records[i];
+    return {reinterpret_cast<const char*>(record + 1), record[0]};
+  }
+};
+
 struct Viewer {
   TextReader& r;
-  std::vector<ShortString<80>> lines;  // the line store, line n at index n - 1
+  LineStore lines;
   std::string caption;
   std::string picture;
   int entry = 0;
@@ -43,11 +68,20 @@ void LoadLines(Viewer& v, std::string_view member) {
   TextReader& r = v.r;
   Dos::Handle file;
   int index = FindMember(r.archive, member) ? OpenMember(r.pc, r.archive, file, member) : 0;
-  if (index == 0) EndSilently(r);
+  if (index == 0) EndOnMissingMember(r, member);
   uint32_t remaining = static_cast<uint32_t>(r.archive.directory[index].length);
   ArticleLineCutter cutter;
   auto onLine = [&](const ShortString<255>& stored) {
-    v.lines.emplace_back(DescrambleText(r.archive, stored.view()));
+    uint8_t* record = r.pc.heap.Alloc(kLineRecordBytes);
+    if (record == nullptr) {
+      r.pc.dos.Close(file);
+      EndOnRuntimeError(r, kHeapOverflow);
+    }
+    v.lines.records.push_back(record);
+    ShortString<80> text = DescrambleText(r.archive, stored.view());
+    record[0] = static_cast<uint8_t>(text.size());
+    for (size_t i = 0; i < text.size(); ++i) record[1 + i] = static_cast<uint8_t>(text[i]);
+    for (uint32_t i = 1 + static_cast<uint32_t>(text.size()); i < kLineRecordBytes; ++i) record[i] = 0;
   };
   std::vector<uint8_t> block(kBlockBytes);
   while (remaining > 0) {
@@ -55,7 +89,7 @@ void LoadLines(Viewer& v, std::string_view member) {
     int error = r.pc.dos.Read(file, block.data(), want, got);
     if (error != doserr::kOk) {
       r.pc.dos.Close(file);
-      EndOnIoError(r, error);
+      EndOnRuntimeError(r, error);
     }
     if (got == 0) break;
     cutter.Feed(block.data(), got, onLine);
@@ -86,7 +120,7 @@ void DrawViewerText(Viewer& v) {
   int n = v.topLine;
   if (n > v.LineCount()) n = v.LineCount();
   for (int row = 2; row <= 24; ++row, ++n) {
-    std::string_view text = n >= 1 && n <= v.LineCount() ? v.lines[static_cast<size_t>(n - 1)].view() : "";
+    std::string_view text = n >= 1 && n <= v.LineCount() ? v.lines[static_cast<size_t>(n - 1)] : "";
     for (int x = 1; x <= 80; ++x) {
       uint8_t ch = x <= static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<size_t>(x - 1)]) : ' ';
       PutCell(v.r, x, row, ch, v.r.settings.attributeTable[ch]);
@@ -132,7 +166,7 @@ void ExportArticle(Viewer& v) {
     return pc.dos.Write(file, s.data(), static_cast<uint32_t>(s.size()), put) == doserr::kOk && put == s.size();
   };
   bool ok = writeLine(v.caption) && writeLine("") && writeLine("");
-  for (size_t i = 0; ok && i < v.lines.size(); ++i) ok = writeLine(v.lines[i].view());
+  for (size_t i = 0; ok && i < v.lines.size(); ++i) ok = writeLine(v.lines[i]);
   pc.dos.Close(file);
 }
 
@@ -229,7 +263,7 @@ std::string_view PictureOfArticle(std::string_view member) {
 }
 
 void OpenArticle(TextReader& r, std::string_view member, int entry, bool exportAllowed, int startLine) {
-  Viewer v{r, {}, {}, {}, entry, exportAllowed, 1};
+  Viewer v{r, LineStore(r.pc.heap), {}, {}, entry, exportAllowed, 1};
   v.picture = std::string(PictureOfArticle(member));
   if (entry >= 1 && entry <= 200) v.caption = r.content.entries[static_cast<size_t>(entry)].caption.str();
   LoadLines(v, member);

@@ -30,7 +30,7 @@ void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour) {
   Pc& pc = r.pc;
   Dos::Handle file;
   int index = OpenMember(pc, r.archive, file, member);
-  if (index == 0) EndSilently(r);
+  if (index == 0) EndOnMissingMember(r, member);
   uint32_t remaining = static_cast<uint32_t>(r.archive.directory[index].length);
   std::vector<uint8_t> bytes;
   bytes.reserve(remaining);
@@ -41,7 +41,7 @@ void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour) {
     int error = pc.dos.Read(file, block, want, got);
     if (error != doserr::kOk) {
       pc.dos.Close(file);
-      EndOnIoError(r, error);
+      EndOnRuntimeError(r, error);
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), block, block + got);

@@ -173,7 +173,11 @@ void RecogniseAdapter(TextReader& r) {
 
 void Run(TextReader& r, const std::vector<std::string>& commandLine) {
   Pc& pc = r.pc;
-  if (OpenArchive(pc, r.archive) != ArchiveStatus::Ok) pc.Halt(0);
+  switch (OpenArchive(pc, r.archive)) {
+    case ArchiveStatus::Ok: break;
+    case ArchiveStatus::Missing: EndWithoutScreen(r, "ZV17.DAT not found in the current directory");
+    case ArchiveStatus::BadMagic: EndWithoutScreen(r, "ZV17.DAT is not a Zentravolia 17 archive");
+  }
   r.randomState = pc.ClockSeed() * 2654435761u + 1;
   MouseReset(r);
   bool missing = false;

@@ -19,7 +19,9 @@ bool ScriptRunner::Step(Pc& pc) {
         delivered = true;
         break;
       case ScriptOp::Type::Move:
-        pc.HostPointer(op.x, op.y);
+        // Text-mode scripts name a cell (column, row from 1); the pointer goes to its centre.
+        if (pc.video.Mode() == VideoMode::Text80x25) pc.HostPointer((op.x - 1) * 8 + 4, (op.y - 1) * 16 + 8);
+        else pc.HostPointer(op.x, op.y);
         delivered = true;
         break;
       case ScriptOp::Type::Press:
