@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "host/common/png_writer.h"
 #include "host/sdl/sdl_audio.h"
@@ -13,6 +15,7 @@
 #include "host/sdl/view_layout.h"
 #include "pc/pc.h"
 #include "test_support.h"
+#include <unistd.h>
 
 namespace zv {
 namespace {
@@ -265,6 +268,81 @@ TEST(SdlHost, F12WritesNumberedScreenshotsIntoTheDosDirectory) {
   EXPECT_EQ(shot.height, 200);
   EXPECT_EQ(shot.pixels[0] & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "ZV17_001.PNG"));
+}
+
+
+// Under a real X server (run with ZV_XVFB_TEST=1 under xvfb-run; xdotool types and clicks):
+// real key presses and clicks reach the program, and an idle menu costs next to no CPU.
+struct RealInput {
+  std::vector<std::pair<uint8_t, uint8_t>> keys;
+  uint16_t buttons = 0;
+  double idleCpuPercent = -1;
+};
+RealInput* gReal = nullptr;
+
+double CpuSeconds() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string f;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stol(f);
+    if (i == 15) stime = std::stol(f);
+  }
+  return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
+}
+
+void RealInputProgram(Pc& pc, const std::vector<std::string>&) {
+  RealInput& seen = *gReal;
+  pc.video.BiosSetMode(0x13);
+  uint8_t* a000 = pc.video.SegmentA000();
+  for (int i = 0; i < 320 * 200; ++i) a000[i] = static_cast<uint8_t>(i / 320);
+  uint16_t b;
+  pc.mouse.Reset(b);
+  // An idle menu: polling the keyboard for ten seconds of real time.
+  int64_t until = pc.Now() + 10'000'000'000;
+  double cpu0 = CpuSeconds();
+  while (pc.Now() < until) pc.keyboard.KeyPressed();
+  seen.idleCpuPercent = (CpuSeconds() - cpu0) * 10.0;
+  std::system("(xdotool search --sync --name 'Zentravolia 17' windowfocus --sync; sleep 0.3;"
+              " xdotool key ctrl+F5 alt+F1 Escape; xdotool search --name 'Zentravolia 17' "
+              "mousemove --window %1 100 100 click 1) >/dev/null 2>&1 &");
+  int64_t keysBy = pc.Now() + 10'000'000'000;
+  for (;;) {
+    while (!pc.keyboard.KeyPressed()) {
+      if (pc.Now() > keysBy) return;  // xdotool never got through
+    }
+    uint8_t c = pc.keyboard.ReadKey();
+    seen.keys.push_back({c, c == 0 ? pc.keyboard.ReadKey() : uint8_t{0}});
+    if (c == 27) break;
+  }
+  uint16_t oldMask;
+  pc.mouse.SwapHandler(2, [&](uint16_t, uint16_t buttons, int16_t, int16_t) { seen.buttons |= buttons; }, oldMask);
+  int64_t giveUp = pc.Now() + 5'000'000'000;
+  while (!(seen.buttons & 1) && pc.Now() < giveUp) pc.keyboard.KeyPressed();
+}
+
+TEST(SdlHost, RealKeysAndClicksUnderX) {
+  const char* on = std::getenv("ZV_XVFB_TEST");
+  if (!on || !*on) GTEST_SKIP() << "set ZV_XVFB_TEST=1 and run under xvfb-run with xdotool";
+  unsetenv("SDL_VIDEODRIVER");
+  RealInput seen;
+  gReal = &seen;
+  Pc pc;
+  std::string error;
+  bool ran = false;
+  WindowOptions options;
+  options.scale = 1;
+  options.sound = std::getenv("ZV_XVFB_SOUND") != nullptr;
+  RunInWindow(pc, &RealInputProgram, {}, options, std::nullopt, error, ran);
+  gReal = nullptr;
+  ASSERT_TRUE(ran) << error;
+  const std::vector<std::pair<uint8_t, uint8_t>> want = {{0, 98}, {0, 104}, {27, 0}};
+  EXPECT_EQ(seen.keys, want);
+  EXPECT_EQ(seen.buttons & 1, 1);
+  std::printf("idle CPU: %.2f %% of a core\n", seen.idleCpuPercent);
+  EXPECT_LT(seen.idleCpuPercent, 2.0);
 }
 
 }  // namespace
