@@ -44,7 +44,7 @@ constexpr IssueEntry kEntries[] = {
     ZV_ROW(7, K::Submenu, u8"Rovatok és minden egyéb", "8", 1)
     ZV_ROW(100, K::Exit, u8"Kilépés", "", 1)
     // Menu 2, the demoscene; its first row leads to the serial of menu 5.
-    ZV_ROW(9, K::Submenu, u8"Folytatásos regény: Az üvegváros", " 5", 2)
+    ZV_ROW(9, K::Submenu, u8"Folytatásos regény: A tizedik lemez", " 5", 2)
     ZV_ROW(20, K::Submenu, u8"Vissza", "1", 2)
     ZV_ROW(24, K::Submenu, u8"Vissza", "2", 5)
     ZV_ROW(37, K::Submenu, u8"Vissza", "1", 3)
