@@ -126,6 +126,11 @@ bool BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel, uint8_t m)
     int code = BookmarkPass(z, 103);
     if (code == 27) break;
     if (code >= 104 && code <= 113 && BookmarkRecallable(z.config.bookmarks[code - 103])) {
+      // The menu rebuilt after the recall clears only the list area: without this the
+      // screen's headings would come back over the menu at the next page flip.
+      HideCursor(z.pc, z.display, z.cursor);
+      ClearHeaderFields(z);
+      ShowCursor(z.pc, z.display, z.cursor);
       RecallBookmark(z, code - 103, sel, m);
       return true;
     }
