@@ -38,10 +38,13 @@ Canvas DrawDesk(const Context&) {
   // The menu on screen: a title bar, rows of text, one row highlighted.
   s.Rect(22, 17, 52, 19, cyan);
   for (int x = 24; x < 44; x += 3) s.Rect(x, 17, x + 2, 18, black);
+  // Menu rows as words of light pixels; the third row is the one selected.
+  const char* rows[6] = {"111 1111 11", "11111 111", "1111 11 1111", "111 11111", "11 1111 111 1", "1111 111"};
   for (int row = 0; row < 6; ++row) {
     int y = 21 + row * 3;
     if (row == 2) s.Rect(24, y - 1, 50, y + 2, cyan);
-    for (int x = 26; x < 26 + 4 + (row * 7) % 18; x += 2) s.Rect(x, y, x + 1, y + 1, row == 2 ? black : white);
+    for (int k = 0; rows[row][k]; ++k)
+      if (rows[row][k] == '1') s.Rect(26 + k * 2, y, 28 + k * 2, y + 1, row == 2 ? black : white);
   }
   s.Rect(22, 38, 52, 39, grey);
   s.Rect(48, 42, 52, 43, green);  // power light
@@ -57,9 +60,11 @@ Canvas DrawDesk(const Context&) {
   s.Rect(16, 52, 18, 54, red);         // turbo
   s.Rect(20, 52, 21, 53, green);
   s.Rect(23, 52, 24, 53, Hex(0xffc020));
-  s.Rect(16, 56, 30, 58, beige_dark);  // badge
-  s.Rect(17, 56, 20, 57, black);
-  s.Rect(22, 56, 28, 57, Hex(0x4040c0));
+  // The badge on the front: "486" in digits of 3 × 5 pixels.
+  const char* digits[3] = {"101101111001001", "111101111101111", "111100111101111"};
+  for (int d = 0; d < 3; ++d)
+    for (int k = 0; k < 15; ++k)
+      if (digits[d][k] == '1') s.Rect(17 + d * 4 + k % 3, 55 + k / 3, 18 + d * 4 + k % 3, 56 + k / 3, Hex(0x4040c0));
   // Keyboard on the desk.
   s.Rect(8, 63, 58, 69, beige_dark);
   s.Rect(9, 63, 57, 68, beige);
