@@ -259,6 +259,21 @@ Canvas DrawSunkenTemple(const Context&) {
   s.fog_density = 0.11f;
   Render(s, {{-0.6f, 2.0f, -4.6f}, {0.3f, 2.0f, 8}, 52}, c, 2);
   Shafts(c, 14, 0.35f);
+  // Fish passing between the columns, hazed by the water; kelp at the edges.
+  Rng fish(21);
+  for (int i = 0; i < 9; ++i) {
+    float fx = fish.Range(60, 200), fy = fish.Range(40, 110), k = fish.Range(0.6f, 1.2f);
+    Rgb f = Mix(Hex(0x0e3a44), Hex(0x1a5058), fish.Uniform());
+    c.Ellipse(fx, fy, 5 * k, 2 * k, f);
+    c.Polygon({{fx + 4 * k, fy}, {fx + 8 * k, fy - 2.5f * k}, {fx + 8 * k, fy + 2.5f * k}}, f);
+  }
+  for (float kx : {6.f, 14.f, 226.f, 234.f}) {
+    for (int k = 0; k < 16; ++k) {
+      float t0 = k / 16.f, t1 = (k + 1) / 16.f;
+      c.Line(kx + std::sin(t0 * 5 + kx) * 4, 208 - t0 * 110, kx + std::sin(t1 * 5 + kx) * 4, 208 - t1 * 110,
+             3 - t0 * 2, Hex(0x1a4a30));
+    }
+  }
   // Bubbles rising past the columns.
   Rng rng(3);
   for (int i = 0; i < 26; ++i) {
