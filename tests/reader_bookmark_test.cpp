@@ -35,11 +35,13 @@ std::string ClickAt(int x, int y) {
 
 constexpr int kSubmenuSlot = 20;  // "Vissza" of menu 2: a row that is no article
 constexpr int kFarSlot = 150;      // beyond the content table
+constexpr int kEmptySlot = 80;     // in the table's range, but no menu's row
 
 zv::Config WithBookmarks() {
   zv::Config c;
   c.bookmarks[3] = {kSubmenuSlot, 1};
   c.bookmarks[5] = {kFarSlot, 1};
+  c.bookmarks[7] = {kEmptySlot, 1};  // only an edited file holds such a bookmark
   return c;
 }
 
@@ -72,6 +74,9 @@ TEST(ReaderBookmarks, AltFRecallsOnlyRecallableBookmarks) {
       {"key Alt-F5\n", 1, 2},  // slot 150: shown as set, never recalled
       {"key Alt-F1\nkey Alt-F10\n", 1, 2},
       {"key Ctrl-F3\n", 1, 2},
+      // An empty slot belongs to no menu: the reader stays where it is.
+      {"key Alt-F7\n", 1, 2},
+      {"key Alt-F7\nwait 100\nkey Down\n", 1, 3},
   };
   for (const Case& c : cases) {
     ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + "key Down\nwait 50\n" + c.keys + "wait 100\n");
@@ -139,7 +144,8 @@ TEST(ReaderBookmarks, RecallScreenActions) {
       {ClickAt(end3 + 1, 300), true, 0, 0},
       {ClickAt(40 * 5 + 100, 300), true, 0, 0},  // slot 150
       {"key Alt-F5\n", true, 0, 0},
-      {ClickAt(40 * 1 + 100, 300), true, 0, 0},  // empty
+      {ClickAt(40 * 1 + 100, 300), true, 0, 0},  // not set
+      {ClickAt(40 * 7 + 100, 300), true, 0, 0},  // an empty slot
       {"key Alt-F1\nkey Ctrl-F3\nkey 3\nkey Enter\nkey Down\n", true, 0, 0},
       {"click right 320 360\n", true, 0, 0},
   };
@@ -183,7 +189,8 @@ TEST(ReaderBookmarks, SetScreenTextsAndMarks) {
 
 TEST(ReaderBookmarks, SetScreenSetsThePickedBookmarkOnly) {
   const std::array<uint8_t, 5> set = {41, 0xF9, 0xFF, 0xFF, 0xFF};
-  const std::array<uint8_t, 5> was3 = {kSubmenuSlot, 1, 0, 0, 0}, was5 = {kFarSlot, 1, 0, 0, 0}, empty{};
+  const std::array<uint8_t, 5> was3 = {kSubmenuSlot, 1, 0, 0, 0}, was5 = {kFarSlot, 1, 0, 0, 0},
+                               was7 = {kEmptySlot, 1, 0, 0, 0}, empty{};
   struct Case {
     std::string action;
     int n;  // the bookmark set, 0: none
@@ -207,7 +214,7 @@ TEST(ReaderBookmarks, SetScreenSetsThePickedBookmarkOnly) {
     zvtest::Bytes cfg = issue.Config();
     ASSERT_EQ(cfg.size(), 75u);
     for (int n = 1; n <= 10; ++n) {
-      std::array<uint8_t, 5> want = n == c.n ? set : n == 3 ? was3 : n == 5 ? was5 : empty;
+      std::array<uint8_t, 5> want = n == c.n ? set : n == 3 ? was3 : n == 5 ? was5 : n == 7 ? was7 : empty;
       EXPECT_EQ(SavedBookmark(cfg, n), want) << c.action << " bookmark " << n;
     }
   }

@@ -104,9 +104,14 @@ void ShowBookmarkScreen(Zv17& z, Variant variant) {
 
 }  // namespace
 
+bool CanRecall(const Zv17& z, int n) {
+  const Bookmark& b = z.config.bookmarks[n];
+  return BookmarkRecallable(b) && z.content.slots[b.slot].menu != 0;
+}
+
 void RecallBookmark(Zv17& z, int n, int sel, uint8_t m) {
+  if (!CanRecall(z, n)) return;
   const Bookmark b = z.config.bookmarks[n];
-  if (!BookmarkRecallable(b)) return;
   const ContentEntry& e = z.content.slots[b.slot];
   SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + sel));
   z.content.menuSelection[m] = static_cast<uint8_t>(sel);
@@ -125,7 +130,7 @@ bool BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel, uint8_t m)
   for (;;) {
     int code = BookmarkPass(z, 103);
     if (code == 27) break;
-    if (code >= 104 && code <= 113 && BookmarkRecallable(z.config.bookmarks[code - 103])) {
+    if (code >= 104 && code <= 113 && CanRecall(z, code - 103)) {
       // The menu rebuilt after the recall clears only the list area: without this the
       // screen's headings would come back over the menu at the next page flip.
       HideCursor(z.pc, z.display, z.cursor);

@@ -8,6 +8,10 @@ namespace zv {
 struct Zv17;
 struct MenuLayout;
 
+// Bookmark n names a slot from 1 to 99 that is a row of some menu. An empty slot (only an
+// edited ZV17.CFG names one) would lead to "menu 0", a list of blank rows, so it is ignored
+// like an empty bookmark.
+bool CanRecall(const Zv17& z, int n);
 // Opens bookmark n's article (if it is one) and makes currentMenu its menu with its row
 // selected; the menu screen then rebuilds itself.
 void RecallBookmark(Zv17& z, int n, int sel, uint8_t m);

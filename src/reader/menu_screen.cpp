@@ -168,7 +168,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
         key = kNoKey;
         if (scan >= 104 && scan <= 113) {
           int n = scan - 103;
-          if (BookmarkRecallable(z.config.bookmarks[n])) {
+          if (CanRecall(z, n)) {
             RecallBookmark(z, n, sel, m);
             key = kRebuild;
           }
