@@ -11,17 +11,13 @@
 namespace {
 
 using zvtest::ReaderIssue;
+using zvtest::ExpectText;
 using zvtest::ReaderRun;
+using zvtest::RowOf;
 
 // The cursor's hot spot lies this far right of and below the mouse position the script gives.
 constexpr int kHotX = 3, kHotY = 1;
 
-int RowOf(uint8_t m, int slot) {
-  zv::MenuLayout l = zvtest::Layout(m);
-  for (int r = 1; r <= l.rows; ++r)
-    if (l.slots[r] == slot) return r;
-  return 0;
-}
 
 std::vector<int> Highlighted(const ReaderRun& run) {
   zv::Config defaults;
@@ -86,13 +82,6 @@ TEST(ReaderBookmarks, AltFRecallsOnlyRecallableBookmarks) {
   }
 }
 
-void ExpectText(const ReaderRun& run, int x, int y, int length, uint8_t colour, const std::string& what) {
-  EXPECT_EQ(run.Shown(x, y), colour) << what;
-  EXPECT_EQ(run.Shown(x + 8 * length - 1, y + 15), colour) << what;
-  if (x + 8 * length < 640) {
-    EXPECT_NE(run.Shown(x + 8 * length, y + 15), colour) << what;
-  }
-}
 
 // What both variants show below their own texts: numbers, marks, the back button alone.
 void ExpectNumbersMarksAndToolbar(const ReaderRun& run, const zv::Config& c) {

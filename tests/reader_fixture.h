@@ -2,6 +2,8 @@
 // test, with interface graphics whose every part has a colour of its own, so that what lies on
 // the screen can be told apart by its palette index alone.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -138,6 +140,23 @@ inline zv::MenuLayout Layout(uint8_t m) {
   auto z = std::make_unique<zv::Zv17>(pc);
   zv::BuildContentTable(z->content);
   return zv::LayoutMenu(*z, m);
+}
+
+// The row of content slot `slot` in menu m (0: none).
+inline int RowOf(uint8_t m, int slot) {
+  zv::MenuLayout l = Layout(m);
+  for (int r = 1; r <= l.rows; ++r)
+    if (l.slots[r] == slot) return r;
+  return 0;
+}
+
+// A text of `length` solid glyphs at (x, y) in `colour`, and nothing of it beyond its end.
+inline void ExpectText(const ReaderRun& run, int x, int y, int length, uint8_t colour, const std::string& what) {
+  EXPECT_EQ(run.Shown(x, y), colour) << what << " at " << x << "," << y;
+  EXPECT_EQ(run.Shown(x + 8 * length - 1, y + 15), colour) << what << " at " << x << "," << y;
+  if (x + 8 * length < 640) {
+    EXPECT_NE(run.Shown(x + 8 * length, y + 15), colour) << what << " at " << x << "," << y;
+  }
 }
 
 // The menu whose row bars lie on the screen (0: none): its first and last bars where they

@@ -14,7 +14,9 @@ namespace {
 
 using zv::operator""_z;
 using zvtest::ReaderIssue;
+using zvtest::ExpectText;
 using zvtest::ReaderRun;
+using zvtest::RowOf;
 
 std::array<uint8_t, 3> Ordered(const zv::Config& c, const uint8_t* triple) {
   return {zv::OrderedComponent(c, triple, 0), zv::OrderedComponent(c, triple, 1), zv::OrderedComponent(c, triple, 2)};
@@ -22,13 +24,6 @@ std::array<uint8_t, 3> Ordered(const zv::Config& c, const uint8_t* triple) {
 std::array<uint8_t, 3> Background(const zv::Config& c) { return Ordered(c, c.interfaceColours.data()); }
 std::array<uint8_t, 3> Highlight(const zv::Config& c) { return Ordered(c, c.interfaceColours.data() + 3); }
 
-// The row of content slot `slot` in menu m.
-int RowOf(uint8_t m, int slot) {
-  zv::MenuLayout l = zvtest::Layout(m);
-  for (int r = 1; r <= l.rows; ++r)
-    if (l.slots[r] == slot) return r;
-  return 0;
-}
 
 std::string Click(const zv::MenuLayout& l, int row) {
   auto [x, y] = zvtest::RowPoint(l, row);
@@ -223,14 +218,6 @@ TEST(ReaderToolbar, DrawsOnlyWhatChangedOnEachPage) {
   for (int b = 1; b <= 9; ++b) EXPECT_NE(at(1, xs[b]), 7) << b;
 }
 
-// (x, y, length) of a text drawn with solid glyphs, and its colour.
-void ExpectText(const ReaderRun& run, int x, int y, int length, uint8_t colour, const std::string& what) {
-  EXPECT_EQ(run.Shown(x, y), colour) << what << " at " << x << "," << y;
-  EXPECT_EQ(run.Shown(x + 8 * length - 1, y + 15), colour) << what << " at " << x << "," << y;
-  if (x + 8 * length < 640) {
-    EXPECT_NE(run.Shown(x + 8 * length, y + 15), colour) << what << " at " << x << "," << y;
-  }
-}
 
 constexpr const char* kOpenHelp = "click left 430 360\nwait 100\n";
 
