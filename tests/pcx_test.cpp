@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -199,6 +201,26 @@ TEST(Pcx, PngShowsThePictureInItsColours) {
     SCOPED_TRACE(i);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(rgb[3 * i + k], image.palette[3 * image.pixels[i] + k]);
   }
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// zvdat png on the built sample issue gives the PNG of the member as it was generated.
+TEST(IssuePictures, ZvdatPngConvertsAMemberOfTheIssue) {
+  const std::string build = ZV_BUILD_DIR;
+  const std::string out = testing::TempDir() + "zv_png_test.png";
+  std::remove(out.c_str());
+  const std::string command = "'" + build + "/tools/zvdat/zvdat' png '" + build + "/issue/ZV17.DAT' 18.PCX '" + out + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<uint8_t> png = ReadBytes(out);
+  EXPECT_EQ(png, zvdat::PcxToPng(ReadBytes(build + "/issue/members/18.PCX")));
+  const std::string missing = "'" + build + "/tools/zvdat/zvdat' png '" + build + "/issue/ZV17.DAT' NOSUCH.PCX '" +
+                              out + "' 2>/dev/null";
+  EXPECT_NE(std::system(missing.c_str()), 0);
+  std::remove(out.c_str());
 }
 
 // The built in-article pictures against their records: n, height in strips, x.
