@@ -45,7 +45,9 @@ TEST_P(BankWalk, RectanglesAcrossBoundariesLandAtTheirLinearAddresses) {
     for (int i = 0; i < c.w; ++i)
       ASSERT_EQ(vram[(c.line + r) * 640 + c.x + i], image[4 + r * c.w + i]) << "row " << r << " col " << i;
   // Nothing outside the rectangle was touched.
-  if (c.line * 640 + c.x > 0) EXPECT_EQ(vram[(c.line) * 640 + c.x - 1], 0);
+  if (c.line * 640 + c.x > 0) {
+    EXPECT_EQ(vram[(c.line) * 640 + c.x - 1], 0);
+  }
   EXPECT_EQ(vram[(c.line + c.h - 1) * 640 + c.x + c.w], 0);
   // The walk ends with the window on the bank of where a next row would start, so a
   // rectangle that ends exactly at a boundary leaves the next bank selected.

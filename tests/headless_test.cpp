@@ -88,8 +88,20 @@ TEST(Headless, RunsAProgramAndShootsWhatItDrew) {
 
 TEST(Headless, TheRunEndsWithTheScriptAndQuitClosesTheWindow) {
   zv::PcOptions o;
-  auto ended = zv::RunHeadless(TinyProgram, o, "wait 100\n");
+  // The program's clock shows that the last wait was waited out before the run ended.
+  int64_t endedAt = 0;
+  static int64_t* probe;
+  probe = &endedAt;
+  auto clockWatcher = [](zv::Pc& pc, const std::vector<std::string>&) {
+    while (true) {
+      *probe = pc.Now();
+      pc.keyboard.KeyPressed();
+    }
+  };
+  auto ended = zv::RunHeadless(clockWatcher, o, "wait 100\n");
   EXPECT_TRUE(ended.result.endedByHost);
+  EXPECT_GE(endedAt, 100'000'000);
+  EXPECT_LT(endedAt, 110'000'000);
   auto quit = zv::RunHeadless(TinyProgram, o, "quit\n");
   EXPECT_FALSE(quit.result.endedByHost);  // the program saw the close request and ended
   EXPECT_EQ(quit.result.exitCode, 0);

@@ -17,7 +17,8 @@ class ScriptRunner {
 
   // Runs every step that is due at the PC's current time. True if it delivered input.
   bool Step(Pc& pc);
-  bool Finished() const { return next_ >= script_.ops.size(); }
+  // Every step has been taken and the last wait has run out.
+  bool Finished(int64_t now) const { return next_ >= script_.ops.size() && now >= resumeAt_; }
   int64_t DueAt() const { return resumeAt_; }
   const std::vector<std::string>& Errors() const { return errors_; }
 

@@ -17,13 +17,14 @@ void HeadlessHost::Idle(int64_t deadline) {
     endNext_ = false;
     return;  // let the program see it before time moves on
   }
-  if (runner_.Finished()) {
+  int64_t now = pc_.Now();
+  if (runner_.Finished(now)) {
     // The program has polled once more after the last step: the run is over.
     if (pc_.Closing() || endNext_) throw RunEnded{};
     endNext_ = true;
   }
-  int64_t now = pc_.Now();
-  int64_t target = std::min({deadline, now + kPollSliceNs, runner_.Finished() ? kNoDeadline : std::max(runner_.DueAt(), now + 1)});
+  int64_t due = runner_.DueAt() > now ? runner_.DueAt() : kNoDeadline;
+  int64_t target = std::min({deadline, now + kPollSliceNs, due});
   pc_.AdvanceTo(std::max(target, now + 1));
 }
 

@@ -87,7 +87,7 @@ class WindowHost : public HostLink {
     int64_t now = RealNow();
     int64_t wake = std::min(deadline, NextFrame(now));
     if (minimised_) wake = std::max(wake, std::min(deadline, now + kMinimisedWaitNs));
-    if (runner_ && !runner_->Finished()) wake = std::min(wake, std::max(runner_->DueAt(), pc_.Now() + 1));
+    if (runner_ && !runner_->Finished(pc_.Now())) wake = std::min(wake, std::max(runner_->DueAt(), pc_.Now() + 1));
     int64_t waitMs = (wake - now) / 1'000'000;
     SDL_Event e;
     if (waitMs > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(waitMs, 1000)))) Handle(e);
