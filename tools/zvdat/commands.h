@@ -15,4 +15,5 @@ int CmdBuild(const Args& args);
 int CmdPng(const Args& args);
 int CmdOpl(const Args& args);
 int CmdWav(const Args& args);
+int CmdSong(const Args& args);
 }  // namespace zvdat

@@ -22,6 +22,7 @@ constexpr Command kCommands[] = {
     {"png", zvdat::CmdPng, "png ARCHIVE MEMBER OUT.png"},
     {"opl", zvdat::CmdOpl, "opl LOG OUT.wav"},
     {"wav", zvdat::CmdWav, "wav SONG.AMD SECONDS OUT.wav"},
+    {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet]"},
 };
 
 void PrintUsage(std::FILE* to) {
