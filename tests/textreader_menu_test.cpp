@@ -186,4 +186,26 @@ TEST(TextReaderMenu, MouseChoosesCaptionLinesOnlyAndRightLeavesSubmenus) {
   }
 }
 
+// In text mode a script's `move X Y` names the cell (column X, row Y, from 1): the driver reports
+// a position inside that cell, which the reader's mouse layer turns back into X and Y.
+void ReportPointerCell(zv::Pc& pc, const std::vector<std::string>&) {
+  uint16_t buttons = 0;
+  pc.mouse.Reset(buttons);
+  pc.video.BiosSetMode(3);
+  while (!pc.keyboard.KeyPressed()) {
+  }
+  int16_t x = 0, y = 0;
+  pc.mouse.GetStatus(buttons, x, y);
+  pc.console.Write(std::to_string(x / 8 + 1) + " " + std::to_string(y / 8 + 1));
+  pc.keyboard.ReadKey();
+}
+
+TEST(TextReaderMenu, ScriptMovesNameTextCells) {
+  for (auto [column, row] : {std::pair{1, 1}, {30, 15}, {80, 25}, {41, 13}}) {
+    auto run = zv::RunHeadless(ReportPointerCell, {},
+                               "move " + std::to_string(column) + " " + std::to_string(row) + "\nkey a\nwait 20\n");
+    EXPECT_EQ(run.console, std::to_string(column) + " " + std::to_string(row));
+  }
+}
+
 }  // namespace
