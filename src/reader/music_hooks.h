@@ -1,5 +1,6 @@
-// Where the reader meets the music engine. Until the engine exists there is no card: the
-// detection answers false, so musicState stays 0 and the jukebox button stays disabled.
+// Where the reader meets the music: the card detection at start-up, the song player with the
+// reader's memory guard and fatal end for a missing member, and the jukebox. musicState follows
+// the player's state after every call.
 #pragma once
 #include <cstdint>
 
@@ -7,9 +8,9 @@ namespace zv {
 
 struct Zv17;
 
-// The AdLib detection.
+// The AdLib detection; with a card the player gets the reader's hooks and musicState 255.
 bool DetectAdlib(Zv17& z);
-// Loads and starts song 1-10; musicState becomes its number.
+// 0 stops the music, 1-10 loads and starts that song; musicState becomes its number.
 void PlaySong(Zv17& z, uint8_t song);
 // Stops the song and releases the module.
 void StopSong(Zv17& z);

@@ -9,6 +9,7 @@
 #include "gfx/display.h"
 #include "gfx/mouse.h"
 #include "gfx/text.h"
+#include "music/song_player.h"
 #include "reader/article_store.h"
 #include "reader/config.h"
 #include "reader/inline_picture.h"
@@ -52,6 +53,7 @@ struct Zv17 {
   uint8_t currentMenu = 1;
   bool quitFlag = false;
   uint8_t musicState = 0;  // 0 no card, 255 card and no song, 1-10 the song playing
+  Music music;             // the loaded song and the engine; musicState mirrors its state
   std::array<uint8_t, 768> workingPalette{};
   std::array<uint8_t*, kButtonImages + 1> buttonImages{};  // 1..22, guarded blocks
   uint8_t* statusBackground = nullptr;

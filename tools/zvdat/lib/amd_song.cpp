@@ -210,6 +210,16 @@ struct Compiler {
     instruments[w[1]] = ins;
   }
 
+  // Checks that `name` exists and gives it the next number at its first use.
+  void UseInstrument(const Where& at, const std::string& name) {
+    auto it = instruments.find(name);
+    if (it == instruments.end()) Fail(at, "unknown instrument '" + name + "'");
+    if (it->second.number != 0) return;
+    if (instrumentOrder.size() == zv::amd::kInstrumentCount) Fail(at, "more than 26 instruments used");
+    instrumentOrder.push_back(name);
+    it->second.number = static_cast<int>(instrumentOrder.size());
+  }
+
   void StartTrack(const Where& at, const std::vector<std::string>& w) {
     if (w.size() < 2) Fail(at, "track needs a name");
     if (w[1] == "-") Fail(at, "'-' is the empty track and cannot be defined");
@@ -220,7 +230,12 @@ struct Compiler {
       const std::string& key = w[i];
       const std::string& value = w[i + 1];
       if (key == "inst") {
+        UseInstrument(at, value);
         t.defaultInstrument = value;
+        // A copy played by another instrument.
+        if (t.overriding)
+          for (auto& c : t.cells)
+            if (c && c->noteSemitone >= 0) c->instrument = value;
       } else if (key == "step") {
         t.step = NeedNumber(at, value, 1, 64, "step");
       } else if (key == "like") {
@@ -269,13 +284,7 @@ struct Compiler {
           if (t.defaultInstrument.empty()) Fail(at, "note '" + word + "' names no instrument and the track has no inst");
           cell.instrument = t.defaultInstrument;
         }
-        if (!cell.instrument.empty() && !instruments.count(cell.instrument))
-          Fail(at, "unknown instrument '" + cell.instrument + "'");
-        if (!cell.instrument.empty() && instruments[cell.instrument].number == 0) {
-          if (instrumentOrder.size() == zv::amd::kInstrumentCount) Fail(at, "more than 26 instruments used");
-          instrumentOrder.push_back(cell.instrument);
-          instruments[cell.instrument].number = static_cast<int>(instrumentOrder.size());
-        }
+        if (!cell.instrument.empty()) UseInstrument(at, cell.instrument);
         t.cells[t.cursor] = cell;
       } else if (t.overriding) {
         t.cells[t.cursor].reset();

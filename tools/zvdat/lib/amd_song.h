@@ -12,6 +12,7 @@
 //     @48 F-2 F-2/lead+vol40       `@R` moves to row R
 //     repeat                        the rows so far again and again to row 63
 //   track bassB like bassA transpose 5   a copy, shifted; cells after it replace rows
+//   track horn like bassA inst brass     a copy played by another instrument
 //   pattern verse bassA lead1 - - - - - kick hat    tracks of channels 0-8 (`-` empty)
 //   order intro verse verse chorus  the positions played (may span several lines)
 //

@@ -1,0 +1,31 @@
+// The jukebox: ten songs and a stop mark, each a radio mark with its label; a click plays the
+// song (or stops the music) and moves the lit mark. The entry is JukeboxScreen (music_hooks.h).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace zv {
+
+struct JukeboxSong {
+  std::string_view title;     // ZOZ-2
+  std::string_view composer;  // ZOZ-2; empty when the issue names none
+};
+
+// Songs 1-10 as the jukebox lists them.
+extern const std::array<JukeboxSong, 10> kJukeboxSongs;
+
+// Where song n's mark (0: the stop mark) lies: its top left corner; it covers 27×27 pixels.
+struct JukeboxMark {
+  int16_t x, y;
+};
+JukeboxMark JukeboxMarkAt(int n);
+
+// The label of song 1-10: the title padded to 19 characters, then the composer in parentheses
+// (six question marks when none). A title of 19 characters or more gets its title alone; the
+// composer is drawn below it (JukeboxLabelOverflow).
+std::string JukeboxLabel(int n);
+// The composer line drawn under a full-width title, or empty.
+std::string JukeboxLabelOverflow(int n);
+
+}  // namespace zv
