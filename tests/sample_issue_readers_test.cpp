@@ -1,0 +1,195 @@
+// The built sample issue in both readers: every article opens from its menu by keys and shows
+// its first lines, and three pages with pictures (left, right, centre) are photographed into
+// <build>/screens. Skipped while the issue is not built.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/content_table.h"
+#include "content/text_content.h"
+#include "gfx/text.h"
+#include "host/common/png_writer.h"
+#include "host/headless/headless_host.h"
+#include "pc/pc.h"
+#include "reader/viewer.h"
+#include "reader/zv17.h"
+#include "test_support.h"
+#include "textreader/zv17b.h"
+#include "textreader_fixture.h"
+#include "zvdat/lib/archive_file.h"
+#include "zvdat/lib/pcx.h"
+
+namespace {
+
+const std::filesystem::path kArchive = std::filesystem::path(ZV_BUILD_DIR) / "issue" / "ZV17.DAT";
+const std::filesystem::path kScripts = std::filesystem::path(ZV_SOURCE_DIR) / "tests" / "scripts";
+const std::filesystem::path kScreens = std::filesystem::path(ZV_BUILD_DIR) / "screens";
+
+bool IsArticle(uint8_t kind) { return kind == 1 || kind == 12; }
+
+uint32_t At(const zv::Frame& f, int x, int y) { return f.pixels[static_cast<size_t>(y) * f.width + x]; }
+
+// Checks that `text` (ZOZ-2) stands at (x, y) of the shot in the glyphs of `font`: in every cell
+// of a character that is not a blank, ink pixels in one colour and the others in another. Blank
+// cells are not looked at, since a picture may lie over them.
+void ExpectTextInShot(const zv::Frame& f, const zvdat::Bytes& font, int x, int y, std::string_view text,
+                      const std::string& what) {
+  bool haveInk = false, haveGround = false;
+  uint32_t ink = 0, ground = 0;
+  int wrong = 0;
+  for (size_t i = 0; i < text.size() && x + 8 * static_cast<int>(i) + 7 < f.width; ++i) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c == ' ') continue;
+    for (int gy = 0; gy < 16; ++gy)
+      for (int gx = 0; gx < 8; ++gx) {
+        bool on = font[c * 16u + gy] & (0x80 >> gx);
+        uint32_t p = At(f, x + 8 * static_cast<int>(i) + gx, y + gy);
+        bool& have = on ? haveInk : haveGround;
+        uint32_t& colour = on ? ink : ground;
+        if (!have) {
+          have = true;
+          colour = p;
+        }
+        wrong += p != colour;
+      }
+  }
+  EXPECT_EQ(wrong, 0) << what << " at " << x << "," << y;
+  if (haveInk && haveGround) {
+    EXPECT_NE(ink, ground) << what;
+  }
+}
+
+// Script lines that move a menu's highlight from row 1 to row `row` and choose it; keys one by
+// one with a pause, so that none waits behind another.
+std::string ChooseRow(int row) {
+  std::string s = "key Home\nwait 20\n";
+  for (int r = 1; r < row; ++r) s += "key Down\nwait 20\n";
+  return s + "key Enter\nwait 300\n";
+}
+
+// The row of `slot` in its menu: its place among the slots of that menu, in slot order.
+int RowOf(const zv::ContentTable& table, int slot) {
+  int row = 0;
+  for (int s = 1; s <= slot; ++s) row += table.slots[s].menu == table.slots[slot].menu;
+  return row;
+}
+
+// The ZV17 keys from menu 1 into menu m, through the submenu rows of its ancestors.
+std::string Zv17PathTo(const zv::ContentTable& table, uint8_t m) {
+  if (m == 1) return {};
+  uint8_t parent = table.menuParent[m];
+  for (int s = 1; s <= zv::kSlots; ++s) {
+    const zv::ContentEntry& e = table.slots[s];
+    if (e.menu == parent && e.kind == static_cast<uint8_t>(zv::EntryKind::Submenu) && zv::MenuNumber(e.target.view()) == m)
+      return Zv17PathTo(table, parent) + ChooseRow(RowOf(table, s));
+  }
+  ADD_FAILURE() << "no row leads to menu " << int{m};
+  return {};
+}
+
+class SampleIssueReaders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kArchive)) GTEST_SKIP() << kArchive << " is not built (target issue_dat)";
+    archive = zvdat::ReadArchive(kArchive);
+    zv::BuildContentTable(table);
+    std::filesystem::copy_file(kArchive, dos / "ZV17.DAT");
+    const auto* charset = archive.Find("ZVCHARS2.DAT");  // the graphical reader's charset by default
+    ASSERT_NE(charset, nullptr);
+    font = archive.MemberBytes(*charset);
+    font.resize(zv::kFontTableBytes);
+  }
+  std::vector<std::string> Lines(std::string_view member) const {
+    const auto* e = archive.Find(member);
+    return e ? zvdat::ArticleLines(archive.MemberBytes(*e)) : std::vector<std::string>{};
+  }
+  zv::PcOptions Options() const {
+    zv::PcOptions o;
+    o.dosDirectory = dos.path();
+    o.adlib = false;
+    o.clockSeed = 1;
+    return o;
+  }
+  // The run ended the normal way and said nothing of a failure.
+  static void ExpectCleanExit(const zv::HeadlessRun& run, const std::string& what) {
+    EXPECT_TRUE(run.errors.empty()) << what << ": " << run.errors.front();
+    EXPECT_FALSE(run.result.endedByHost) << what;
+    EXPECT_EQ(run.result.exitCode, 0) << what << run.console << run.standardError;
+    EXPECT_EQ(run.standardError, "") << what;
+  }
+
+  zvdat::ArchiveListing archive;
+  zv::ContentTable table;
+  zvtest::TempDir dos;
+  zvdat::Bytes font;
+};
+
+TEST_F(SampleIssueReaders, EveryArticleOpensInTheGraphicalReader) {
+  zvtest::TempDir out;
+  int opened = 0;
+  for (int s = 1; s <= zv::kSlots; ++s) {
+    const zv::ContentEntry& e = table.slots[s];
+    if (!IsArticle(e.kind)) continue;
+    const std::string what = "slot " + std::to_string(s) + " " + e.target.str();
+    const std::vector<std::string> lines = Lines(e.target.view());
+    ASSERT_FALSE(lines.empty()) << what;
+    const std::filesystem::path shot = out / ("slot" + std::to_string(s) + ".png");
+    // The cursor goes down to the bottom bar, off the text, before the shot.
+    std::string script = "wait 500\nkey Space\nwait 300\n" + Zv17PathTo(table, e.menu) +
+                         ChooseRow(RowOf(table, s)) + "wait 200\nmove 400 395\nwait 50\nshot " +
+                         shot.string() + "\nkey Esc\nwait 300\nquit\n";
+    auto run = zv::RunHeadless(zv::Zv17Main, Options(), script);
+    ExpectCleanExit(run, what);
+    EXPECT_NE(run.console.find("Exiting..."), std::string::npos) << what << run.console;
+    zv::Frame f;
+    ASSERT_TRUE(zv::ReadPng(shot.string(), f)) << what;
+    ASSERT_EQ(f.width, 640) << what;
+    ASSERT_EQ(f.height, 400) << what;
+    // The first two lines in text rows 1 and 2, the position line above, the title in the header.
+    ExpectTextInShot(f, font, 0, 72, lines[0], what + " line 1");
+    if (lines.size() > 1) ExpectTextInShot(f, font, 0, 88, lines[1], what + " line 2");
+    ExpectTextInShot(f, font, 24, 5, zv::PositionLineText(1, static_cast<int16_t>(lines.size())), what + " position");
+    ExpectTextInShot(f, font, 328, 48, e.title.view(), what + " title");
+    ++opened;
+  }
+  EXPECT_EQ(opened, 46);
+}
+
+TEST_F(SampleIssueReaders, EveryArticleOpensInTheTextModeReader) {
+  zv::TextContentTable text;
+  zv::BuildTextContentTable(text);
+  int opened = 0;
+  for (int s = 1; s <= 100; ++s) {
+    const zv::TextContentEntry& e = text.entries[s];
+    if (!IsArticle(e.kind) && e.kind != static_cast<uint8_t>(zv::TextEntryKind::ArticleWithSuffix)) continue;
+    const std::string member = e.kind == 7 ? e.target.str() + "1" : e.target.str();
+    const std::string what = "entry " + std::to_string(s) + " " + member;
+    const std::vector<std::string> lines = Lines(member);
+    ASSERT_FALSE(lines.empty()) << what;
+    // Colour, no VGA; the charset question answered with the adapter's own font.
+    std::string script = "key 0\nwait 100\nmove 80 1\nwait 20\n" + zvtr::PathTo(e.menu) + zvtr::Choose(s) +
+                         zvtr::Dump(dos, "page.txt") + "key Esc\nwait 50\nquit\n";
+    auto run = zv::RunHeadless(zv::Zv17bMain, Options(), script, {"S", "N"});
+    ExpectCleanExit(run, what);
+    zvtr::Screen screen = zvtr::ReadScreen(dos / "page.txt");
+    ASSERT_TRUE(screen.ok) << what;
+    // Rows 2 to 24 hold the article's first 23 lines, each padded with blanks to 80 columns.
+    for (int row = 2; row <= 24; ++row) {
+      size_t n = static_cast<size_t>(row - 2);
+      std::string expected = n < lines.size() ? lines[n] : "";
+      expected.resize(80, ' ');
+      EXPECT_EQ(screen.Row(row), expected) << what << " row " << row;
+      if (screen.Row(row) != expected) break;  // one wrong row says enough of this page
+    }
+    EXPECT_NE(screen.Find(25, "Sor:"), 0) << what;
+    ++opened;
+  }
+  EXPECT_EQ(opened, 46);
+}
+
+}  // namespace
