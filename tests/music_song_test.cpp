@@ -185,7 +185,6 @@ TEST(MusicSong, TheIssueSongs) {
   const fs::path dir = fs::path(ZV_SOURCE_DIR) / "issue" / "songs";
   std::bitset<zv::amd::kChannels> channels;
   std::bitset<16> commands;
-  if (!fs::exists(dir / "neointro.txt")) GTEST_SKIP() << "the ten songs are not all written yet";
   for (std::string_view member : zv::kSongMembers) {
     std::string stem(member.substr(0, member.find('.')));
     for (char& ch : stem) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -207,7 +206,7 @@ TEST(MusicSong, TheIssueSongs) {
 TEST(MusicSong, TheBuiltSongsSound) {
   const fs::path members = fs::path(ZV_BUILD_DIR) / "issue" / "members";
   const fs::path screens = fs::path(ZV_BUILD_DIR) / "screens";
-  if (!fs::exists(members / "NEOINTRO.AMD")) GTEST_SKIP() << "songs not built (target issue_songs)";
+  if (!fs::exists(members / "KAKUKK2.AMD")) GTEST_SKIP() << "songs not built (target issue_songs)";
   fs::create_directories(screens);
   for (std::string_view member : zv::kSongMembers) {
     fs::path module = members / member;
