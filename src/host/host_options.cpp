@@ -100,6 +100,13 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --granularity KB  the video card's window granularity (default 64)\n"
        "  --help            this text\n"
        "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory.\n";
+  if (textMode)
+    s += "\nIn the terminal (--term), where the terminal keeps Alt-F1..F10 or Ctrl-F1..F10 for itself:\n"
+         "  Esc then 1..0 (or Alt+1..0)          Alt-F1..Alt-F10\n"
+         "  Esc then ! @ # $ % ^ & * ( )         Ctrl-F1..Ctrl-F10 (Shift+1..0 on a US keyboard)\n"
+         "  Ctrl-C                               leave, as the program's own way out does\n"
+         "  ZV17B_PICTURES=blocks|sextants|sixels|kitty   how pictures are drawn (default: the best\n"
+         "                                       the terminal offers; half blocks inside tmux)\n";
   return s;
 }
 

@@ -57,27 +57,16 @@ void RenderText(const Pc& pc, int64_t ns, Frame& f) {
   const uint8_t* font = v.CharacterGenerator();
   const uint8_t* dac = v.Dac();
   int64_t frameNo = ns / VideoCard::kFrameNs;
-  bool blinkOff = (frameNo / 16) % 2 == 1;   // characters blink every 32 frames
+  bool blinkOff = BlinkOff(ns);
   bool cursorOn = (frameNo / 8) % 2 == 0;    // the cursor every 16
-  int pointerCell = -1;
-  if (pc.mouse.PointerVisible()) {
-    int px, py;
-    pc.DriverToScreen(pc.mouse.X(), pc.mouse.Y(), px, py);
-    if (px >= 0 && px < 640 && py >= 0 && py < 400) pointerCell = (py / 16) * 80 + px / 8;
-  }
+  int pointerCell = PointerCell(pc);
   const int height = v.FontHeight() == 0 ? 16 : v.FontHeight();
   for (int cell = 0; cell < 80 * 25; ++cell) {
     uint8_t ch = mem[cell * 2], attr = mem[cell * 2 + 1];
     if (cell == pointerCell) attr ^= 0x77;  // the driver's software text pointer
     uint32_t fg, bg;
     bool underline = false;
-    if (v.MonoAdapter()) {
-      MonoColours(attr, blinkOff, fg, bg, underline);
-    } else {
-      fg = DacColour(dac, kTextPalette[attr & 15]);
-      bg = DacColour(dac, kTextPalette[(attr >> 4) & 7]);
-      if (blinkOff && (attr & 0x80)) fg = bg;
-    }
+    CellColours(pc, attr, blinkOff, fg, bg, underline);
     int cx = (cell % 80) * 8, cy = (cell / 80) * 16;
     for (int r = 0; r < 16; ++r) {
       uint8_t bits = r < height ? font[ch * 32 + r] : 0;
@@ -86,21 +75,46 @@ void RenderText(const Pc& pc, int64_t ns, Frame& f) {
       for (int k = 0; k < 8; ++k) out[k] = (bits & (0x80 >> k)) ? fg : bg;
     }
   }
-  uint8_t start = v.CursorStart(), end = v.CursorEnd();
-  if (cursorOn && !(start & 0x20)) {
-    int top = start & 0x1F, bottom = end & 0x1F;
-    if (bottom < 8) top = top * 2, bottom = bottom * 2 + 1;  // CGA-style shape, scaled to 16 lines
-    if (top <= bottom) {
-      int cx = v.CursorColumn() * 8, cy = v.CursorRow() * 16;
-      uint8_t attr = mem[(v.CursorRow() * 80 + v.CursorColumn()) * 2 + 1];
-      uint32_t colour = v.MonoAdapter() ? 0xAAAAAA : DacColour(dac, kTextPalette[attr & 15]);
-      for (int r = top; r <= bottom && r < 16; ++r)
-        for (int k = 0; k < 8; ++k) f.pixels[static_cast<size_t>(cy + r) * 640 + cx + k] = colour;
-    }
+  int top, bottom;
+  if (cursorOn && CursorLines(v, top, bottom)) {
+    int cx = v.CursorColumn() * 8, cy = v.CursorRow() * 16;
+    uint8_t attr = mem[(v.CursorRow() * 80 + v.CursorColumn()) * 2 + 1];
+    uint32_t colour = v.MonoAdapter() ? 0xAAAAAA : DacColour(dac, kTextPalette[attr & 15]);
+    for (int r = top; r <= bottom && r < 16; ++r)
+      for (int k = 0; k < 8; ++k) f.pixels[static_cast<size_t>(cy + r) * 640 + cx + k] = colour;
   }
 }
 
 }  // namespace
+
+bool BlinkOff(int64_t ns) { return (ns / VideoCard::kFrameNs / 16) % 2 == 1; }  // every 32 frames
+
+int PointerCell(const Pc& pc) {
+  if (!pc.mouse.PointerVisible()) return -1;
+  int px, py;
+  pc.DriverToScreen(pc.mouse.X(), pc.mouse.Y(), px, py);
+  if (px < 0 || px >= 640 || py < 0 || py >= 400) return -1;
+  return (py / 16) * 80 + px / 8;
+}
+
+bool CursorLines(const VideoCard& v, int& top, int& bottom) {
+  uint8_t start = v.CursorStart(), end = v.CursorEnd();
+  if (start & 0x20) return false;  // the BIOS's way to hide it
+  top = start & 0x1F, bottom = end & 0x1F;
+  if (bottom < 8) top = top * 2, bottom = bottom * 2 + 1;  // CGA-style shape, scaled to 16 lines
+  return top <= bottom && top < 16;
+}
+
+void CellColours(const Pc& pc, uint8_t attr, bool blinkOff, uint32_t& fg, uint32_t& bg, bool& underline) {
+  underline = false;
+  if (pc.video.MonoAdapter()) {
+    MonoColours(attr, blinkOff, fg, bg, underline);
+    return;
+  }
+  fg = DacColour(pc.video.Dac(), kTextPalette[attr & 15]);
+  bg = DacColour(pc.video.Dac(), kTextPalette[(attr >> 4) & 7]);
+  if (blinkOff && (attr & 0x80)) fg = bg;
+}
 
 void RenderFrame(const Pc& pc, int64_t ns, Frame& f) {
   const VideoCard& v = pc.video;

@@ -8,6 +8,7 @@
 namespace zv {
 
 class Pc;
+class VideoCard;
 
 struct Frame {
   int width = 0;
@@ -21,6 +22,17 @@ struct Frame {
 // from text memory through the character generator, with blink, cursor and the mouse pointer
 // at the phase that `ns` of PC time gives.
 void RenderFrame(const Pc& pc, int64_t ns, Frame& frame);
+
+// Pieces of the text-mode picture, for hosts that draw the cells themselves (the terminal).
+// Whether blinking characters are in their off phase at `ns` of PC time.
+bool BlinkOff(int64_t ns);
+// The cell (row * 80 + column) the mouse driver's text pointer inverts, or -1.
+int PointerCell(const Pc& pc);
+// Foreground and background of a cell's attribute as the monitor shows them (the DAC through the
+// attribute palette, or the monochrome rules, which also underline).
+void CellColours(const Pc& pc, uint8_t attr, bool blinkOff, uint32_t& fg, uint32_t& bg, bool& underline);
+// The scan lines of the cell (0-15) the hardware cursor covers; false when it is hidden.
+bool CursorLines(const VideoCard& video, int& top, int& bottom);
 
 // The 80x25 text cells as UTF-8 lines, then the attributes as hex, one row a line.
 std::string TextDump(const Pc& pc);

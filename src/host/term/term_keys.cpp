@@ -1,0 +1,125 @@
+#include "host/term/term_keys.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <string>
+
+#include "host/common/script.h"
+#include "pc/keyboard.h"
+#include "pc/zoz2.h"
+
+namespace zv {
+namespace {
+
+constexpr char kShiftedDigits[] = "!@#$%^&*()";
+
+std::optional<TermKey> Named(const std::string& name) {
+  auto k = KeyCodes(name);
+  if (!k) return std::nullopt;
+  return TermKey{k->first, k->second};
+}
+
+// The F-keys as ncurses numbers them on xterm-like terminals: 1-12 plain, then 12 each with
+// Shift, Ctrl, Ctrl+Shift, Alt.
+std::optional<TermKey> FunctionKey(int n) {
+  int group = (n - 1) / 12, i = (n - 1) % 12 + 1;
+  if (n < 1 || i > 10) return std::nullopt;  // F11 and F12 have no code on this PC's BIOS
+  static const uint8_t kFirst[] = {key::kScanF1, key::kScanShiftF1, key::kScanCtrlF1, key::kScanCtrlF1,
+                                   key::kScanAltF1};
+  if (group >= 5) return std::nullopt;
+  return TermKey{0, static_cast<uint8_t>(kFirst[group] + i - 1)};
+}
+
+// Digit 1..9, 0 as the bookmark number 1..10; 0 when `c` is none.
+int BookmarkNumber(int c, const char* keys) {
+  for (int i = 0; i < 10; ++i)
+    if (keys[i] == c) return i + 1;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<TermKey> BiosKeyForTerminal(int code, bool function) {
+  if (function) {
+    if (code >= KEY_F(1) && code <= KEY_F(63)) return FunctionKey(code - KEY_F0);
+    static const struct {
+      int code;
+      const char* name;
+    } kKeys[] = {
+        {KEY_UP, "Up"},       {KEY_DOWN, "Down"},   {KEY_LEFT, "Left"},   {KEY_RIGHT, "Right"},
+        {KEY_HOME, "Home"},   {KEY_END, "End"},     {KEY_PPAGE, "PgUp"},  {KEY_NPAGE, "PgDn"},
+        {KEY_IC, "Ins"},      {KEY_DC, "Del"},      {KEY_ENTER, "Enter"}, {KEY_BACKSPACE, "Backspace"},
+        {KEY_A1, "Home"},     {KEY_A3, "PgUp"},     {KEY_C1, "End"},      {KEY_C3, "PgDn"},
+        {KEY_FIND, "Home"},   {KEY_SELECT, "End"},
+    };
+    for (const auto& k : kKeys)
+      if (k.code == code) return Named(k.name);
+    if (code == KEY_BTAB) return TermKey{0, 15};
+    return std::nullopt;
+  }
+  switch (code) {
+    case '\r':
+    case '\n':
+      return Named("Enter");
+    case 127:
+    case 8:
+      return Named("Backspace");
+    case '\t':
+      return Named("Tab");
+    case 27:
+      return Named("Esc");
+    default:
+      break;
+  }
+  if (code >= 1 && code <= 26) return TermKey{static_cast<uint8_t>(code), Named(std::string(1, 'a' + code - 1))->scan};
+  if (code < 32) return std::nullopt;
+  if (code < 127) return Named(std::string(1, static_cast<char>(code)));
+  // A character beyond ASCII: the ZOZ-2 byte that shows it, if there is one.
+  std::optional<uint8_t> z = Zoz2FromUnicode(static_cast<char32_t>(code));
+  if (!z || *z < 0x80) return std::nullopt;
+  return TermKey{*z, 0};
+}
+
+void TermKeyDecoder::Feed(int code, bool function, int64_t ns, std::vector<TermKey>& out) {
+  if (!function && code == 27) {
+    if (escapeAt_) out.push_back(*Named("Esc"));  // Esc Esc: the first one was meant
+    escapeAt_ = ns;
+    return;
+  }
+  if (escapeAt_) {
+    int64_t gap = ns - *escapeAt_;
+    escapeAt_.reset();
+    if (!function && gap <= kPrefixNs) {
+      if (int n = BookmarkNumber(code, "1234567890")) {
+        out.push_back({0, static_cast<uint8_t>(key::kScanAltF1 + n - 1)});
+        return;
+      }
+      if (int n = BookmarkNumber(code, kShiftedDigits)) {
+        out.push_back({0, static_cast<uint8_t>(key::kScanCtrlF1 + n - 1)});
+        return;
+      }
+      bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+      if (letter && gap <= kMetaNs) {  // Meta+letter: the BIOS's Alt+letter
+        out.push_back({0, Named(std::string(1, static_cast<char>(code | 0x20)))->scan});
+        return;
+      }
+    }
+    out.push_back(*Named("Esc"));
+  }
+  if (auto k = BiosKeyForTerminal(code, function)) out.push_back(*k);
+}
+
+void TermKeyDecoder::Tick(int64_t ns, std::vector<TermKey>& out) {
+  if (escapeAt_ && ns - *escapeAt_ > kPrefixNs) {
+    escapeAt_.reset();
+    out.push_back(*Named("Esc"));
+  }
+}
+
+std::optional<int64_t> TermKeyDecoder::WaitingUntil() const {
+  if (!escapeAt_) return std::nullopt;
+  return *escapeAt_ + kPrefixNs + 1;
+}
+
+}  // namespace zv
