@@ -192,4 +192,64 @@ TEST_F(SampleIssueReaders, EveryArticleOpensInTheTextModeReader) {
   EXPECT_EQ(opened, 46);
 }
 
+// The script's shots sent to `dir`.
+std::string ScriptInto(const std::filesystem::path& script, const std::filesystem::path& dir) {
+  std::ifstream in(script);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    if (line.rfind("shot ", 0) == 0) line = "shot " + (dir / line.substr(5)).string();
+    out += line + "\n";
+  }
+  return out;
+}
+
+TEST_F(SampleIssueReaders, PagesWithPicturesLeftRightAndCentre) {
+  const std::filesystem::path script = kScripts / "article_pictures.txt";
+  ASSERT_TRUE(std::filesystem::exists(script));
+  std::filesystem::create_directories(kScreens);
+  auto run = zv::RunHeadless(zv::Zv17Main, Options(), ScriptInto(script, kScreens));
+  ExpectCleanExit(run, "article_pictures.txt");
+  EXPECT_NE(run.console.find("Exiting..."), std::string::npos) << run.console;
+  struct Page {
+    const char* shot;
+    int picture;
+    int topLine;
+  } pages[] = {{"article_atlantis_left.png", 3, 89}, {"article_vampire_right.png", 10, 37},
+               {"article_cucc_centre.png", 17, 33}};
+  for (const Page& page : pages) {
+    const zv::PictureRecord& r = table.pictureTable[page.picture];
+    const zv::ContentEntry& e = table.slots[r.slot];
+    const std::string what = page.shot;
+    ASSERT_EQ(r.first, page.topLine + 1) << what;
+    zv::Frame f;
+    ASSERT_TRUE(zv::ReadPng((kScreens / page.shot).string(), f)) << what;
+    ASSERT_EQ(f.width, 640) << what;
+    const std::vector<std::string> lines = Lines(e.target.view());
+    ASSERT_GE(lines.size(), static_cast<size_t>(page.topLine + 15)) << what;
+    ExpectTextInShot(f, font, 24, 5, zv::PositionLineText(static_cast<int16_t>(page.topLine), static_cast<int16_t>(lines.size())),
+                     what + " position");
+    for (int row = 1; row <= zv::kTextRows; ++row)
+      ExpectTextInShot(f, font, 0, 56 + 16 * row, lines[static_cast<size_t>(page.topLine + row - 2)],
+                       what + " row " + std::to_string(row));
+    // The picture one row down, whole: its pixels map through one colour per palette index, so
+    // no ink, cursor or other row lies over it, and it has colours enough to be the picture.
+    const auto* member = archive.Find(std::to_string(page.picture) + ".PCX");
+    ASSERT_NE(member, nullptr) << what;
+    zvdat::PcxImage image = zvdat::ReadPcx(archive.MemberBytes(*member));
+    std::map<uint8_t, uint32_t> colourOf;
+    std::set<uint32_t> colours;
+    int wrong = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        uint8_t index = image.pixels[static_cast<size_t>(y) * image.width + x];
+        uint32_t p = At(f, r.x + x, 88 + y);
+        auto [it, added] = colourOf.emplace(index, p);
+        wrong += it->second != p;
+        colours.insert(p);
+      }
+    EXPECT_EQ(wrong, 0) << what;
+    EXPECT_GE(colours.size(), 8u) << what;
+  }
+}
+
 }  // namespace
