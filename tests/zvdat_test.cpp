@@ -57,6 +57,26 @@ TEST(FlowArticle, LeavesThePicturesColumnsFree) {
   EXPECT_EQ(zvdat::FreeColumns(20, pics).width(), 0);
 }
 
+TEST(FlowArticle, LosesNoLetterOfALongWord) {
+  const std::string y75(75, 'y'), w25(25, 'w'), v90(90, 'v');
+  // A picture at x 0-199 leaves columns 26-79 on lines 2-5: too narrow for the word of 75,
+  // which waits below it. Only the word longer than a line is broken, and its rest follows.
+  std::vector<zvdat::PictureBox> pics = {{2, 4, 0, 200}};
+  auto out = zvdat::FlowArticle({"eleje " + y75 + " " + w25 + " " + v90 + " vege"}, pics);
+  EXPECT_EQ(out, (std::vector<std::string>{"eleje", "", "", "", "", y75, w25, v90.substr(0, 80),
+                                           v90.substr(80) + " vege"}));
+}
+
+TEST(ZozLines, RefusesAKeptLineWiderThanTheScreen) {
+  EXPECT_NO_THROW(zvdat::ZozLines("  " + std::string(78, 'k') + "     \n" + std::string(120, 'p') + "\n", "x"));
+  try {
+    zvdat::ZozLines("elso\n  " + std::string(79, 'k') + "\n", "cikk.txt");
+    FAIL() << "no error";
+  } catch (const zvdat::SourceError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("cikk.txt:2:81: ", 0), 0u) << e.what();
+  }
+}
+
 TEST(IssueBuild, PacksAnIssueThatReadsBackExactly) {
   zvtest::TempDir issue, members;
   std::filesystem::create_directories(issue / "articles");

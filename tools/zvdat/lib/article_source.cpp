@@ -30,6 +30,12 @@ std::vector<std::string> ZozLines(const std::string& utf8, const std::string& fi
         throw SourceError(fileName, lineNo, static_cast<int>(i) + 1, "control character in the text");
       if (b == '\t') throw SourceError(fileName, lineNo, static_cast<int>(i) + 1, "tab in the text; use spaces");
     }
+    // A kept line is stored as it stands, so one past the screen's width would lose its end.
+    size_t lastInk = z.text.find_last_not_of(' ');
+    if (z.text.rfind("  ", 0) == 0 && lastInk != std::string::npos && lastInk >= 80)
+      throw SourceError(fileName, lineNo, 81,
+                        "a line kept as it stands (two leading spaces) is " + std::to_string(lastInk + 1) +
+                            " characters long; at most 80 fit on the screen");
     lines.push_back(z.text);
   }
   return lines;
@@ -67,12 +73,14 @@ class Flow {
   void Emit(const std::string& text) { out_.push_back(text); }
 
   // Puts one paragraph's words on as many lines as they need.
-  void Paragraph(const std::vector<std::string>& words) {
+  void Paragraph(std::vector<std::string> words) {
     size_t w = 0;
     int emptyRun = 0;
     while (w < words.size()) {
       TextRange r = FreeColumns(NextLine(), pictures_);
-      if (r.width() < std::min<int>(20, static_cast<int>(words[w].size()))) {
+      // A word that a whole line could hold waits below a picture that leaves it too little
+      // room; only a word longer than a line is broken, and its rest goes on the next line.
+      if (r.width() < std::min<int>(80, static_cast<int>(words[w].size()))) {
         Emit("");
         if (++emptyRun > 400) return;  // a picture table that never frees a line
         continue;
@@ -81,13 +89,13 @@ class Flow {
       std::string line(r.begin, ' ');
       size_t used = 0;
       while (w < words.size()) {
-        const std::string& word = words[w];
+        std::string& word = words[w];
         size_t need = used == 0 ? word.size() : used + 1 + word.size();
         if (need > static_cast<size_t>(r.width())) {
-          if (used == 0) {  // a word longer than the room: cut it, there is no hyphenation
+          if (used == 0) {  // longer than any line: there is no hyphenation, so cut it
             line += word.substr(0, r.width());
             used = r.width();
-            ++w;
+            word.erase(0, r.width());
           }
           break;
         }
