@@ -82,6 +82,11 @@ TEST(TermKeys, EscapeThenDigitsStandForTheBookmarkKeys) {
       {"Esc alone", {{27, false, 0}}, 1000, {esc}},
       {"Esc Esc", {{27, false, 0}, {27, false, 100}}, 1000, {esc, esc}},
       {"Esc still waiting", {{27, false, 0}}, 300, {}},
+      // A sequence curses does not know (F11 with modifiers, say) is dropped, not taken as Esc.
+      {"unknown CSI", {{27, false, 0}, {'[', false, 1}, {'2', false, 1}, {'3', false, 1}, {';', false, 1},
+                       {'5', false, 1}, {'~', false, 1}, {'a', false, 2}}, 1000, {{'a', 30}}},
+      {"unknown SS3", {{27, false, 0}, {'O', false, 1}, {'x', false, 1}, {'b', false, 2}}, 1000, {{'b', 48}}},
+      {"Esc, later [", {{27, false, 0}, {'[', false, 200}}, 1000, {esc, {'[', 26}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -82,6 +82,12 @@ std::optional<TermKey> BiosKeyForTerminal(int code, bool function) {
 }
 
 void TermKeyDecoder::Feed(int code, bool function, int64_t ns, std::vector<TermKey>& out) {
+  if (sequence_ && !function) {
+    // CSI: parameters and intermediates up to a final byte; SS3: one byte.
+    if (sequence_ == 'O' || (code >= 0x40 && code <= 0x7E) || code < 0x20 || code > 0x7E) sequence_ = 0;
+    return;
+  }
+  sequence_ = 0;
   if (!function && code == 27) {
     if (escapeAt_) out.push_back(*Named("Esc"));  // Esc Esc: the first one was meant
     escapeAt_ = ns;
@@ -97,6 +103,10 @@ void TermKeyDecoder::Feed(int code, bool function, int64_t ns, std::vector<TermK
       }
       if (int n = BookmarkNumber(code, kShiftedDigits)) {
         out.push_back({0, static_cast<uint8_t>(key::kScanCtrlF1 + n - 1)});
+        return;
+      }
+      if ((code == '[' || code == 'O') && gap <= kMetaNs) {
+        sequence_ = code;
         return;
       }
       bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');

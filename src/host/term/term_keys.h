@@ -31,6 +31,9 @@ class TermKeyDecoder {
 
  private:
   std::optional<int64_t> escapeAt_;
+  // Inside an escape sequence curses did not know (a key this PC lacks): 0 none, else its
+  // introducer, '[' or 'O'. Swallowed, so that it does not reach the program as an Esc.
+  int sequence_ = 0;
 };
 
 // The BIOS pair of one key alone (no Esc prefix), or nothing for keys the PC has no code for.
