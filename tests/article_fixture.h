@@ -115,7 +115,7 @@ struct Issue {
 };
 
 // Gets past the title picture.
-inline constexpr const char* kPastTitle = "wait 100\nkey Space\nwait 100\n";
+inline constexpr const char* kPastTitle = "wait 100\nkey Space\nwait 300\n";
 
 // The reader started up, then `body` run on its state while the script plays. The run ends
 // when the body returns, when the script runs out while the program waits (the state is then

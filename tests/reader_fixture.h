@@ -96,7 +96,7 @@ struct ReaderIssue {
 };
 
 // Gets past the title picture into menu 1.
-inline constexpr const char* kToMenu = "wait 100\nkey Space\nwait 100\n";
+inline constexpr const char* kToMenu = "wait 100\nkey Space\nwait 300\n";
 
 // One run of `entry` on a Pc of its own, kept for inspection after the run. A script that ends
 // while the program still runs leaves the PC as it was at that moment.
