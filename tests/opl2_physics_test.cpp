@@ -560,3 +560,27 @@ TEST(Opl2Chip, AnyWriteSequenceRendersDeterministically) {
 
 }  // namespace
 }  // namespace zv::opl2
+
+namespace zv::opl2 {
+namespace {
+
+// Silent is what lets a player skip the sample loop: true exactly while rendering gives zeros.
+TEST(Opl2Chip, SilentWhileEveryOperatorIsReleasedToNothing) {
+  Rig rig;
+  EXPECT_TRUE(Silent(rig.chip)) << "after reset";
+  LoadVoice(rig.chip, 4, PureCarrier(0x21, 0, 0xF0, 0x0F));
+  EXPECT_TRUE(Silent(rig.chip)) << "a voice alone makes no sound";
+  KeyOn(rig.chip, 4, 4, 500);
+  EXPECT_FALSE(Silent(rig.chip));
+  EXPECT_GT(Rms(rig.Run(2000), 1000, 2000), 100.0);
+  KeyOff(rig.chip, 4);
+  EXPECT_FALSE(Silent(rig.chip)) << "the release is still heard";
+  for (int i = 0; i < 100 && !Silent(rig.chip); ++i) rig.Run(100);
+  ASSERT_TRUE(Silent(rig.chip));
+  EXPECT_EQ(Rms(rig.Run(4000), 0, 4000), 0.0);
+  KeyOn(rig.chip, 4, 4, 500);
+  EXPECT_FALSE(Silent(rig.chip));
+}
+
+}  // namespace
+}  // namespace zv::opl2

@@ -50,6 +50,8 @@ bool SdlAudio::Open(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
+  deviceRate_ = have.freq;
+  deviceFrameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(have.format) / 8 * have.channels);
   pc_.SetTicksFromAudio(true);
   SDL_PauseAudioDevice(device_, 0);
   return true;
@@ -86,8 +88,10 @@ void SdlAudio::Synthesize(int16_t* out, size_t count) {
     size_t due = static_cast<size_t>((untilTick_ + kSampleUnits - 1) / kSampleUnits);
     size_t n = std::min(count, due);
     {
+      // An idle chip (a menu with no music) costs nothing: zeros, without running the sample loop.
       std::lock_guard lock(chipLock_);
-      opl2::Render(chip_, out, n);
+      if (opl2::Silent(chip_)) std::fill(out, out + n, int16_t{0});
+      else opl2::Render(chip_, out, n);
     }
     out += n;
     count -= n;
@@ -99,6 +103,26 @@ void SdlAudio::Callback(void* self, Uint8* stream, int len) { static_cast<SdlAud
 
 void SdlAudio::Fill(Uint8* stream, int len) {
   chunk_.resize(kChunkSamples);
+  bool silent;
+  {
+    std::lock_guard lock(chipLock_);
+    silent = opl2::Silent(chip_);
+  }
+  if (silent && deviceFrameBytes_ > 0) {
+    // Nothing to hear: what the stream still holds, then zeros, without resampling. The ticks
+    // still run for the time the buffer lasts, so the program's timer keeps its pace.
+    int got = std::max(SDL_AudioStreamGet(stream_, stream, len), 0);
+    std::memset(stream + got, 0, static_cast<size_t>(len - got));
+    silentCarry_ += static_cast<int64_t>((len - got) / deviceFrameBytes_) * opl2::kSampleRate;
+    size_t samples = static_cast<size_t>(silentCarry_ / deviceRate_);
+    silentCarry_ %= deviceRate_;
+    while (samples > 0) {
+      size_t n = std::min(samples, chunk_.size());
+      Synthesize(chunk_.data(), n);
+      samples -= n;
+    }
+    return;
+  }
   while (SDL_AudioStreamAvailable(stream_) < len) {
     Synthesize(chunk_.data(), chunk_.size());
     if (SDL_AudioStreamPut(stream_, chunk_.data(), static_cast<int>(chunk_.size() * sizeof(int16_t))) != 0) break;

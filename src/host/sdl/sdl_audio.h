@@ -45,6 +45,8 @@ class SdlAudio : public Opl2Sink {
   SDL_AudioDeviceID device_ = 0;
   SDL_AudioStream* stream_ = nullptr;
   std::vector<int16_t> chunk_;
+  int deviceRate_ = 0, deviceFrameBytes_ = 0;
+  int64_t silentCarry_ = 0;  // device frames times kSampleRate not yet turned into chip samples
   // Time to the next tick in units of 1/kSampleRate ns, so a sample is exactly 1e9 of them.
   int64_t untilTick_ = 0;
   uint64_t reloadGeneration_ = ~uint64_t{0};

@@ -95,4 +95,9 @@ void Write(Chip& chip, uint8_t reg, uint8_t value);
 // Mono samples at kSampleRate, the channels summed and clipped to 16 bits.
 void Render(Chip& chip, int16_t* out, size_t count);
 
+// True when every operator has released to full attenuation: until the next key-on the chip
+// gives nothing but zeros, so a player may write zeros instead of rendering. (The chip-wide
+// tremolo and vibrato clocks then stand still, which nothing that follows a key-on can hear.)
+bool Silent(const Chip& chip);
+
 }  // namespace zv::opl2

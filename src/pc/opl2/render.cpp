@@ -141,6 +141,12 @@ void EndSpan(Chip& chip, int n) {
 
 }  // namespace
 
+bool Silent(const Chip& chip) {
+  for (const Operator& op : chip.operators)
+    if (!EnvelopeSilent(op)) return false;
+  return true;
+}
+
 void Render(Chip& chip, int16_t* out, size_t count) {
   ChannelRun runs[kChannels];
   while (count > 0) {
