@@ -19,8 +19,15 @@ void LoadCharset(Pc& pc, const Archive& archive, Text& text, uint8_t n, const Sh
   if (index == 0) EndProgram(pc, shutdown);
   // Only the member's own bytes: a short member must not pull in its neighbour's.
   uint32_t want = std::min<uint32_t>(kFontTableBytes, static_cast<uint32_t>(std::max(0, archive.directory[index].length)));
-  uint32_t got = 0;
-  int error = pc.dos.Read(file, text.fontTable.data(), want, got);
+  // A read may return fewer bytes than asked before the member's end: keep reading.
+  uint32_t total = 0;
+  int error = doserr::kOk;
+  while (total < want && error == doserr::kOk) {
+    uint32_t got = 0;
+    error = pc.dos.Read(file, text.fontTable.data() + total, want - total, got);
+    if (got == 0) break;
+    total += got;
+  }
   int closeError = pc.dos.Close(file);
   if (error != doserr::kOk) EndOnIoError(pc, shutdown, error);
   if (closeError != doserr::kOk) EndOnIoError(pc, shutdown, closeError);
