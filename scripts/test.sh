@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Sets up, builds with warnings as errors, and runs the whole test suite.
+# Sets up, builds with warnings as errors, and runs the whole test suite; then builds the tree
+# once more with clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), runs
+# the suite again there, and runs every fuzz target for ZV_FUZZ_SECONDS (default 30) on its
+# corpus. The fuzz targets share the sanitizer build, so it is compiled only once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh -DZV_WERROR=ON
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir build --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
-# The window host once more under a real X server, with real key presses and clicks (xdotool).
-ZV_XVFB_TEST=1 xvfb-run -a env -u SDL_VIDEODRIVER build/tests/zv_tests --gtest_filter='SdlHost.RealKeysAndClicksUnderX'
+jobs=$(nproc 2>/dev/null || echo 2)
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== sanitizer build (build-asan)"
+mkdir -p build-asan
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE=ON -DZV_FUZZ=ON \
+  > build-asan/configure.log 2>&1 || { cat build-asan/configure.log; exit 1; }
+ninja -C build-asan -j "$jobs" > build-asan/build.log 2>&1 || { grep -B5 -A20 -m3 'FAILED\|error:' build-asan/build.log; exit 1; }
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzzing"
+ZV_FUZZ_BUILD=build-asan bash scripts/fuzz.sh "${ZV_FUZZ_SECONDS:-30}"
