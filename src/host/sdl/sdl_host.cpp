@@ -85,7 +85,16 @@ class WindowHost : public HostLink {
     }
     if (runner_ && runner_->Step(pc_)) return;
     int64_t now = RealNow();
-    int64_t wake = std::min(deadline, NextFrame(now));
+    // Wake for the next retrace only when it has something new to show; otherwise sleep until an
+    // event, the text mode's next blink phase, or a quarter second at most, so an idle menu costs
+    // next to nothing.
+    int64_t wake = std::min(deadline, now + kIdleWaitNs);
+    if (!(State() == shown_)) {
+      wake = std::min(wake, NextFrame(now));
+    } else if (pc_.video.Mode() == VideoMode::Text80x25) {
+      constexpr int64_t kBlinkStepNs = VideoCard::kFrameNs * 8;
+      wake = std::min(wake, (pc_.Now() / kBlinkStepNs + 1) * kBlinkStepNs + (now - pc_.Now()));
+    }
     if (minimised_) wake = std::max(wake, std::min(deadline, now + kMinimisedWaitNs));
     if (runner_ && !runner_->Finished(pc_.Now())) wake = std::min(wake, std::max(runner_->DueAt(), pc_.Now() + 1));
     int64_t waitMs = (wake - now) / 1'000'000;
@@ -103,6 +112,7 @@ class WindowHost : public HostLink {
     return static_cast<int64_t>((SDL_GetPerformanceCounter() - start_) * 1e9 / SDL_GetPerformanceFrequency());
   }
   void AdvanceToReal(int64_t deadline) { pc_.AdvanceTo(std::max(std::min(RealNow(), deadline), pc_.Now() + 1)); }
+  static constexpr int64_t kIdleWaitNs = 250'000'000;
   static int64_t NextFrame(int64_t ns) { return (ns / VideoCard::kFrameNs + 1) * VideoCard::kFrameNs; }
 
   bool HandlePending() {
