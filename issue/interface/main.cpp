@@ -2,15 +2,13 @@
 // and on request a preview of a menu screen as PNG.
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "preview.h"
 #include "things_file.h"
+#include "zvdat/lib/file_io.h"
 #include "zvdat/lib/pcx.h"
 
 namespace {
@@ -22,19 +20,6 @@ constexpr const char* kUsage =
     "made of them, --sheet the viewer's help screen with every key in both looks, --settings\n"
     "the settings screen; --scale enlarges these pictures, --font writes their texts in that\n"
     "charset.\n";
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Written beside the target and renamed, so that a failed run never leaves half a member.
-void WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp";
-  zvdat::WriteFileBytes(temporary, bytes);
-  std::filesystem::rename(temporary, path);
-}
 
 }  // namespace
 
@@ -78,15 +63,15 @@ int main(int argc, char** argv) {
   }
   try {
     const things::Things drawn = things::DrawThings();
-    WriteAtomically(out, things::EncodeThings(drawn));
+    zvdat::WriteFileAtomic(out, things::EncodeThings(drawn));
     std::optional<std::vector<uint8_t>> charset;
     if (!font.empty()) {
-      charset = ReadFile(font);
+      charset = zvdat::ReadFile(font);
       if (charset->size() != 4096) throw std::runtime_error(font + " is not a 4,096-byte charset");
     }
-    if (!preview.empty()) WriteAtomically(preview, PreviewPng(ComposeMenuScreen(drawn, charset), scale));
-    if (!sheet.empty()) WriteAtomically(sheet, PreviewPng(ComposeKeySheet(drawn, charset), scale));
-    if (!settings.empty()) WriteAtomically(settings, PreviewPng(ComposeSettingsScreen(drawn, charset), scale));
+    if (!preview.empty()) zvdat::WriteFileAtomic(preview, PreviewPng(ComposeMenuScreen(drawn, charset), scale));
+    if (!sheet.empty()) zvdat::WriteFileAtomic(sheet, PreviewPng(ComposeKeySheet(drawn, charset), scale));
+    if (!settings.empty()) zvdat::WriteFileAtomic(settings, PreviewPng(ComposeSettingsScreen(drawn, charset), scale));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_zvthings: %s\n", e.what());
     return 1;

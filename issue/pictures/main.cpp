@@ -7,6 +7,7 @@
 
 #include "catalogue.h"
 #include "output.h"
+#include "zvdat/lib/file_io.h"
 
 int main(int argc, char** argv) {
   using namespace pictures;
@@ -31,9 +32,9 @@ int main(int argc, char** argv) {
       }
       zvdat::PcxImage image = Quantise(canvas, p.colours, p.dither);
       std::vector<uint8_t> pcx = zvdat::WritePcx(image);
-      zvdat::WriteFileBytes(argv[3], pcx);
+      zvdat::WriteFileAtomic(argv[3], pcx);
       // The preview goes through the reader, so it shows what the member holds.
-      if (argc == 5) zvdat::WriteFileBytes(argv[4], zvdat::PcxToPng(pcx));
+      if (argc == 5) zvdat::WriteFileAtomic(argv[4], zvdat::PcxToPng(pcx));
       return 0;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "zv_picgen %s: %s\n", p.name, e.what());

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fontconv/commands.h"
+#include "zvdat/lib/file_io.h"
 #include "zvdat/lib/font_charset.h"
 #include "zvdat/lib/pcx.h"
 
@@ -71,7 +72,7 @@ int command_charset(const std::vector<std::string>& args) {
     throw std::runtime_error(out_path + ": " + std::to_string(missing.size()) +
                              " codes have no glyph; add a --fallback font that has them");
   }
-  zvdat::WriteFileBytes(out_path, bytes);
+  zvdat::WriteFileAtomic(out_path, bytes);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "fontconv/commands.h"
+#include "zvdat/lib/file_io.h"
 #include "zvdat/lib/font_sheet.h"
 
 namespace fontconv {
@@ -34,7 +35,7 @@ int command_sheet(const std::vector<std::string>& args) {
     std::copy(data.begin(), data.end(), entry.charset.begin());
     entries.push_back(std::move(entry));
   }
-  zvdat::WriteFileBytes(paths[0], zvdat::EncodePng(zvdat::font::charset_sheet(entries, scale)));
+  zvdat::WriteFileAtomic(paths[0], zvdat::EncodePng(zvdat::font::charset_sheet(entries, scale)));
   return 0;
 }
 

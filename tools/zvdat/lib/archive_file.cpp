@@ -1,13 +1,8 @@
 #include "zvdat/lib/archive_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <set>
 #include <stdexcept>
-#include <system_error>
-
-#include <unistd.h>
 
 #include "archive/archive.h"
 #include "archive/article_lines.h"
@@ -117,35 +112,6 @@ ArchiveListing ReadArchive(const std::filesystem::path& path) {
     listing.entries.push_back({i, name, static_cast<int32_t>(offset), static_cast<int32_t>(length)});
   }
   return listing;
-}
-
-void WriteFileAtomic(const std::filesystem::path& path, const Bytes& bytes) {
-  std::filesystem::path temp = path;
-  temp += ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot create " + path.string());
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(temp);
-      throw std::runtime_error("cannot write " + path.string());
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp);
-    throw std::runtime_error("cannot write " + path.string() + ": " + ec.message());
-  }
-}
-
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return b;
 }
 
 }  // namespace zvdat

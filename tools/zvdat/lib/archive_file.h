@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zvdat/lib/file_io.h"  // archives are read and written whole
+
 namespace zvdat {
 
 using Bytes = std::vector<uint8_t>;
@@ -45,9 +47,5 @@ struct ArchiveListing {
 
 // Reads an archive file. Throws std::runtime_error naming the file and the fault.
 ArchiveListing ReadArchive(const std::filesystem::path& path);
-
-// Writes a file so that it is either complete or not there: a temporary file, then a rename.
-void WriteFileAtomic(const std::filesystem::path& path, const Bytes& bytes);
-Bytes ReadFile(const std::filesystem::path& path);
 
 }  // namespace zvdat

@@ -5,8 +5,6 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -170,14 +168,5 @@ std::vector<uint8_t> EncodePng(const PcxImage& image) {
 }
 
 std::vector<uint8_t> PcxToPng(std::span<const uint8_t> pcx) { return EncodePng(ReadPcx(pcx)); }
-
-void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!f) throw std::runtime_error("cannot create " + path);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
-      std::fclose(f.release()) != 0) {
-    throw std::runtime_error("cannot write " + path);
-  }
-}
 
 }  // namespace zvdat

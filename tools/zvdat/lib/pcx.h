@@ -40,7 +40,4 @@ std::vector<uint8_t> EncodePng(const PcxImage& image);
 // ReadPcx followed by EncodePng.
 std::vector<uint8_t> PcxToPng(std::span<const uint8_t> pcx);
 
-// Writes bytes to a file; throws std::runtime_error with the path on failure.
-void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes);
-
 }  // namespace zvdat
