@@ -54,7 +54,11 @@ std::array<std::string, kBannerLines> Banner(std::string_view word) {
   return lines;
 }
 
-void ReleaseImages(Zv17& z) {
+// Whatever was open when the program ends, an article and its picture included (the window's
+// close button can end it from inside the viewer).
+void ReleaseHeap(Zv17& z) {
+  FreeInlinePicture(z);
+  FreeArticle(z);
   for (int i = 1; i <= kButtonImages; ++i)
     FreeGuarded(z.pc, z.buttonImages[i], i <= 20 ? kSmallButtonBytes : kWideButtonBytes);
   FreeGuarded(z.pc, z.statusBackground, kStatusBackgroundBytes);
@@ -86,7 +90,7 @@ void ExitScreen(Zv17& z) {
   Pc& pc = z.pc;
   Shutdown(z);
   WriteConfig(pc, z.config, z.workingPalette);
-  ReleaseImages(z);
+  ReleaseHeap(z);
 
   pc.console.TextColor(14);
   pc.console.WriteLn();

@@ -207,10 +207,7 @@ uint8_t Act(Zv17& z, Viewer& v, Action action, uint8_t key) {
       BookmarkSetScreen(z, v.slot, v.topLine);
       RebuildPage(z, v, true);
       break;
-    case Action::Exit:
-      FreeInlinePicture(z);
-      FreeArticle(z);
-      ExitScreen(z);
+    case Action::Exit: ExitScreen(z);
   }
   return key;
 }
