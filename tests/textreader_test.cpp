@@ -106,12 +106,12 @@ TEST(TextReaderSettings, BookmarkFileNeedsFiftyBytes) {
   zvtest::WriteBytes(dir.path() / "ZV17.KJL", bytes);
   zv::Bookmarks b;
   zv::ReadBookmarks(pc, b);
-  EXPECT_EQ(b[1].entry, 27);
+  EXPECT_EQ(b[1].slot, 27);
   EXPECT_EQ(b[1].line, 300);
   bytes.resize(49);
   zvtest::WriteBytes(dir.path() / "ZV17.KJL", bytes);
   zv::ReadBookmarks(pc, b);
-  EXPECT_EQ(b[1].entry, 0);
+  EXPECT_EQ(b[1].slot, 0);
   b[4] = {12, 70000};
   zv::WriteBookmarks(pc, b);
   auto out = zvtest::ReadBytes(dir.path() / "ZV17.KJL");

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "reader/bookmark.h"
+#include "content/bookmark.h"
 
 namespace zv {
 

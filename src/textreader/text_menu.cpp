@@ -16,17 +16,17 @@ constexpr int kNoKey = 254;
 bool RecallBookmark(TextReader& r, int slot, int& menu, int& sel) {
   const Bookmark& b = r.bookmarks[slot];
   // Slots come from a file: an entry past the table names nothing.
-  if (b.entry == 0 || b.entry > 100) return false;
-  const TextContentEntry& e = r.content.entries[b.entry];
+  if (b.slot == 0 || b.slot > 100) return false;
+  const TextContentEntry& e = r.content.entries[b.slot];
   if (e.menu == 0) return false;
   r.currentMenu = e.menu;
   menu = e.menu;
   int line = b.line < 1 ? 1 : b.line > 0x7FFF ? 0x7FFF : b.line;
-  if (e.kind == 1) OpenArticle(r, e.target.view(), b.entry, true, line);
-  else if (e.kind == 7) OpenArticle(r, e.target.str() + "1", b.entry, true, line);
-  else if (e.kind == 12) OpenArticle(r, e.target.view(), b.entry, false, line);
+  if (e.kind == 1) OpenArticle(r, e.target.view(), b.slot, true, line);
+  else if (e.kind == 7) OpenArticle(r, e.target.str() + "1", b.slot, true, line);
+  else if (e.kind == 12) OpenArticle(r, e.target.view(), b.slot, false, line);
   int position = 0;
-  for (int k = 1; k <= b.entry; ++k)
+  for (int k = 1; k <= b.slot; ++k)
     if (r.content.entries[k].menu == menu) ++position;
   sel = position != 0 ? position : r.content.menuSelection[menu];
   DrawTitleBar(r);

@@ -81,7 +81,7 @@ void ReadBookmarks(Pc& pc, Bookmarks& bookmarks) {
   if (!ok) return;
   for (int k = 1; k <= 10; ++k) {
     const uint8_t* p = &b[(k - 1) * 5];
-    bookmarks[k].entry = p[0];
+    bookmarks[k].slot = p[0];
     bookmarks[k].line = static_cast<int32_t>(static_cast<uint32_t>(p[1]) | static_cast<uint32_t>(p[2]) << 8 |
                                              static_cast<uint32_t>(p[3]) << 16 | static_cast<uint32_t>(p[4]) << 24);
   }
@@ -92,7 +92,7 @@ void WriteBookmarks(Pc& pc, const Bookmarks& bookmarks) {
   for (int k = 1; k <= 10; ++k) {
     uint8_t* p = &b[(k - 1) * 5];
     uint32_t line = static_cast<uint32_t>(bookmarks[k].line);
-    p[0] = bookmarks[k].entry;
+    p[0] = bookmarks[k].slot;
     for (int i = 0; i < 4; ++i) p[1 + i] = static_cast<uint8_t>(line >> (8 * i));
   }
   ReplaceFile(pc, kBookmarkFileName, kBookmarkTemp, b.data(), kBookmarkFileSize);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "content/bookmark.h"
+
 namespace zv {
 
 class Pc;
@@ -30,11 +32,6 @@ struct TextSettings {
   uint8_t charsetNumber = 0;
 };
 
-struct Bookmark {
-  uint8_t entry = 0;  // 0: empty slot
-  int32_t line = 0;
-};
-using Bookmarks = std::array<Bookmark, 11>;  // slots 1..10, index 0 unused
 
 // Reads the seven fields in order. `missing` is set when the file cannot be opened or one of
 // the first five fields cannot be read; true only when all seven were read. Fields a short

@@ -1,4 +1,5 @@
-// The ten bookmarks: an article's content-table slot and the viewer's top line.
+// The ten bookmarks, the same record in both readers: an article's content-table slot and the
+// viewer's top line.
 #pragma once
 #include <array>
 #include <cstdint>
