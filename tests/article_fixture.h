@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "content/content_table.h"
 #include "host/headless/headless_host.h"
 #include "pc/pc.h"
 #include "reader/article_hooks.h"
+#include "reader/config.h"
 #include "reader/startup.h"
 #include "reader/zv17_state.h"
+#include "reader_fixture.h"
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
 #include "zvdat/lib/pcx.h"
@@ -22,8 +25,9 @@ namespace articletest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline constexpr uint8_t kButtonBase = 100;  // button image i is filled with 100 + i
-inline constexpr uint8_t kEdgeDownColour = 72, kEdgeUpColour = 73;  // cursor shapes 2 and 3
+inline constexpr uint8_t kButtonBase = zvtest::kButtonColour;  // button image i is filled with 100 + i
+using zvtest::kEdgeDownColour;
+using zvtest::kEdgeUpColour;
 inline constexpr uint8_t kArticleSlot = 7;
 inline constexpr const char* kArticle = "TEST.TXT";
 
@@ -58,27 +62,12 @@ inline zvdat::PcxImage Gradient(int w, int h) {
   return image;
 }
 
-// ZVTHINGS.DAT in its fixed layout: palette entry i = (i, i/2, i/4) mod 64, each button a
-// solid colour, shape 1 of the cursor transparent, shapes 2 and 3 solid.
+// ZVTHINGS.DAT with palette entry i = (i, i/2, i/4) mod 64 and cursor shapes 2 and 3 solid.
 inline Bytes Things() {
-  Bytes b(zv::kThingsBytes, 0);
-  for (int i = 0; i < 256; ++i) {
-    b[3 * i] = static_cast<uint8_t>(i % 64);
-    b[3 * i + 1] = static_cast<uint8_t>(i / 2 % 64);
-    b[3 * i + 2] = static_cast<uint8_t>(i / 4 % 64);
-  }
-  auto fill = [&](size_t at, size_t bytes, uint8_t colour) {
-    std::fill(b.begin() + static_cast<long>(at + 4), b.begin() + static_cast<long>(at + bytes), colour);
-  };
-  for (int i = 1; i <= 20; ++i) fill(768 + (i - 1) * 1093u, 1093, static_cast<uint8_t>(kButtonBase + i));
-  for (int i = 21; i <= 22; ++i) fill(22'628 + (i - 21) * 2215u, 2215, static_cast<uint8_t>(kButtonBase + i));
-  fill(27'058, 45'444, 50);
-  fill(72'502, 50'564, 51);
-  fill(123'066 + 260, 260, kEdgeDownColour);
-  fill(123'066 + 520, 260, kEdgeUpColour);
-  fill(123'846, 733, 60);
-  fill(123'846 + 733, 733, 61);
-  return b;
+  return zvtest::ThingsFile([](int i) {
+    return std::array<uint8_t, 3>{static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i / 2 % 64),
+                                  static_cast<uint8_t>(i / 4 % 64)};
+  }, true);
 }
 
 // The lines "L001", "L002", ...
@@ -104,23 +93,34 @@ struct Issue {
     if (articleLines >= 0) Add(kArticle, zvdat::StoredArticle(NumberedLines(articleLines)));
   }
   void Add(std::string name, Bytes data) { members.push_back({std::move(name), std::move(data)}); }
+  // The issue's own article of content slot `slot` as `lines` numbered lines, with each of its
+  // pictures a gradient of 64 x 208.
+  void AddIssueArticle(uint8_t slot, int lines) {
+    zv::ContentTable table;
+    zv::BuildContentTable(table);
+    Add(table.slots[slot].target.str(), zvdat::StoredArticle(NumberedLines(lines)));
+    for (int n = 1; n <= zv::kPictures; ++n)
+      if (table.pictureTable[n].slot == slot) Add(std::to_string(n) + ".PCX", zvdat::WritePcx(Gradient(64, 208)));
+  }
   void Write() const { zvtest::WriteBytes(dir / "ZV17.DAT", zvdat::BuildArchive(members)); }
-  zv::PcOptions Options() const {
-    zv::PcOptions o;
-    o.dosDirectory = dir.path();
-    o.adlib = false;
-    o.clockSeed = 1;
-    return o;
+  zv::PcOptions Options() const { return zvtest::IssueOptions(dir.path()); }
+  // Writes `config` as the reader itself saves it.
+  void WriteConfig(const zv::Config& config) const {
+    zv::Pc pc(Options());
+    zv::Config saved = config;
+    std::array<uint8_t, 768> palette{};
+    std::copy(config.textColours.begin(), config.textColours.end(), palette.begin() + 254 * 3);
+    zv::WriteConfig(pc, saved, palette);
   }
 };
 
 // Gets past the title picture.
-inline constexpr const char* kPastTitle = "wait 100\nkey Space\nwait 300\n";
+inline constexpr const char* kPastTitle = zvtest::kToMenu;
 
 // The reader started up, then `body` run on its state while the script plays. The run ends
 // when the body returns, when the script runs out while the program waits (the state is then
 // as it was at that moment) or when the program ends.
-class ArticleRun {
+class ArticleRun : public zvtest::ScreenProbe {
  public:
   ArticleRun(const Issue& issue, const std::string& script, const std::function<void(zv::Zv17&)>& body,
       const std::function<void(zv::Pc&)>& prepare = {}, zv::PcOptions options = {}) {
@@ -149,8 +149,6 @@ class ArticleRun {
     errors = host.Errors();
   }
 
-  // Palette index at (x, y) of the page on screen.
-  uint8_t Shown(int x, int y) const { return pc->video.Vram()[pc->video.DisplayStart() + y * 640u + x]; }
   // The 8 pixels of a glyph row as the byte that drew them (ink = not 0).
   uint8_t CellByte(int x, int y) const {
     uint8_t b = 0;
@@ -170,18 +168,11 @@ class ArticleRun {
   // The first four characters of text row r (1-16).
   std::string Row(int r, bool inverted = false) const { return TextAt(0, 56 + 16 * r, 4, inverted); }
   std::string PositionLine() const { return TextAt(24, 5, 26); }
-  std::array<uint8_t, 3> Dac(int entry) const {
-    const uint8_t* d = pc->video.Dac() + 3 * entry;
-    return {d[0], d[1], d[2]};
-  }
 
-  std::unique_ptr<zv::Pc> pc;
   std::unique_ptr<zv::Zv17> z;
   bool returned = false;
   int haltCode = -1;
   size_t heapBefore = 0;
-  std::string console;
-  std::vector<std::string> errors;
 };
 
 // An article of `lines` in slot 7 (author "AU", title "TI"), opened at `startLine`.

@@ -142,20 +142,11 @@ TEST(ArticleSettings, WaysOut) {
 // The issue's own table: slot 41 is row 2 of menu 4.
 TEST(ArticleBookmarks, SetInTheViewerRecalledFromAnotherMenu) {
   Issue issue;
-  zv::ContentTable table;
-  zv::BuildContentTable(table);
-  const zv::ContentEntry& e = table.slots[41];
-  issue.Add(e.target.str(), zvdat::StoredArticle(NumberedLines(300)));
-  for (int n = 1; n <= zv::kPictures; ++n)
-    if (table.pictureTable[n].slot == 41) issue.Add(std::to_string(n) + ".PCX", zvdat::WritePcx(Gradient(64, 208)));
+  issue.AddIssueArticle(41, 300);
   issue.Write();
   zv::Config config;
   config.bookmarks[1] = {41, 1};
-  {
-    zv::Pc pc(issue.Options());
-    std::array<uint8_t, 768> palette{};
-    zv::WriteConfig(pc, config, palette);
-  }
+  issue.WriteConfig(config);
   // Open through bookmark 1, page down, set bookmark 3, leave to menu 4, go to menu 1, recall 3.
   std::string script = std::string(kPastTitle) +
                        "key Alt-F1\nwait 50\nkey PgDn\nwait 50\nkey Ctrl-F3\nwait 50\nkey Esc\nwait 50\n"

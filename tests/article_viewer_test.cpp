@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "article_fixture.h"
-#include "content/content_table.h"
-#include "reader/config.h"
 #include "reader_fixture.h"
 #include "reader/export.h"
 #include "reader/viewer.h"
@@ -194,24 +192,18 @@ TEST(ArticleViewer, ScreenEdgesPageAndShowTheirCursor) {
 // The whole program, left from inside an article with its picture on the page: every way out
 // gives the heap back, the window's close button as well as the exit button.
 TEST(ArticleViewer, NothingLeftOnTheHeapWhenTheProgramEndsInAnArticle) {
-  Issue issue;
   zv::ContentTable table;
   zv::BuildContentTable(table);
-  const zv::ContentEntry& e = table.slots[41];
-  issue.Add(e.target.str(), zvdat::StoredArticle(NumberedLines(300)));
   int picture = 0;
   for (int n = 1; n <= zv::kPictures; ++n)
     if (table.pictureTable[n].slot == 41 && table.pictureTable[n].first <= 16) picture = n;
-  ASSERT_NE(picture, 0);
-  issue.Add(std::to_string(picture) + ".PCX", zvdat::WritePcx(Gradient(64, 208)));
+  ASSERT_NE(picture, 0);  // the first page holds a picture
+  Issue issue;
+  issue.AddIssueArticle(41, 300);
   issue.Write();
   zv::Config config;
   config.bookmarks[1] = {41, 1};
-  {
-    zv::Pc pc(issue.Options());
-    std::array<uint8_t, 768> palette{};
-    zv::WriteConfig(pc, config, palette);
-  }
+  issue.WriteConfig(config);
   const std::pair<const char*, const char*> ways[] = {
       {"window closed", "quit\n"},
       {"exit button", "click left 600 360\nwait 100\nkey Enter\nwait 100\n"},

@@ -4,7 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -43,26 +45,65 @@ inline Bytes BandedPcx(int w, int h) {
   return zvdat::WritePcx(image);
 }
 
-// ZVTHINGS.DAT in its fixed layout. The cursor shapes are all transparent, so the cursor never
-// shows in video memory.
-inline Bytes Things() {
+inline constexpr uint8_t kEdgeDownColour = 72, kEdgeUpColour = 73;  // cursor shapes 2 and 3, when solid
+
+// ZVTHINGS.DAT in its fixed layout: palette entry i is colour(i), each button image and bar a
+// solid colour of its own. Cursor shape 1 is transparent; shapes 2 and 3 are too unless
+// `solidEdgeCursors`.
+inline Bytes ThingsFile(const std::function<std::array<uint8_t, 3>(int)>& colour, bool solidEdgeCursors) {
   Bytes b(zv::kThingsBytes, 0);
   for (int i = 0; i < 256; ++i) {
-    b[3 * i] = static_cast<uint8_t>(i % 64);
-    b[3 * i + 1] = static_cast<uint8_t>(i * 3 % 64);
-    b[3 * i + 2] = static_cast<uint8_t>(i * 7 % 64);
+    std::array<uint8_t, 3> c = colour(i);
+    std::copy(c.begin(), c.end(), b.begin() + 3 * i);
   }
-  auto fill = [&](size_t at, size_t bytes, uint8_t colour) {
-    std::fill(b.begin() + static_cast<long>(at + 4), b.begin() + static_cast<long>(at + bytes), colour);
+  auto fill = [&](size_t at, size_t bytes, uint8_t value) {
+    std::fill(b.begin() + static_cast<long>(at + 4), b.begin() + static_cast<long>(at + bytes), value);
   };
   for (int i = 1; i <= 20; ++i) fill(768 + (i - 1) * 1093u, 1093, static_cast<uint8_t>(kButtonColour + i));
   for (int i = 21; i <= 22; ++i) fill(22'628 + (i - 21) * 2215u, 2215, static_cast<uint8_t>(kButtonColour + i));
   fill(27'058, 45'444, kBottomBarColour);
   fill(72'502, 50'564, kTopBarColour);
+  if (solidEdgeCursors) {
+    fill(123'066 + 260, 260, kEdgeDownColour);
+    fill(123'066 + 520, 260, kEdgeUpColour);
+  }
   fill(123'846, 733, kRadioOffColour);
   fill(123'846 + 733, 733, kRadioOnColour);
   return b;
 }
+
+// The menus' interface graphics: every cursor shape transparent, so the cursor never shows in
+// video memory.
+inline Bytes Things() {
+  return ThingsFile([](int i) {
+    return std::array<uint8_t, 3>{static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i * 3 % 64),
+                                  static_cast<uint8_t>(i * 7 % 64)};
+  }, false);
+}
+
+// A PC on the issue's directory: no sound card, a fixed clock.
+inline zv::PcOptions IssueOptions(const std::filesystem::path& dir) {
+  zv::PcOptions o;
+  o.dosDirectory = dir;
+  o.adlib = false;
+  o.clockSeed = 1;
+  return o;
+}
+
+// What a run leaves on the screen of its PC.
+struct ScreenProbe {
+  std::unique_ptr<zv::Pc> pc;
+  std::string console;
+  std::vector<std::string> errors;
+
+  // Palette index at (x, y) of the page on the screen, or of page 0 / 1.
+  uint8_t Shown(int x, int y) const { return pc->video.Vram()[pc->video.DisplayStart() + y * 640u + x]; }
+  uint8_t OnPage(int page, int x, int y) const { return pc->video.Vram()[(page * 400u + y) * 640u + x]; }
+  std::array<uint8_t, 3> Dac(int entry) const {
+    const uint8_t* d = pc->video.Dac() + 3 * entry;
+    return {d[0], d[1], d[2]};
+  }
+};
 
 // A reader's directory: the archive with solid-block glyphs, and optionally a ZV17.CFG.
 struct ReaderIssue {
@@ -77,13 +118,7 @@ struct ReaderIssue {
     };
     WriteBytes(dir / "ZV17.DAT", zvdat::BuildArchive(members));
   }
-  zv::PcOptions Options() const {
-    zv::PcOptions o;
-    o.dosDirectory = dir.path();
-    o.adlib = false;
-    o.clockSeed = 1;
-    return o;
-  }
+  zv::PcOptions Options() const { return IssueOptions(dir.path()); }
   // Writes `config` as the reader itself saves it.
   void WriteConfig(zv::Config config) const {
     zv::Pc pc(Options());
@@ -100,11 +135,11 @@ inline constexpr const char* kToMenu = "wait 100\nkey Space\nwait 300\n";
 
 // One run of `entry` on a Pc of its own, kept for inspection after the run. A script that ends
 // while the program still runs leaves the PC as it was at that moment.
-class ReaderRun {
+class ReaderRun : public ScreenProbe {
  public:
   ReaderRun(const zv::PcOptions& options, const std::string& scriptText, zv::ProgramEntry entry = zv::Zv17Main,
-            const std::function<void(zv::Pc&)>& prepare = {})
-      : pc(std::make_unique<zv::Pc>(options)) {
+            const std::function<void(zv::Pc&)>& prepare = {}) {
+    pc = std::make_unique<zv::Pc>(options);
     if (prepare) prepare(*pc);
     std::string error;
     // The run ends as soon as the last step is taken, a final wait included; the text dump
@@ -120,18 +155,8 @@ class ReaderRun {
   ReaderRun& operator=(const ReaderRun&) = delete;
 
   bool Exited() const { return console.find("Exiting...") != std::string::npos; }
-  // Palette index at (x, y) of the page on the screen, or of page 0 / 1.
-  uint8_t Shown(int x, int y) const { return pc->video.Vram()[pc->video.DisplayStart() + y * 640u + x]; }
-  uint8_t OnPage(int page, int x, int y) const { return pc->video.Vram()[(page * 400u + y) * 640u + x]; }
-  std::array<uint8_t, 3> Dac(int entry) const {
-    const uint8_t* d = pc->video.Dac() + 3 * entry;
-    return {d[0], d[1], d[2]};
-  }
 
-  std::unique_ptr<zv::Pc> pc;
   zv::ProgramResult result;
-  std::string console;
-  std::vector<std::string> errors;
 };
 
 // The issue's menus as the menu screen lays them out.
