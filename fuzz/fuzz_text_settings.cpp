@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zv::Bookmarks back{};
     zv::ReadBookmarks(pc, back);
     for (int n = 1; n <= 10; ++n)
-      if (marks[n].entry != back[n].entry || marks[n].line != back[n].line) __builtin_trap();
+      if (marks[n].slot != back[n].slot || marks[n].line != back[n].line) __builtin_trap();
   }
   put();
   static const std::string script = Script();

@@ -69,7 +69,9 @@ inline Bytes Rows(int rows, int width, uint8_t first) {
 }
 
 inline Bytes PcxFile(const BadPcx& c) {
-  Bytes b(128, 0);
+  // Sized once: header, body, then the marker and a palette of 200s.
+  Bytes b(128 + c.body.size() + (c.palette ? 769 : 0), 200);
+  std::fill(b.begin(), b.begin() + 128, 0);
   b[0] = 0x0A;
   b[1] = 5;
   b[2] = 1;
@@ -78,11 +80,8 @@ inline Bytes PcxFile(const BadPcx& c) {
   Word16(b, 8, c.xmax);
   Word16(b, 10, c.ymax);
   b[65] = 1;
-  b.insert(b.end(), c.body.begin(), c.body.end());
-  if (c.palette) {
-    b.push_back(0x0C);
-    for (int i = 0; i < 768; ++i) b.push_back(static_cast<uint8_t>(200));
-  }
+  std::copy(c.body.begin(), c.body.end(), b.begin() + 128);
+  if (c.palette) b[128 + c.body.size()] = 0x0C;
   return b;
 }
 

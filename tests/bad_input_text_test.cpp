@@ -120,7 +120,7 @@ TEST(BadBookmarks, ShortFilesGiveNoBookmarksAndSlotsOutsideTheTableAreNotRecalle
     zv::Pc pc(In(dir));
     zv::Bookmarks b{};
     zv::ReadBookmarks(pc, b);
-    for (int n = 1; n <= 10; ++n) EXPECT_EQ(b[n].entry, 0) << bytes;
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(b[n].slot, 0) << bytes;
   }
   for (uint8_t slot : {0, 100, 255}) {
     SCOPED_TRACE(static_cast<int>(slot));
