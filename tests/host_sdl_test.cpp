@@ -155,6 +155,39 @@ TEST(SdlAudio, RegisterWritesFromTheTickAreHeard) {
   EXPECT_GT(peak, 1000);
 }
 
+// A song stopped the way the engine stops it (tick unhooked, then every level to full
+// attenuation and every key off) fades out instead of ending on a step; a started one fades in.
+TEST(SdlAudio, SongsStartAndStopWithoutAStep) {
+  Pc pc;
+  SdlAudio audio(pc);
+  auto opl = [&](uint8_t reg, uint8_t v) {
+    pc.Out(0x388, reg);
+    pc.Out(0x389, v);
+  };
+  auto largestStep = [](const std::vector<int16_t>& s, size_t from, size_t to) {
+    int step = 0;
+    for (size_t i = from + 1; i < to; ++i) step = std::max(step, std::abs(s[i] - s[i - 1]));
+    return step;
+  };
+  // A steady square-ish tone, so its own steps are known.
+  pc.timer.SetVector(8, [] {});  // the player hooks the tick...
+  opl(0x01, 0x20);
+  opl(0x20, 0x21), opl(0x23, 0x21), opl(0x40, 0x00), opl(0x43, 0x00), opl(0xE0, 0x00), opl(0xE3, 0x00);
+  opl(0x60, 0xF0), opl(0x63, 0xF0), opl(0x80, 0x00), opl(0x83, 0x00), opl(0xC0, 0x01);
+  opl(0xA0, 0x98), opl(0xB0, 0x31);  // ...and starts a note at once
+  std::vector<int16_t> on(4000);
+  audio.Synthesize(on.data(), on.size());
+  int tone = largestStep(on, 2000, 4000);  // the tone's own largest sample-to-sample change
+  EXPECT_LE(largestStep(on, 0, 1000), tone + 100);  // the start ramps in
+  pc.timer.SetVector(8, pc.timer.GetVector(8));  // unhooked...
+  for (int op = 0; op < 0x16; ++op) opl(static_cast<uint8_t>(0x40 + op), 0x3F);  // ...then silenced
+  opl(0xB0, 0x00);
+  std::vector<int16_t> off(4000);
+  audio.Synthesize(off.data(), off.size());
+  EXPECT_LE(largestStep(off, 0, 4000), tone + 100);
+  EXPECT_LT(std::abs(off.back()), 200);
+}
+
 // A program that shows a picture and reports what the keyboard and mouse gave it.
 struct Seen {
   std::vector<std::pair<uint8_t, uint8_t>> keys;

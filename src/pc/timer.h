@@ -28,7 +28,13 @@ class Timer {
   int64_t PeriodNs() const { return Reload() * 1'000'000'000LL / kPitHz; }
 
   InterruptHandler GetVector(uint8_t n) const { return vectors_[n]; }
-  void SetVector(uint8_t n, InterruptHandler handler) { vectors_[n] = std::move(handler); }
+  void SetVector(uint8_t n, InterruptHandler handler) {
+    vectors_[n] = std::move(handler);
+    if (n == 8 && onTickVector_) onTickVector_();
+  }
+  // Told when vector 08h changes (a player hooks or unhooks the tick): the host's sound output
+  // uses it to fade between the sound before and after, so a song never starts or stops on a click.
+  void SetTickVectorObserver(std::function<void()> observer) { onTickVector_ = std::move(observer); }
 
   uint32_t BiosTicks() const { return biosTicks_; }
   // Changes every time the reload value is written, so the tick source can restart its count.
@@ -41,6 +47,7 @@ class Timer {
   uint64_t reloadGeneration_ = 0;
   uint32_t biosTicks_ = 0;
   std::array<InterruptHandler, 256> vectors_{};
+  std::function<void()> onTickVector_;
 };
 
 }  // namespace zv

@@ -16,11 +16,36 @@ constexpr size_t kChunkSamples = 256;            // about 5 ms of chip output pe
 SdlAudio::SdlAudio(Pc& pc) : pc_(pc) {
   opl2::Reset(chip_);
   pc_.opl.AttachSink(this);
+  // A player hooks the tick before its first note and unhooks it before it silences the chip:
+  // keep the sound of that moment and fade it out while the new sound fades in.
+  pc_.timer.SetTickVectorObserver([this] {
+    std::lock_guard lock(chipLock_);
+    fading_ = chip_;
+    fadeLeft_ = kFadeSamples;
+  });
 }
 
 SdlAudio::~SdlAudio() {
   Close();
+  pc_.timer.SetTickVectorObserver(nullptr);
   pc_.opl.AttachSink(nullptr);
+}
+
+void SdlAudio::RenderChip(int16_t* out, size_t n) {
+  if (fadeLeft_ == 0) {
+    // An idle chip (a menu with no music) costs nothing: zeros, without running the sample loop.
+    if (opl2::Silent(chip_)) std::fill(out, out + n, int16_t{0});
+    else opl2::Render(chip_, out, n);
+    return;
+  }
+  opl2::Render(chip_, out, n);
+  fadeBuffer_.resize(n);
+  opl2::Render(fading_, fadeBuffer_.data(), n);
+  for (size_t i = 0; i < n; ++i) {
+    int left = fadeLeft_ > 0 ? fadeLeft_-- : 0;
+    int32_t mixed = (out[i] * (kFadeSamples - left) + fadeBuffer_[i] * left) / kFadeSamples;
+    out[i] = static_cast<int16_t>(mixed);
+  }
 }
 
 bool SdlAudio::Open(std::string& error) {
@@ -88,10 +113,8 @@ void SdlAudio::Synthesize(int16_t* out, size_t count) {
     size_t due = static_cast<size_t>((untilTick_ + kSampleUnits - 1) / kSampleUnits);
     size_t n = std::min(count, due);
     {
-      // An idle chip (a menu with no music) costs nothing: zeros, without running the sample loop.
       std::lock_guard lock(chipLock_);
-      if (opl2::Silent(chip_)) std::fill(out, out + n, int16_t{0});
-      else opl2::Render(chip_, out, n);
+      RenderChip(out, n);
     }
     out += n;
     count -= n;
@@ -106,7 +129,7 @@ void SdlAudio::Fill(Uint8* stream, int len) {
   bool silent;
   {
     std::lock_guard lock(chipLock_);
-    silent = opl2::Silent(chip_);
+    silent = opl2::Silent(chip_) && fadeLeft_ == 0;
   }
   if (silent && deviceFrameBytes_ > 0) {
     // Nothing to hear: what the stream still holds, then zeros, without resampling. The ticks

@@ -39,9 +39,18 @@ class SdlAudio : public Opl2Sink {
   static void Callback(void* self, Uint8* stream, int len);
   void Fill(Uint8* stream, int len);
 
+  // Renders n samples of the chip, crossfaded with the sound from before a song started or
+  // stopped while a fade runs. Called with chipLock_ held.
+  void RenderChip(int16_t* out, size_t n);
+
+  static constexpr int kFadeSamples = opl2::kSampleRate / 50;  // 20 ms
+
   Pc& pc_;
   std::mutex chipLock_;
   opl2::Chip chip_;
+  opl2::Chip fading_;  // the chip as it was when the tick vector last changed
+  int fadeLeft_ = 0;
+  std::vector<int16_t> fadeBuffer_;
   SDL_AudioDeviceID device_ = 0;
   SDL_AudioStream* stream_ = nullptr;
   std::vector<int16_t> chunk_;
