@@ -184,7 +184,9 @@ TEST(SdlAudio, SongsStartAndStopWithoutAStep) {
   opl(0xB0, 0x00);
   std::vector<int16_t> off(4000);
   audio.Synthesize(off.data(), off.size());
-  EXPECT_LE(largestStep(off, 0, 4000), tone + 100);
+  std::vector<int16_t> around(on.end() - 1000, on.end());  // the stop falls between the two
+  around.insert(around.end(), off.begin(), off.end());
+  EXPECT_LE(largestStep(around, 0, around.size()), tone + 100);
   EXPECT_LT(std::abs(off.back()), 200);
 }
 
