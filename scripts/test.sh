@@ -9,6 +9,8 @@ bash scripts/build.sh -DZV_WERROR=ON
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The window host once more under a real X server, with real key presses and clicks (xdotool).
+ZV_XVFB_TEST=1 xvfb-run -a env -u SDL_VIDEODRIVER build/tests/zv_tests --gtest_filter='SdlHost.RealKeysAndClicksUnderX'
 
 echo "== sanitizer build (build-asan)"
 mkdir -p build-asan
