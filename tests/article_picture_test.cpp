@@ -5,6 +5,7 @@
 #include "article_fixture.h"
 #include "reader/inline_picture.h"
 #include "reader/inline_picture_decoder.h"
+#include "reader/menu_screen.h"
 
 namespace {
 
@@ -234,6 +235,28 @@ TEST(ArticlePicture, LargeVersionAndTheWayBack) {
   EXPECT_EQ(run.Dac(160), (std::array<uint8_t, 3>{0, 0, 0}));
   EXPECT_EQ(run.Dac(161), (std::array<uint8_t, 3>{0, 0, 0}));  // 3/4, 2/4, 1/4 as stored
   EXPECT_EQ(run.Dac(164), (std::array<uint8_t, 3>{3, 2, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The stored palette's entry 0 is only the default background: the reader's chosen one
+// must survive the large picture as it survives every other screen.
+TEST(ArticlePicture, BackgroundColourKeptAfterTheLargePicture) {
+  PictureIssue issue({{3, {kArticleSlot, 13, 90, 5, 1}}});
+  issue.Add("3NAGY.PCX", SolidPcx(640, 400));
+  auto chosenBackground = [](zv::Zv17& z) {
+    z.config.interfaceColours[0] = 50;
+    z.config.interfaceColours[1] = 20;
+    z.config.interfaceColours[2] = 5;
+    z.config.channelOrder = {3, 2, 1};
+    zv::SetBackground(z, 0);
+  };
+  ArticleRun run(issue, "click left 250 360\nwait 100\nkey Space\nwait 100\n", issue.Open(95, chosenBackground));
+  EXPECT_FALSE(run.returned);
+  EXPECT_EQ(run.TextAt(328, 48, 2), "TI");  // back in the viewer
+  EXPECT_EQ(run.Dac(0), (std::array<uint8_t, 3>{5, 20, 50}));  // through the channel order
 }
 
 }  // namespace

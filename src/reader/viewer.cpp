@@ -135,6 +135,8 @@ void LargePicture(Zv17& z, Viewer& v) {
   HideCursor(z.pc, z.display, z.cursor);
   SetWorkingPalette(z);
   WritePictureBand(z);
+  // The stored palette holds only the default background; entry 0 is the reader's own.
+  SetBackground(z, 0);
   ShowCursor(z.pc, z.display, z.cursor);
 }
 
