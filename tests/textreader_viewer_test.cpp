@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive.h"
+#include "host/common/png_writer.h"
 #include "host/headless/headless_host.h"
 #include "textreader/text_reader.h"
 #include "textreader/text_viewer.h"
 #include "textreader/zv17b.h"
 #include "textreader_fixture.h"
+#include "zvdat/lib/pcx.h"
 
 namespace {
 
@@ -214,6 +216,31 @@ TEST(TextReaderViewer, MissingArchiveOrMemberIsReportedWithAFailingStatus) {
   EXPECT_EQ(member.result.exitCode, 1);
   std::string name = zvtr::Table().entries[kEntry].target.str();
   EXPECT_EQ(member.standardError.rfind("zv17b: member " + name + " missing from ZV17.DAT", 0), 0u);
+}
+
+TEST(TextReaderViewer, APictureTakesAClickOfItsOwn) {
+  // The title picture comes up while the left button is still held from before; the pointer
+  // rests on menu 1's fifth line, a submenu, where a click that fell through would lead.
+  zvtest::TempDir dir;
+  zvdat::PcxImage image{8, 4, std::vector<uint8_t>(32, 1), {}};
+  image.palette[3] = 255;
+  std::vector<uint8_t> pcx = zvdat::WritePcx(image);
+  zvtr::WriteIssue(dir, 10, {{"ZV17KIS.PCX", pcx}, {"ZV17320.PCX", pcx}, {"U6.PCX", pcx}});
+  auto run = zv::RunHeadless(zv::Zv17bMain, zvtr::In(dir),
+                             "press left\nwait 300\nrelease left\nwait 50\nshot " + (dir / "held.png").string() +
+                                 "\nclick left\nwait 50\n" + zvtr::Dump(dir, "menu.txt") + "key Esc\nwait 20\n",
+                             {"S", "V", "1"});
+  EXPECT_FALSE(run.result.endedByHost);
+  zv::Frame held;
+  ASSERT_TRUE(zv::ReadPng((dir / "held.png").string(), held));
+  EXPECT_EQ(held.width, 320);  // the press it came up under did not close it
+  zvtr::Screen menu = zvtr::ReadScreen(dir / "menu.txt");
+  ASSERT_TRUE(menu.ok);
+  // The click that closed it reached no menu line: menu 1 is on screen, not the submenu.
+  std::string last = zvtr::Table().entries[80].caption.str();
+  bool menu1 = false;
+  for (int row = 2; row <= 25; ++row) menu1 = menu1 || menu.Find(row, last) != 0;
+  EXPECT_TRUE(menu1);
 }
 
 }  // namespace

@@ -102,10 +102,17 @@ void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour) {
     }
   }
 
+  // A click is one screen's: the press that opened the picture does not close it, and the one
+  // that closes it does not fall through to the menu or viewer underneath once the mode is back.
+  bool armed = !r.mousePresent || !PollMouse(r).left;
   while (!pc.keyboard.KeyPressed()) {
-    if (r.mousePresent && PollMouse(r).left) break;
+    if (!r.mousePresent) continue;
+    bool left = PollMouse(r).left;
+    if (left && armed) break;
+    armed = armed || !left;
   }
   while (pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
+  if (r.mousePresent) WaitButtonsReleased(r);
   BlackPalette(pc);
   pc.video.BiosSetMode(3);
 }
