@@ -106,7 +106,9 @@ status=0
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$corpus/$t"
-  ( "$build"/fuzz/"$t" "$corpus/$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=25 \
+  # A fixed seed (ZV_FUZZ_SEED, default 1; 0 = random) makes a run repeatable: a slower machine explores
+  # a prefix of what a faster one does, so a short CI run finds only what a longer run here would.
+  ( "$build"/fuzz/"$t" "$corpus/$t" -seed="${ZV_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=25 \
       -artifact_prefix="$build/$t-" -print_final_stats=1 > "$build/$t.log" 2>&1 &&
       echo "$t: ok, $(awk '/stat::number_of_executed_units/ {print $2}' "$build/$t.log") runs," \
         "$(grep -h 'DONE' "$build/$t.log" | sed -E 's/.*(cov: [0-9]+ ft: [0-9]+ corp: [0-9]+).*/\1/')" ) \
