@@ -312,6 +312,22 @@ TEST(ReaderExit, ClosingScreenEndsOnEnterEscapeSpaceOrLeftClick) {
   }
 }
 
+// The window closed while the closing screen waits: it ends as a key would, the screen printed once.
+TEST(ReaderExit, WindowClosedOnTheClosingScreenEndsItOnce) {
+  ReaderIssue issue;
+  ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + "key Esc\nwait 100\nquit\n");
+  EXPECT_TRUE(run.Exited());
+  EXPECT_EQ(run.result.exitCode, 0);
+  auto count = [&](std::string_view what) {
+    size_t n = 0;
+    for (size_t at = run.console.find(what); at != std::string::npos; at = run.console.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("zentravolia@zv17.hu"), 1u) << run.console;
+  EXPECT_EQ(count("Exiting..."), 1u);
+  EXPECT_EQ(issue.Config().size(), 75u);
+}
+
 TEST(ReaderExit, ClosingScreenBannersAndContactLinesInTheirColours) {
   ReaderIssue issue;
   ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + "key Esc\nwait 100\n");

@@ -111,10 +111,14 @@ void ExitScreen(Zv17& z) {
   pc.console.WriteLn(u8" - várjuk a leveleidet!"_z);
   pc.console.WriteLn();
 
-  // After the window's close button nobody is left to press a key.
-  if (!pc.Closing())
-    while (!EndsWait(pc)) {
-    }
+  // After the window's close button nobody is left to press a key; a close while waiting
+  // ends the wait as a key does, instead of running this screen a second time.
+  try {
+    if (!pc.Closing())
+      while (!EndsWait(pc)) {
+      }
+  } catch (const CloseRequest&) {
+  }
   pc.console.TextColor(7);
   pc.console.WriteLn("Exiting...");
   pc.Halt(0);
