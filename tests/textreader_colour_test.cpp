@@ -108,4 +108,26 @@ TEST(TextReaderColours, NewHighlightShowsInTheNextMenu) {
   EXPECT_EQ(s.Attr(x - 1, row), 0x10);
 }
 
+TEST(TextReaderColours, TheChosenPartStaysMarkedWhileItsColourIsPicked) {
+  zvtest::TempDir dir;
+  zvtr::WriteIssue(dir, 30);
+  // "Nagybetűk", then "Előtérszín": the swatches take the keys.
+  std::string script = zvtr::PathTo(10) + zvtr::Choose(82) + Pick(3) + Pick(2) + zvtr::Dump(dir, "picking.txt") +
+                       "key Esc\n" + zvtr::Dump(dir, "back.txt") + Pick(3) + Pick(2) + Swatch(4) +
+                       zvtr::Dump(dir, "done.txt");
+  zv::RunHeadless(zv::Zv17bMain, zvtr::In(dir), script, {"S", "N", "1"});
+  // Column 49 is a blank of attribute 0 in every row of the lists; the mark XORs in 50h.
+  struct Case {
+    const char* dump;
+    int markedPart;  // row 6-8, 0 for none
+    int markedClass;
+  } cases[] = {{"picking.txt", 7, 12}, {"back.txt", 0, 12}, {"done.txt", 0, 12}};
+  for (const Case& c : cases) {
+    zvtr::Screen s = zvtr::ReadScreen(dir / c.dump);
+    ASSERT_TRUE(s.ok) << c.dump;
+    for (int row = 6; row <= 8; ++row) EXPECT_EQ(s.Attr(49, row), row == c.markedPart ? 0x50 : 0) << c.dump << row;
+    EXPECT_EQ(s.Attr(49, c.markedClass), 0x50) << c.dump;
+  }
+}
+
 }  // namespace

@@ -204,9 +204,10 @@ void ColourSettings(TextReader& r) {
       Mark(r, 6);
       part = RunList(r, 6, 3, sel);
       if (part == 0) continue;
-      Mark(r, 5 + sel);
     }
     int k = part == 3 ? 0 : PickColour(r, part == 1);
+    // The chosen part stays marked while its colour is picked.
+    if (chosen != 10) Mark(r, 5 + part);
     if (k < 0) continue;
     if (chosen == 10) {
       Mark(r, 9 + item);
