@@ -260,3 +260,18 @@ TEST(ArticlePicture, BackgroundColourKeptAfterTheLargePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The click that closes the large picture belongs to it: the viewer, back with the mouse on
+// the large-picture button, must not take the button still held as a click of its own.
+TEST(ArticlePicture, ClickThatClosesTheLargePictureIsNotTakenAgain) {
+  PictureIssue issue({{3, {kArticleSlot, 13, 90, 5, 1}}});
+  issue.Add("3NAGY.PCX", SolidPcx(640, 400));
+  ArticleRun run(issue, "click left 250 360\nwait 100\nclick left 400 200\nwait 300\n", issue.Open(95));
+  EXPECT_FALSE(run.returned);
+  EXPECT_EQ(run.TextAt(328, 48, 2), "TI");
+  EXPECT_EQ(run.PositionLine(), "Sor :   110 /  400  ( 28%)");
+}
+
+}  // namespace

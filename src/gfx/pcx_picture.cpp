@@ -179,6 +179,10 @@ void ShowPicture(Pc& pc, Display& display, const Archive& archive, const Mouse& 
   while (!pc.keyboard.KeyPressed() && !(mouse.MousePresent && LeftButton(pc))) {
   }
   FlushKeys(pc);
+  // The click that closes the picture is the picture's, as the keys are: the screen coming
+  // back must not take the button still held as a click of its own.
+  while (mouse.MousePresent && LeftButton(pc)) {
+  }
 
   WaitRetrace(pc, display);
   BlackPalette(pc, display);
