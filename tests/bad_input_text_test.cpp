@@ -95,7 +95,7 @@ TEST(BadTextConfig, ShortAndLongFilesKeepTheFieldsTheyLack) {
     bool whole, missing;
     bool tableRead;
   } cases[] = {
-      {0, false, true, false},   {1, false, true, false},    {267, false, false, true},
+      {0, false, true, false},   {1, false, true, true},     {267, false, false, true},
       {268, true, false, true},  {269, true, false, true},   {1000, true, false, true},
   };
   for (const Case& c : cases) {

@@ -12,9 +12,19 @@ namespace {
 constexpr std::string_view kTextConfigTemp = "ZV17B.$$$";
 constexpr std::string_view kBookmarkTemp = "ZV17KJL.$$$";
 
+// Reads until `count` bytes are there or the file ends (a read may return fewer than asked).
+uint32_t ReadUpTo(Pc& pc, Dos::Handle file, uint8_t* buffer, uint32_t count) {
+  uint32_t total = 0;
+  while (total < count) {
+    uint32_t got = 0;
+    if (pc.dos.Read(file, buffer + total, count - total, got) != doserr::kOk || got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
 bool ReadExactly(Pc& pc, Dos::Handle file, uint8_t* buffer, uint32_t count) {
-  uint32_t got = 0;
-  return pc.dos.Read(file, buffer, count, got) == doserr::kOk && got == count;
+  return ReadUpTo(pc, file, buffer, count) == count;
 }
 
 bool WriteExactly(Pc& pc, Dos::Handle file, const uint8_t* buffer, uint32_t count) {
@@ -42,10 +52,8 @@ bool ReadTextConfig(Pc& pc, TextSettings& s, bool& missing) {
     missing = true;
     return false;
   }
-  // Each field lands only when it was read whole, so a short file leaves the rest unchanged.
-  std::array<uint8_t, 262> table{};
-  bool ok = true;
-  if (ReadExactly(pc, file, table.data(), 262)) s.attributeTable = table; else ok = false;
+  // A short file gives the bytes it has; the bytes it lacks leave their settings unchanged.
+  bool ok = ReadUpTo(pc, file, s.attributeTable.data(), 262) == 262;
   for (uint8_t* field : {&s.monoMode, &s.highlightColour, &s.alignment, &s.backgroundStyle}) {
     uint8_t b;
     if (ReadExactly(pc, file, &b, 1)) *field = b; else ok = false;
