@@ -11,7 +11,7 @@ packages=(
   console-data console-setup-linux console-cyrillic
   xfonts-efont-unicode xfonts-terminus xfonts-base xfonts-biznet-base
   clang libclang-rt-14-dev
-  xvfb xdotool tmux
+  xvfb xauth xdotool tmux
 )
 
 missing=()
