@@ -2,6 +2,7 @@
 // chip-wide clocks (envelope, tremolo, vibrato) between samples.
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "pc/opl2/envelope.h"
 #include "pc/opl2/opl2.h"
@@ -23,19 +24,20 @@ struct ChannelRun {
   uint32_t phase[2];
   uint32_t step[2];
   int tremolo[2];
-  int attenuation[2];  // envelope, level and tremolo, shifted into the wave tables' log domain
+  uint32_t attenuation[2];  // envelope, level and tremolo, shifted into the wave tables' log domain
   int h0, h1;          // the modulator's last two outputs
-  int feedbackShift, feedbackMask, modulationMask, additiveMask;
+  int feedbackShift, feedbackMask, additiveMask;
 
   void UpdateAttenuation(int k) {
-    attenuation[k] = std::min(op[k]->envelope + op[k]->levelAttenuation + tremolo[k], kMaxAttenuation) << 3;
+    attenuation[k] = static_cast<uint32_t>(
+        std::min(op[k]->envelope + op[k]->levelAttenuation + tremolo[k], kMaxAttenuation) << 3);
   }
 };
 
 // One sample of an operator: the wave's log-sine value at the phase plus an offset (modulation
 // or feedback), plus the attenuation, back through the exponent ROM: a signed level of up to
 // about ±4,090, exactly 0 at full attenuation.
-inline int OperatorOutput(const uint16_t* wave, uint32_t phase, int offset, int attenuation) {
+inline int OperatorOutput(const uint16_t* wave, uint32_t phase, int offset, uint32_t attenuation) {
   return kLinear[wave[((phase >> 9) + static_cast<uint32_t>(offset)) & 1023] + attenuation];
 }
 
@@ -64,7 +66,6 @@ int StartRuns(Chip& chip, ChannelRun* runs) {
     r.h1 = ch.modulatorHistory[1];
     r.feedbackShift = ch.feedbackShift;
     r.feedbackMask = ch.feedbackMask;
-    r.modulationMask = ch.modulationMask;
     r.additiveMask = ch.additiveMask;
   }
   return count;
@@ -79,51 +80,131 @@ void FinishRuns(const ChannelRun* runs, int count) {
   }
 }
 
-// The envelope ticks on odd sample counts, so on every second sample of a span starting at
-// `first`; `counter` is the envelope counter before the span.
-// The fewest trailing zeros that any operator of the runs needs for an envelope step: ticks with
-// fewer change nothing and are passed over.
-int DueShift(const ChannelRun* runs, int count) {
+// The envelope clock ticks of a span: it ticks on odd sample counts, before that sample is made,
+// so on every second sample of the span.
+struct SpanTicks {
+  int count = 0;
+  uint8_t sample[kSpan / 2 + 1];
+  uint32_t counter[kSpan / 2 + 1];
+  uint8_t trailingZeros[kSpan / 2 + 1];
+};
+
+// Advances the chip's envelope counter over the span starting at sample count `first`.
+void CountTicks(SpanTicks& ticks, uint32_t first, uint32_t& counter, int n) {
+  ticks.count = 0;
+  for (int i = (first & 1) ? 0 : 1; i < n; i += 2) {
+    if (++counter == 0) counter = 1;  // a counter of 0 has no trailing-zero count
+    ticks.sample[ticks.count] = static_cast<uint8_t>(i);
+    ticks.counter[ticks.count] = counter;
+    ticks.trailingZeros[ticks.count] = static_cast<uint8_t>(std::countr_zero(counter));
+    ++ticks.count;
+  }
+}
+
+// Samples `from` to `to` of a group of channels of the same routing, added into `sum`, while
+// their envelopes stand still. The connection and the presence of feedback are template
+// parameters, so that the loop does only the arithmetic the routing needs; the channels of a
+// group are interleaved because a channel with feedback waits on its own previous sample, and
+// independent channels fill those waits.
+template <bool kFeedback, bool kAdditive, size_t kGroup>
+void RunSamples(ChannelRun* const* group, int* sum, int from, int to) {
+  struct Lane {
+    const uint16_t* wave0;
+    const uint16_t* wave1;
+    uint32_t phase0, phase1, step0, step1, attenuation0, attenuation1;
+    int h0, h1, shift;
+  };
+  Lane lanes[kGroup];
+  for (size_t g = 0; g < kGroup; ++g) {
+    const ChannelRun& r = *group[g];
+    lanes[g] = {r.wave[0], r.wave[1], r.phase[0], r.phase[1], r.step[0], r.step[1],
+                r.attenuation[0], r.attenuation[1], r.h0, r.h1, r.feedbackShift};
+  }
+  auto channelSample = [](Lane& l) {
+    int feedback = kFeedback ? (l.h0 + l.h1) >> l.shift : 0;
+    int m = OperatorOutput(l.wave0, l.phase0, feedback, l.attenuation0);
+    int k = OperatorOutput(l.wave1, l.phase1, kAdditive ? 0 : m, l.attenuation1);
+    l.phase0 += l.step0;
+    l.phase1 += l.step1;
+    l.h1 = l.h0;
+    l.h0 = m;
+    return kAdditive ? k + m : k;
+  };
+  for (int i = from; i < to; ++i) {
+    sum[i] += [&]<size_t... G>(std::index_sequence<G...>) {
+      return (channelSample(lanes[G]) + ...);
+    }(std::make_index_sequence<kGroup>{});
+  }
+  for (size_t g = 0; g < kGroup; ++g) {
+    ChannelRun& r = *group[g];
+    r.phase[0] = lanes[g].phase0;
+    r.phase[1] = lanes[g].phase1;
+    r.h0 = lanes[g].h0;
+    r.h1 = lanes[g].h1;
+  }
+}
+
+using SampleRunner = void (*)(ChannelRun* const*, int*, int, int);
+
+template <bool kFeedback, bool kAdditive>
+constexpr SampleRunner kRunners[] = {nullptr, RunSamples<kFeedback, kAdditive, 1>,
+                                     RunSamples<kFeedback, kAdditive, 2>, RunSamples<kFeedback, kAdditive, 3>};
+constexpr int kMaxGroup = 3;
+
+int DueShift(ChannelRun* const* group, int size) {
   int due = 255;
-  for (int c = 0; c < count; ++c) due = std::min({due, int{runs[c].op[0]->rateShift}, int{runs[c].op[1]->rateShift}});
+  for (int g = 0; g < size; ++g) due = std::min({due, int{group[g]->op[0]->rateShift}, int{group[g]->op[1]->rateShift}});
   return due;
 }
 
-void ClockEnvelopes(ChannelRun* runs, int count, uint32_t counter, int trailingZeros, int& due) {
-  bool changed = false;
-  for (int c = 0; c < count; ++c) {
-    for (int k = 0; k < 2; ++k) {
-      if (ClockEnvelope(*runs[c].op[k], counter, trailingZeros)) {
-        runs[c].UpdateAttenuation(k);
-        changed = true;
+// A group over a span: runs of samples between the envelope ticks that can change one of its
+// operators (those with at least as many trailing zeros as the fastest of its rates needs).
+void RenderGroup(ChannelRun* const* group, int size, SampleRunner run, const SpanTicks& ticks, int* sum, int n) {
+  int due = DueShift(group, size);
+  int position = 0;
+  for (int j = 0; j < ticks.count; ++j) {
+    if (ticks.trailingZeros[j] < due) continue;
+    run(group, sum, position, ticks.sample[j]);
+    position = ticks.sample[j];
+    bool changed = false;
+    for (int g = 0; g < size; ++g) {
+      for (int k = 0; k < 2; ++k) {
+        if (ClockEnvelope(*group[g]->op[k], ticks.counter[j], ticks.trailingZeros[j])) {
+          group[g]->UpdateAttenuation(k);
+          changed = true;
+        }
       }
     }
+    if (changed) due = DueShift(group, size);  // a new stage may have a faster rate
   }
-  if (changed) due = DueShift(runs, count);  // a new stage may have a faster rate
+  run(group, sum, position, n);
+}
+
+// Renders the channels of one routing in groups of up to kMaxGroup.
+void RenderRouting(ChannelRun* const* channels, int count, const SampleRunner* runners, const SpanTicks& ticks,
+                   int* sum, int n) {
+  for (int first = 0; first < count; first += kMaxGroup) {
+    int size = std::min(kMaxGroup, count - first);
+    RenderGroup(channels + first, size, runners[size], ticks, sum, n);
+  }
 }
 
 void RenderSpan(ChannelRun* runs, int count, uint32_t first, uint32_t& counter, int16_t* out, int n) {
-  int due = DueShift(runs, count);
-  for (int i = 0; i < n; ++i) {
-    if ((first + static_cast<uint32_t>(i)) & 1) {
-      if (++counter == 0) counter = 1;  // a counter of 0 has no trailing-zero count
-      int trailingZeros = std::countr_zero(counter);
-      if (trailingZeros >= due) ClockEnvelopes(runs, count, counter, trailingZeros, due);
-    }
-    int sum = 0;
-    for (int c = 0; c < count; ++c) {
-      ChannelRun& r = runs[c];
-      int feedback = ((r.h0 + r.h1) >> r.feedbackShift) & r.feedbackMask;
-      int m = OperatorOutput(r.wave[0], r.phase[0], feedback, r.attenuation[0]);
-      int k = OperatorOutput(r.wave[1], r.phase[1], m & r.modulationMask, r.attenuation[1]);
-      r.phase[0] += r.step[0];
-      r.phase[1] += r.step[1];
-      r.h1 = r.h0;
-      r.h0 = m;
-      sum += k + (m & r.additiveMask);
-    }
-    out[i] = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
+  SpanTicks ticks;
+  CountTicks(ticks, first, counter, n);
+  // The channels by routing: feedback or not, FM or additive.
+  ChannelRun* byRouting[4][kChannels];
+  int routingCount[4] = {};
+  for (int c = 0; c < count; ++c) {
+    int routing = (runs[c].feedbackMask ? 2 : 0) | (runs[c].additiveMask ? 1 : 0);
+    byRouting[routing][routingCount[routing]++] = &runs[c];
   }
+  static constexpr const SampleRunner* kRoutingRunners[4] = {kRunners<false, false>, kRunners<false, true>,
+                                                            kRunners<true, false>, kRunners<true, true>};
+  int sum[kSpan] = {};
+  for (int routing = 0; routing < 4; ++routing)
+    RenderRouting(byRouting[routing], routingCount[routing], kRoutingRunners[routing], ticks, sum, n);
+  for (int i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
 }
 
 // Advances the sample counter past a span; at its boundaries tremolo and vibrato step.
