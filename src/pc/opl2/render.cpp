@@ -36,9 +36,10 @@ struct ChannelRun {
 
 // One sample of an operator: the wave's log-sine value at the phase plus an offset (modulation
 // or feedback), plus the attenuation, back through the exponent ROM: a signed level of up to
-// about ±4,090, exactly 0 at full attenuation.
-inline int OperatorOutput(const uint16_t* wave, uint32_t phase, int offset, uint32_t attenuation) {
-  return kLinear[wave[((phase >> 9) + static_cast<uint32_t>(offset)) & 1023] + attenuation];
+// about ±4,090, exactly 0 at full attenuation. The attenuation comes added to the exponent
+// table's address, `linear`, which saves the sample loop an addition and a widening.
+inline int OperatorOutput(const uint16_t* wave, const int16_t* linear, uint32_t phase, int offset) {
+  return linear[wave[((phase >> 9) + static_cast<uint32_t>(offset)) & 1023]];
 }
 
 // Takes out the channels that have an operator not yet released to silence. The others give 0
@@ -111,19 +112,21 @@ void RunSamples(ChannelRun* const* group, int* sum, int from, int to) {
   struct Lane {
     const uint16_t* wave0;
     const uint16_t* wave1;
-    uint32_t phase0, phase1, step0, step1, attenuation0, attenuation1;
+    const int16_t* linear0;
+    const int16_t* linear1;
+    uint32_t phase0, phase1, step0, step1;
     int h0, h1, shift;
   };
   Lane lanes[kGroup];
   for (size_t g = 0; g < kGroup; ++g) {
     const ChannelRun& r = *group[g];
-    lanes[g] = {r.wave[0], r.wave[1], r.phase[0], r.phase[1], r.step[0], r.step[1],
-                r.attenuation[0], r.attenuation[1], r.h0, r.h1, r.feedbackShift};
+    lanes[g] = {r.wave[0], r.wave[1], kLinear.data() + r.attenuation[0], kLinear.data() + r.attenuation[1],
+                r.phase[0], r.phase[1], r.step[0], r.step[1], r.h0, r.h1, r.feedbackShift};
   }
   auto channelSample = [](Lane& l) {
     int feedback = kFeedback ? (l.h0 + l.h1) >> l.shift : 0;
-    int m = OperatorOutput(l.wave0, l.phase0, feedback, l.attenuation0);
-    int k = OperatorOutput(l.wave1, l.phase1, kAdditive ? 0 : m, l.attenuation1);
+    int m = OperatorOutput(l.wave0, l.linear0, l.phase0, feedback);
+    int k = OperatorOutput(l.wave1, l.linear1, l.phase1, kAdditive ? 0 : m);
     l.phase0 += l.step0;
     l.phase1 += l.step1;
     l.h1 = l.h0;
