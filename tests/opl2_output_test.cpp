@@ -76,9 +76,10 @@ WriteLog RandomScript(uint32_t seed) {
   return log;
 }
 
-Hash HashOfLog(const WriteLog& log, size_t chunk) {
+Hash HashOfLog(const WriteLog& log, size_t chunk, uint32_t envelopeCounter = 0) {
   LogPlayer player;
   StartLog(player, log);
+  player.chip.envelopeCounter = envelopeCounter;
   std::vector<int16_t> buffer(chunk);
   Hash hash;
   size_t made = 0;
@@ -105,6 +106,13 @@ TEST(Opl2Output, RandomRegisterScriptsRenderExactlyAsPinned) {
       EXPECT_GT(hash.sounding, hash.samples / 2) << "seed " << c.seed;
     }
   }
+}
+
+// The envelope counter's wrap (after some 48 hours of sound) skips 0, which has no trailing-zero
+// count; the script starts just before it.
+TEST(Opl2Output, EnvelopeCounterWrapRendersExactlyAsPinned) {
+  Hash hash = HashOfLog(RandomScript(17), 4096, 0xFFFFFF00u);
+  EXPECT_EQ(hash.value, 12782495553382442735ull);
 }
 
 // The benchmark's busy song for five seconds: nine channels sounding, new notes every 120 ms,
