@@ -88,13 +88,30 @@ struct SpanTicks {
   uint8_t sample[kSpan / 2 + 1];
   uint32_t counter[kSpan / 2 + 1];
   uint8_t trailingZeros[kSpan / 2 + 1];
+  bool wraps = false;  // the counter passed 0 within the span, so its values are not consecutive
+
+  // The first tick from `from` on with at least `zeros` trailing zeros, or `count`. Without a
+  // wrap the counters run on by one, so it is the next multiple of 2^zeros.
+  int NextDue(int from, int zeros) const {
+    if (zeros >= 32 || from >= count) return count;
+    if (wraps) {
+      while (from < count && trailingZeros[from] < zeros) ++from;
+      return from;
+    }
+    uint32_t mask = (uint32_t{1} << zeros) - 1;
+    return std::min(count, from + static_cast<int>((0u - (counter[0] + static_cast<uint32_t>(from))) & mask));
+  }
 };
 
 // Advances the chip's envelope counter over the span starting at sample count `first`.
 void CountTicks(SpanTicks& ticks, uint32_t first, uint32_t& counter, int n) {
   ticks.count = 0;
+  ticks.wraps = false;
   for (int i = (first & 1) ? 0 : 1; i < n; i += 2) {
-    if (++counter == 0) counter = 1;  // a counter of 0 has no trailing-zero count
+    if (++counter == 0) {
+      counter = 1;  // a counter of 0 has no trailing-zero count
+      ticks.wraps = true;
+    }
     ticks.sample[ticks.count] = static_cast<uint8_t>(i);
     ticks.counter[ticks.count] = counter;
     ticks.trailingZeros[ticks.count] = static_cast<uint8_t>(std::countr_zero(counter));
@@ -165,8 +182,7 @@ int DueShift(ChannelRun* const* group, int size) {
 void RenderGroup(ChannelRun* const* group, int size, SampleRunner run, const SpanTicks& ticks, int* sum, int n) {
   int due = DueShift(group, size);
   int position = 0;
-  for (int j = 0; j < ticks.count; ++j) {
-    if (ticks.trailingZeros[j] < due) continue;
+  for (int j = ticks.NextDue(0, due); j < ticks.count; j = ticks.NextDue(j + 1, due)) {
     run(group, sum, position, ticks.sample[j]);
     position = ticks.sample[j];
     bool changed = false;
