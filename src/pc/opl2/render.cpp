@@ -131,21 +131,26 @@ void RunSamples(ChannelRun* const* group, int* sum, int from, int to) {
     const uint16_t* wave1;
     const int16_t* linear0;
     const int16_t* linear1;
-    uint32_t phase0, phase1, step0, step1;
+    // Both phases in one word, the modulator's below: one addition steps both. Only bits 9-18
+    // of a phase are ever heard, so the modulator's may start reduced below 2^19; then even the
+    // fastest step (under 2^20) cannot carry it into the carrier's within a span's 64 samples.
+    uint64_t phases, steps;
     int h0, h1, shift;
   };
+  constexpr uint32_t kHeardPhase = (1u << 19) - 1;
+  static_assert(uint64_t{kSpan} * (1u << 20) + kHeardPhase < (uint64_t{1} << 32));
   Lane lanes[kGroup];
   for (size_t g = 0; g < kGroup; ++g) {
     const ChannelRun& r = *group[g];
     lanes[g] = {r.wave[0], r.wave[1], kLinear.data() + r.attenuation[0], kLinear.data() + r.attenuation[1],
-                r.phase[0], r.phase[1], r.step[0], r.step[1], r.h0, r.h1, r.feedbackShift};
+                (r.phase[0] & kHeardPhase) | uint64_t{r.phase[1]} << 32, r.step[0] | uint64_t{r.step[1]} << 32,
+                r.h0, r.h1, r.feedbackShift};
   }
   auto channelSample = [](Lane& l) {
     int feedback = kFeedback ? (l.h0 + l.h1) >> l.shift : 0;
-    int m = OperatorOutput(l.wave0, l.linear0, l.phase0, feedback);
-    int k = OperatorOutput(l.wave1, l.linear1, l.phase1, kAdditive ? 0 : m);
-    l.phase0 += l.step0;
-    l.phase1 += l.step1;
+    int m = OperatorOutput(l.wave0, l.linear0, static_cast<uint32_t>(l.phases), feedback);
+    int k = OperatorOutput(l.wave1, l.linear1, static_cast<uint32_t>(l.phases >> 32), kAdditive ? 0 : m);
+    l.phases += l.steps;
     l.h1 = l.h0;
     l.h0 = m;
     return kAdditive ? k + m : k;
@@ -157,8 +162,8 @@ void RunSamples(ChannelRun* const* group, int* sum, int from, int to) {
   }
   for (size_t g = 0; g < kGroup; ++g) {
     ChannelRun& r = *group[g];
-    r.phase[0] = lanes[g].phase0;
-    r.phase[1] = lanes[g].phase1;
+    r.phase[0] = static_cast<uint32_t>(lanes[g].phases);
+    r.phase[1] = static_cast<uint32_t>(lanes[g].phases >> 32);
     r.h0 = lanes[g].h0;
     r.h1 = lanes[g].h1;
   }
