@@ -6,21 +6,6 @@
 
 namespace zv {
 
-namespace {
-
-// A read may return fewer bytes than asked before the end of the file: keep reading.
-uint32_t ReadAll(Pc& pc, Dos::Handle file, uint8_t* buffer, uint32_t count) {
-  uint32_t total = 0;
-  while (total < count) {
-    uint32_t got = 0;
-    if (pc.dos.Read(file, buffer + total, count - total, got) != doserr::kOk || got == 0) break;
-    total += got;
-  }
-  return total;
-}
-
-}  // namespace
-
 ArchiveStatus OpenArchive(Pc& pc, Archive& archive) {
   archive = Archive{};
   archive.SubstitutionTable = kSubstitutionTable;
@@ -29,7 +14,7 @@ ArchiveStatus OpenArchive(Pc& pc, Archive& archive) {
   pc.dos.Size(file, archive.fileSize);
 
   uint8_t header[kArchiveHeaderSize] = {};
-  uint32_t got = ReadAll(pc, file, header, kArchiveHeaderSize);
+  uint32_t got = pc.dos.ReadUpTo(file, header, kArchiveHeaderSize);
   if (got < kArchiveMagic.size() || !std::equal(kArchiveMagic.begin(), kArchiveMagic.end(), header)) {
     pc.dos.Close(file);
     return ArchiveStatus::BadMagic;
@@ -39,7 +24,7 @@ ArchiveStatus OpenArchive(Pc& pc, Archive& archive) {
 
   int entries = std::clamp<int>(archive.entryCount, 0, kMaxArchiveEntries);
   uint8_t raw[kArchiveEntrySize * kMaxArchiveEntries] = {};
-  ReadAll(pc, file, raw, static_cast<uint32_t>(kArchiveEntrySize * entries));
+  pc.dos.ReadUpTo(file, raw, static_cast<uint32_t>(kArchiveEntrySize * entries));
   pc.dos.Close(file);
 
   auto i32 = [](const uint8_t* p) {

@@ -12,19 +12,8 @@ namespace {
 constexpr std::string_view kTextConfigTemp = "ZV17B.$$$";
 constexpr std::string_view kBookmarkTemp = "ZV17KJL.$$$";
 
-// Reads until `count` bytes are there or the file ends (a read may return fewer than asked).
-uint32_t ReadUpTo(Pc& pc, Dos::Handle file, uint8_t* buffer, uint32_t count) {
-  uint32_t total = 0;
-  while (total < count) {
-    uint32_t got = 0;
-    if (pc.dos.Read(file, buffer + total, count - total, got) != doserr::kOk || got == 0) break;
-    total += got;
-  }
-  return total;
-}
-
 bool ReadExactly(Pc& pc, Dos::Handle file, uint8_t* buffer, uint32_t count) {
-  return ReadUpTo(pc, file, buffer, count) == count;
+  return pc.dos.ReadUpTo(file, buffer, count) == count;
 }
 
 bool WriteExactly(Pc& pc, Dos::Handle file, const uint8_t* buffer, uint32_t count) {
@@ -53,7 +42,7 @@ bool ReadTextConfig(Pc& pc, TextSettings& s, bool& missing) {
     return false;
   }
   // A short file gives the bytes it has; the bytes it lacks leave their settings unchanged.
-  bool ok = ReadUpTo(pc, file, s.attributeTable.data(), 262) == 262;
+  bool ok = pc.dos.ReadUpTo(file, s.attributeTable.data(), 262) == 262;
   for (uint8_t* field : {&s.monoMode, &s.highlightColour, &s.alignment, &s.backgroundStyle}) {
     uint8_t b;
     if (ReadExactly(pc, file, &b, 1)) *field = b; else ok = false;
