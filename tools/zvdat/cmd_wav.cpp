@@ -13,19 +13,12 @@
 #include "pc/opl2/opl2.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_render.h"
+#include "zvdat/lib/file_io.h"
 #include "zvdat/lib/wav.h"
 
 namespace zvdat {
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("cannot read " + path);
-  return bytes;
-}
 
 double ParseSeconds(const std::string& text) {
   char* end = nullptr;
