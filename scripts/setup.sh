@@ -12,6 +12,12 @@ packages=(
   xfonts-efont-unicode xfonts-terminus xfonts-base xfonts-biznet-base
   clang libclang-rt-14-dev
   xvfb xauth xdotool tmux
+  # the web host and the browser tests
+  emscripten node-acorn chromium chromium-driver python3-selenium
+  # installing and packaging: man pages, the .deb and its checks
+  groff-base man-db dpkg-dev fakeroot lintian desktop-file-utils appstream
+  # the issue as a book and a site
+  epubcheck tidy
 )
 
 missing=()
@@ -22,9 +28,10 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+# sudo drops the environment, so the non-interactive front end is passed on its command line;
+# without it keyboard-configuration stops the install at a prompt.
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
