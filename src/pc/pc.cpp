@@ -1,5 +1,7 @@
 #include "pc/pc.h"
 
+#include <algorithm>
+
 namespace zv {
 
 Pc::Pc(const PcOptions& options)
@@ -57,7 +59,8 @@ void Pc::AdvanceTo(int64_t ns) {
       nextTick_ = Now() + timer.PeriodNs();
     }
     while (nextTick_ <= ns) {
-      now_.store(nextTick_, std::memory_order_relaxed);
+      // (The bus time of a handler's port accesses may have carried the clock past the tick.)
+      now_.store(std::max(Now(), nextTick_), std::memory_order_relaxed);
       if (!cliHeld_) RunTimerInterrupt();
       if (timer.ReloadGeneration() != tickReloadGeneration_) {
         tickReloadGeneration_ = timer.ReloadGeneration();
@@ -66,8 +69,53 @@ void Pc::AdvanceTo(int64_t ns) {
         nextTick_ += timer.PeriodNs();
       }
     }
+    audio.CatchUpTo(Opl2Audio::SampleAt(ns));
   }
-  now_.store(ns, std::memory_order_relaxed);
+  now_.store(std::max(Now(), ns), std::memory_order_relaxed);
+}
+
+int64_t Pc::BusAccess(int64_t ns) {
+  if (inAudioTick_) {
+    audioTickNs_ += ns;
+    if (!host_) now_.store(std::max(Now(), audioTickNs_), std::memory_order_relaxed);
+    return audioTickNs_;
+  }
+  return now_.fetch_add(ns, std::memory_order_relaxed) + ns;
+}
+
+void Pc::CardWrite(uint8_t reg, uint8_t value) {
+  if (inAudioTick_) audio.Write(Opl2Audio::SampleAt(audioTickNs_), reg, value);
+  else if (ticksFromAudio_) audio.WriteNow(reg, value);  // the window's main thread: no sample of its own
+  else audio.Write(Opl2Audio::SampleAt(Now()), reg, value);
+}
+
+void Pc::RenderAudio(int16_t* out, size_t count) {
+  constexpr int64_t kSampleUnits = 1'000'000'000;
+  std::lock_guard lock(interruptLock_);
+  while (count > 0) {
+    if (timer.ReloadGeneration() != audioReloadGeneration_) {
+      // A new rate counts from here, as the counter reloads.
+      audioReloadGeneration_ = timer.ReloadGeneration();
+      audioUntilTick_ = timer.PeriodNs() * opl2::kSampleRate;
+    }
+    if (audioUntilTick_ <= 0) {
+      auto tickUnits = static_cast<int64_t>(audio.Taken()) * kSampleUnits + audioUntilTick_;
+      audioTickNs_ = tickUnits / opl2::kSampleRate;
+      if (!host_) now_.store(std::max(Now(), audioTickNs_), std::memory_order_relaxed);
+      inAudioTick_ = true;
+      if (!cliHeld_) RunTimerInterrupt();
+      inAudioTick_ = false;
+      audioUntilTick_ += timer.PeriodNs() * opl2::kSampleRate;
+      continue;
+    }
+    size_t due = static_cast<size_t>((audioUntilTick_ + kSampleUnits - 1) / kSampleUnits);
+    size_t n = std::min(count, due);
+    audio.Take(out, n);
+    out += n;
+    count -= n;
+    audioUntilTick_ -= static_cast<int64_t>(n) * kSampleUnits;
+  }
+  if (!host_) now_.store(std::max(Now(), Opl2Audio::TimeOf(audio.Taken())), std::memory_order_relaxed);
 }
 
 void Pc::RunTimerInterrupt() {

@@ -10,14 +10,7 @@ namespace zvdat {
 
 namespace {
 
-struct ChipSink : zv::Opl2Sink {
-  zv::opl2::Chip chip;
-  ChipSink() { zv::opl2::Reset(chip); }
-  void OplWrite(uint8_t reg, uint8_t value) override { zv::opl2::Write(chip, reg, value); }
-};
-
-// About 1.3 ms: a tick's writes land at most this early against the samples.
-constexpr uint64_t kBlockSamples = 64;
+constexpr size_t kBlockSamples = 4096;  // how much is handed to the sink at a time
 
 }  // namespace
 
@@ -27,20 +20,17 @@ void RenderAmd(const std::vector<uint8_t>& module, double seconds,
   zv::PcOptions options;
   options.dosDirectory = "/nonexistent";
   zv::Pc pc(options);
-  ChipSink chip;
-  pc.opl.AttachSink(&chip);
+  pc.SetTicksFromAudio(true);  // the PC's one audio clock runs the ticks between the samples
   zv::MusicEngine engine;
   std::vector<uint8_t> image = module;
   std::vector<uint8_t> work(zv::music::kWorkAreaBytes);
   zv::StartPlayer(pc, engine, image.data(), static_cast<uint32_t>(image.size()), work.data());
 
   const uint64_t total = static_cast<uint64_t>(seconds * zv::opl2::kSampleRate);
-  const int64_t start = pc.Now();
   std::vector<int16_t> block(kBlockSamples);
   for (uint64_t done = 0; done < total;) {
-    uint64_t n = std::min<uint64_t>(kBlockSamples, total - done);
-    pc.AdvanceTo(start + static_cast<int64_t>((done + n) * 1'000'000'000ULL / zv::opl2::kSampleRate));
-    zv::opl2::Render(chip.chip, block.data(), n);
+    size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSamples, total - done));
+    pc.RenderAudio(block.data(), n);
     sink({block.data(), n});
     done += n;
   }
