@@ -85,7 +85,8 @@ int64_t Pc::BusAccess(int64_t ns) {
 
 void Pc::CardWrite(uint8_t reg, uint8_t value) {
   if (inAudioTick_) audio.Write(Opl2Audio::SampleAt(audioTickNs_), reg, value);
-  else if (ticksFromAudio_) audio.WriteNow(reg, value);  // the window's main thread: no sample of its own
+  // The window's main thread: its real-time clock is not the audio's, so the next sample.
+  else if (ticksFromAudio_ && host_) audio.WriteNow(reg, value);
   else audio.Write(Opl2Audio::SampleAt(Now()), reg, value);
 }
 
@@ -93,27 +94,29 @@ void Pc::RenderAudio(int16_t* out, size_t count) {
   constexpr int64_t kSampleUnits = 1'000'000'000;
   std::lock_guard lock(interruptLock_);
   while (count > 0) {
+    int64_t taken = static_cast<int64_t>(audio.Taken()) * kSampleUnits;
     if (timer.ReloadGeneration() != audioReloadGeneration_) {
-      // A new rate counts from here, as the counter reloads.
+      // A new rate counts from now, as the counter reloads: with no host the PC's clock, which
+      // the program's own port accesses may have moved past the samples.
       audioReloadGeneration_ = timer.ReloadGeneration();
-      audioUntilTick_ = timer.PeriodNs() * opl2::kSampleRate;
+      int64_t now = host_ ? taken : std::max(taken, Now() * opl2::kSampleRate);
+      audioNextTick_ = now + timer.PeriodNs() * opl2::kSampleRate;
     }
-    if (audioUntilTick_ <= 0) {
-      auto tickUnits = static_cast<int64_t>(audio.Taken()) * kSampleUnits + audioUntilTick_;
-      audioTickNs_ = tickUnits / opl2::kSampleRate;
+    if (audioNextTick_ <= taken) {
+      audioTickNs_ = audioNextTick_ / opl2::kSampleRate;
       if (!host_) now_.store(std::max(Now(), audioTickNs_), std::memory_order_relaxed);
       inAudioTick_ = true;
       if (!cliHeld_) RunTimerInterrupt();
       inAudioTick_ = false;
-      audioUntilTick_ += timer.PeriodNs() * opl2::kSampleRate;
+      audioNextTick_ += timer.PeriodNs() * opl2::kSampleRate;
       continue;
     }
-    size_t due = static_cast<size_t>((audioUntilTick_ + kSampleUnits - 1) / kSampleUnits);
+    // The samples before the tick.
+    size_t due = static_cast<size_t>((audioNextTick_ - taken + kSampleUnits - 1) / kSampleUnits);
     size_t n = std::min(count, due);
     audio.Take(out, n);
     out += n;
     count -= n;
-    audioUntilTick_ -= static_cast<int64_t>(n) * kSampleUnits;
   }
   if (!host_) now_.store(std::max(Now(), Opl2Audio::TimeOf(audio.Taken())), std::memory_order_relaxed);
 }

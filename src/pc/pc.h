@@ -119,9 +119,9 @@ class Pc {
   int64_t nextTick_ = 0;
   uint64_t tickReloadGeneration_ = 0;
   bool ticksFromAudio_ = false;
-  // The audio clock: time to its next tick in units of 1/49,716 ns (a sample is 1e9 of them),
-  // and the time of the tick it is running.
-  int64_t audioUntilTick_ = 0;
+  // The audio clock: the time of its next tick in units of 1/49,716 ns (a sample is 1e9 of
+  // them), and the time of the tick it is running.
+  int64_t audioNextTick_ = 0;
   uint64_t audioReloadGeneration_ = ~uint64_t{0};
   bool inAudioTick_ = false;
   int64_t audioTickNs_ = 0;

@@ -15,7 +15,7 @@ constexpr size_t kBlockSamples = 4096;  // how much is handed to the sink at a t
 }  // namespace
 
 void RenderAmd(const std::vector<uint8_t>& module, double seconds,
-               const std::function<void(std::span<const int16_t>)>& sink) {
+               const std::function<void(std::span<const int16_t>)>& sink, const AmdRenderObserver& observer) {
   if (module.size() > zv::amd::kMaxModuleBytes) throw std::invalid_argument("module of 64 KB or more");
   zv::PcOptions options;
   options.dosDirectory = "/nonexistent";
@@ -24,6 +24,18 @@ void RenderAmd(const std::vector<uint8_t>& module, double seconds,
   zv::MusicEngine engine;
   std::vector<uint8_t> image = module;
   std::vector<uint8_t> work(zv::music::kWorkAreaBytes);
+  bool wrapped = false;
+  int last = -1;  // order position and row of the last write
+  pc.audio.SetWriteTap([&](uint64_t sample, uint8_t reg, uint8_t value) {
+    if (observer.write) observer.write(sample, reg, value);
+    if (!engine.work || wrapped) return;
+    int at = engine.work->orderPosition << 8 | engine.work->row;
+    if (at < last && observer.wrap) {
+      wrapped = true;
+      observer.wrap(sample);
+    }
+    last = at;
+  });
   zv::StartPlayer(pc, engine, image.data(), static_cast<uint32_t>(image.size()), work.data());
 
   const uint64_t total = static_cast<uint64_t>(seconds * zv::opl2::kSampleRate);
@@ -34,6 +46,7 @@ void RenderAmd(const std::vector<uint8_t>& module, double seconds,
     sink({block.data(), n});
     done += n;
   }
+  pc.audio.SetWriteTap(nullptr);
   zv::StopPlayer(pc, engine);
 }
 
