@@ -27,14 +27,15 @@ void RenderAmd(const std::vector<uint8_t>& module, double seconds,
   bool wrapped = false;
   int last = -1;  // order position and row of the last write
   pc.audio.SetWriteTap([&](uint64_t sample, uint8_t reg, uint8_t value) {
-    if (observer.write) observer.write(sample, reg, value);
-    if (!engine.work || wrapped) return;
-    int at = engine.work->orderPosition << 8 | engine.work->row;
-    if (at < last && observer.wrap) {
-      wrapped = true;
-      observer.wrap(sample);
+    if (engine.work && !wrapped) {
+      int at = engine.work->orderPosition << 8 | engine.work->row;
+      if (at < last && observer.wrap) {
+        wrapped = true;
+        observer.wrap(sample);
+      }
+      last = at;
     }
-    last = at;
+    if (observer.write) observer.write(sample, reg, value);
   });
   zv::StartPlayer(pc, engine, image.data(), static_cast<uint32_t>(image.size()), work.data());
 
