@@ -1,5 +1,8 @@
 #include "pc/pc.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace zv {
 
 Pc::Pc(const PcOptions& options)
@@ -98,19 +101,22 @@ void Pc::Beep(int hz, int ms) {
 }
 
 void Pc::HostPointer(int x, int y) {
-  int dx, dy;
+  int64_t dx, dy;
   switch (video.Mode()) {
     case VideoMode::Text80x25:  // the driver's text screen is a virtual 640x200
       dx = x, dy = y / 2;
       break;
     case VideoMode::Vga320x200:
-      dx = x * 2, dy = y;
+      dx = int64_t{x} * 2, dy = y;
       break;
     default:  // banked modes: positions follow the mickey ratio, 2 mickeys a pixel
-      dx = x * 16 / mouse.MickeyRatioX(), dy = y * 16 / mouse.MickeyRatioY();
+      dx = int64_t{x} * 16 / mouse.MickeyRatioX(), dy = int64_t{y} * 16 / mouse.MickeyRatioY();
       break;
   }
-  mouse.HostMove(dx, dy);
+  // A pointer far past the screen is at its edge: the driver's coordinates are 16-bit, and it
+  // holds them within its range anyway.
+  auto driver = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+  mouse.HostMove(driver(dx), driver(dy));
 }
 
 void Pc::DriverToScreen(int dx, int dy, int& x, int& y) const {
