@@ -171,7 +171,9 @@ class WindowHost : public RealTimeHost {
     }
     std::optional<BiosKey> bios = BiosKeyFor(sc, mod);
     if (!bios) return false;
-    pc_.keyboard.Push(bios->ascii, bios->scan);
+    // A held key repeats only as fast as the program takes it: no backlog to run on after.
+    if (k.repeat && pc_.keyboard.Unread() > 0) return false;
+    pc_.keyboard.HostKey(bios->ascii, bios->scan);
     return true;
   }
 

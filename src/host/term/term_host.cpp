@@ -116,7 +116,7 @@ class TerminalHost : public RealTimeHost {
     if (session_.TakeStopSignal()) any |= Stop();
     keys_.EndOfBatch(keys);
     if (!TooSmall()) {
-      for (const TermKey& k : keys) pc_.keyboard.Push(k.ascii, k.scan);
+      for (const TermKey& k : keys) pc_.keyboard.HostKey(k.ascii, k.scan);
       any |= !keys.empty();
     }
     return any;
@@ -144,8 +144,8 @@ class TerminalHost : public RealTimeHost {
       button(0, BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED);
       button(1, BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED);
       // The wheel scrolls as the arrow keys do; the PC's mouse has none.
-      if (e.bstate & BUTTON4_PRESSED) pc_.keyboard.Push(0, key::kScanUp);
-      if (e.bstate & BUTTON5_PRESSED) pc_.keyboard.Push(0, key::kScanDown);
+      if (e.bstate & BUTTON4_PRESSED) pc_.keyboard.HostKey(0, key::kScanUp);
+      if (e.bstate & BUTTON5_PRESSED) pc_.keyboard.HostKey(0, key::kScanDown);
     }
     return any;
   }
