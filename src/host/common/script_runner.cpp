@@ -29,7 +29,7 @@ bool ScriptRunner::Step(Pc& pc) {
     const ScriptOp& op = script_.ops[next_++];
     switch (op.type) {
       case ScriptOp::Type::Key:
-        pc.keyboard.Push(op.ascii, op.scan);
+        pc.keyboard.HostKey(op.ascii, op.scan);
         delivered = true;
         break;
       case ScriptOp::Type::Move:
