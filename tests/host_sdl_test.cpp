@@ -112,6 +112,32 @@ TEST(SdlKeys, BiosPairs) {
   EXPECT_FALSE(BiosKeyFor(SDL_SCANCODE_LSHIFT, 0));
 }
 
+TEST(SdlKeys, SubstitutesForTheFunctionKeysTheDesktopKeeps) {
+  struct Case {
+    SDL_Scancode sc;
+    uint16_t mod;
+    bool afterEsc;
+    std::optional<uint8_t> scan;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_1, KMOD_LALT, false, 104},  {SDL_SCANCODE_0, KMOD_RALT, false, 113},
+      {SDL_SCANCODE_4, KMOD_LALT | KMOD_LSHIFT, false, 97},  // Ctrl-F4
+      {SDL_SCANCODE_1, 0, true, 104},           {SDL_SCANCODE_1, KMOD_LSHIFT, true, 94},
+      {SDL_SCANCODE_1, 0, false, std::nullopt}, {SDL_SCANCODE_1, KMOD_LSHIFT, false, std::nullopt},
+      {SDL_SCANCODE_A, KMOD_LALT, true, std::nullopt},
+      {SDL_SCANCODE_2, KMOD_LCTRL | KMOD_LALT, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.sc) << " mod " << c.mod << " after Esc " << c.afterEsc);
+    auto k = SubstituteFor(c.sc, c.mod, c.afterEsc);
+    ASSERT_EQ(k.has_value(), c.scan.has_value());
+    if (k) {
+      EXPECT_EQ(k->scan, *c.scan);
+      EXPECT_EQ(k->ascii, 0);
+    }
+  }
+}
+
 TEST(SdlAudio, TicksRunBetweenSamplesAtTheTimersRate) {
   Pc pc;
   SdlAudio audio(pc);  // no device opened: Synthesize is the audio thread's work
