@@ -38,6 +38,15 @@ bool ParseHostOptions(int argc, char** argv, bool textMode, HostOptions& o, std:
     } else if (a == "--script") {
       if (!value(v)) return false;
       o.scriptPath = v;
+    } else if (a == "--wav") {
+      if (!value(v)) return false;
+      o.wavPath = v;
+    } else if (a == "--opl-log") {
+      if (!value(v)) return false;
+      o.oplLogPath = v;
+    } else if (a == "--vgm") {
+      if (!value(v)) return false;
+      o.vgmPath = v;
     } else if (a == "--dir") {
       if (!value(v)) return false;
       o.pc.dosDirectory = v;
@@ -92,6 +101,9 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --no-aspect       square pixels instead of the 4:3 monitor shape\n"
        "  --no-sound        keep the sound card but send nothing to the speakers\n"
        "  --no-adlib        no AdLib card answers\n"
+       "  --wav FILE        record the card's sound, 49,716 Hz mono, from start to exit\n"
+       "  --opl-log FILE    record the card's register writes as SAMPLE REG VALUE lines\n"
+       "  --vgm FILE        record the card's register writes as a VGM chip-music log\n"
        "  --no-mouse        no mouse driver\n"
        "  --no-vesa         the video BIOS has no VESA extensions\n";
   if (textMode) s += "  --mono-adapter    a monochrome display adapter\n";
