@@ -22,7 +22,7 @@ constexpr Command kCommands[] = {
     {"png", zvdat::CmdPng, "png ARCHIVE MEMBER OUT.png"},
     {"opl", zvdat::CmdOpl, "opl LOG OUT.wav"},
     {"wav", zvdat::CmdWav, "wav SONG.AMD SECONDS OUT.wav"},
-    {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet]"},
+    {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet] [--spectrogram OUT.png]"},
 };
 
 void PrintUsage(std::FILE* to) {
