@@ -45,16 +45,16 @@ int CmdSong(const Args& args) {
                 positional[1].c_str(), bytes.size(), compiled.song.patterns.size(), compiled.song.order.size(),
                 compiled.seconds, compiled.channels.count());
 
-  LoopCheck loop = CheckLoop(bytes, compiled.seconds);
+  LoopCheck loop = CheckLoop(bytes, compiled.seconds, FirstPass(compiled.song).returnsTo);
   const std::string where = loop.difference.band < 0 ? "" : " (" + BandName(loop.difference.band) + ")";
   if (!loop.ok())
     std::fprintf(stderr,
-                 "zvdat song: warning: %s: the %.0f s after the loop differ from the first %.0f s by %.1f dB%s, more "
+                 "zvdat song: warning: %s: the %.0f s after the loop differ from the %.0f s it repeats by %.1f dB%s, more "
                  "than %.0f dB: a note of the last pattern sounds on over the wrap?\n",
                  positional[0].c_str(), kLoopWindowSeconds, kLoopWindowSeconds, loop.difference.worst, where.c_str(),
                  kLoopToleranceDb);
   else if (!quiet)
-    std::printf("loop: the %.0f s after it within %.1f dB of the first %.0f s in every band%s\n", kLoopWindowSeconds,
+    std::printf("loop: the %.0f s after it within %.1f dB of the %.0f s it repeats in every band%s\n", kLoopWindowSeconds,
                 loop.difference.worst, kLoopWindowSeconds, where.c_str());
   if (!spectrogram.empty())
     WriteFileAtomic(spectrogram, EncodePng(Spectrogram(loop.samples, zv::opl2::kSampleRate, {compiled.seconds + 0.12})));

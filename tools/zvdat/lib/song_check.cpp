@@ -109,7 +109,7 @@ SpectrumDifference CompareSpectra(const std::vector<double>& a, const std::vecto
   return d;
 }
 
-LoopCheck CheckLoop(const std::vector<uint8_t>& module, double passSeconds, double window) {
+LoopCheck CheckLoop(const std::vector<uint8_t>& module, double passSeconds, double returnsTo, double window) {
   LoopCheck check;
   // The first row sounds on the sixth tick; the wrap lands the same distance after the pass.
   const double firstRow = 6.0 / 50;
@@ -121,7 +121,7 @@ LoopCheck CheckLoop(const std::vector<uint8_t>& module, double passSeconds, doub
     size_t n = std::min(check.samples.size() - begin, static_cast<size_t>(window * rate));
     return std::span<const int16_t>(check.samples.data() + begin, n);
   };
-  check.start = BandLevels(span(firstRow), rate);
+  check.start = BandLevels(span(returnsTo + firstRow), rate);
   check.afterLoop = BandLevels(span(passSeconds + firstRow), rate);
   check.difference = CompareSpectra(check.start, check.afterLoop);
   return check;

@@ -29,8 +29,9 @@ struct SpectrumDifference {
 SpectrumDifference CompareSpectra(const std::vector<double>& a, const std::vector<double>& b,
                                   double floorBelowLoudest = 50);
 
-// The loop check of a module: the `window` seconds from the first row compared with the same
-// span right after the wrap, `passSeconds` later.
+// The loop check of a module: the `window` seconds right after the wrap, `passSeconds` after
+// the first row, compared with the same span from where the song goes on (`returnsTo` seconds
+// after the first row: 0 unless a jump leads back into the song).
 inline constexpr double kLoopWindowSeconds = 5;
 inline constexpr double kLoopToleranceDb = 4;
 struct LoopCheck {
@@ -39,7 +40,8 @@ struct LoopCheck {
   std::vector<int16_t> samples;  // the render: one pass and the window after it
   bool ok() const { return difference.worst <= kLoopToleranceDb; }
 };
-LoopCheck CheckLoop(const std::vector<uint8_t>& module, double passSeconds, double window = kLoopWindowSeconds);
+LoopCheck CheckLoop(const std::vector<uint8_t>& module, double passSeconds, double returnsTo = 0,
+                    double window = kLoopWindowSeconds);
 
 // A spectrogram of `samples`: time to the right (`pixelsPerSecond`), frequency upwards on a
 // logarithmic scale from 40 Hz to 16 kHz, level as colour over 70 dB; a white line marks each
