@@ -56,6 +56,11 @@ int CmdSong(const Args& args) {
   else if (!quiet)
     std::printf("loop: the %.0f s after it within %.1f dB of the %.0f s it repeats in every band%s\n", kLoopWindowSeconds,
                 loop.difference.worst, kLoopWindowSeconds, where.c_str());
+  if (!quiet) {
+    SongStats stats = AnalyseSong(loop.samples, zv::opl2::kSampleRate);
+    std::printf("sound: %.1f dB RMS, spectrum centred at %.0f Hz, %.1f onsets a second, beat about %.0f a minute\n",
+                stats.rmsDb, stats.centroidHz, stats.onsetsPerSecond, stats.beatsPerMinute);
+  }
   if (!spectrogram.empty())
     WriteFileAtomic(spectrogram, EncodePng(Spectrogram(loop.samples, zv::opl2::kSampleRate, {compiled.seconds + 0.12})));
   return 0;

@@ -127,6 +127,59 @@ LoopCheck CheckLoop(const std::vector<uint8_t>& module, double passSeconds, doub
   return check;
 }
 
+SongStats AnalyseSong(std::span<const int16_t> samples, int rate) {
+  constexpr size_t kFft = 1024, kHop = 512;
+  SongStats stats;
+  double sum = 0;
+  for (int16_t v : samples) sum += double(v) * v;
+  stats.rmsDb = 10 * std::log10(std::max(sum / std::max<size_t>(samples.size(), 1) / (32767.0 * 32767.0), 1e-15));
+  std::vector<double> flux, previous;
+  double weighted = 0, total = 0;
+  Frames(samples, kFft, kHop, [&](size_t, const std::vector<double>& power) {
+    std::vector<double> magnitude(power.size());
+    double f = 0;
+    for (size_t k = 1; k < power.size(); ++k) {
+      magnitude[k] = std::log1p(1e6 * power[k]);  // compressed, so quiet notes count too
+      if (!previous.empty()) f += std::max(0.0, magnitude[k] - previous[k]);
+      weighted += power[k] * double(k) * rate / kFft;
+      total += power[k];
+    }
+    flux.push_back(f);
+    previous = std::move(magnitude);
+  });
+  stats.centroidHz = total > 0 ? weighted / total : 0;
+  // Onsets: flux peaks above the local mean by half again and above a tenth of the loudest.
+  const double framesPerSecond = double(rate) / kHop;
+  double most = 0;
+  for (double f : flux) most = std::max(most, f);
+  int onsets = 0;
+  const size_t half = static_cast<size_t>(framesPerSecond / 4);
+  for (size_t i = 1; i + 1 < flux.size(); ++i) {
+    if (flux[i] < flux[i - 1] || flux[i] <= flux[i + 1] || flux[i] < 0.1 * most) continue;
+    double mean = 0;
+    size_t from = i > half ? i - half : 0, to = std::min(flux.size(), i + half + 1);
+    for (size_t j = from; j < to; ++j) mean += flux[j];
+    mean /= double(to - from);
+    onsets += flux[i] > 1.5 * mean;
+  }
+  stats.onsetsPerSecond = samples.empty() ? 0 : onsets / (double(samples.size()) / rate);
+  // The beat: the lag of the flux's strongest autocorrelation, 0.3 to 0.75 s (80 to 200 a minute).
+  double mean = 0;
+  for (double f : flux) mean += f;
+  mean /= std::max<size_t>(flux.size(), 1);
+  double best = 0;
+  for (size_t lag = static_cast<size_t>(0.3 * framesPerSecond); lag <= static_cast<size_t>(0.75 * framesPerSecond); ++lag) {
+    double c = 0;
+    for (size_t i = 0; i + lag < flux.size(); ++i) c += (flux[i] - mean) * (flux[i + lag] - mean);
+    c /= double(flux.size() > lag ? flux.size() - lag : 1);
+    if (c > best) {
+      best = c;
+      stats.beatsPerMinute = 60 * framesPerSecond / double(lag);
+    }
+  }
+  return stats;
+}
+
 PcxImage Spectrogram(std::span<const int16_t> samples, int rate, const std::vector<double>& marks, int pixelsPerSecond,
                      int height) {
   constexpr size_t kFft = 2048;

@@ -49,6 +49,15 @@ LoopCheck CheckLoop(const std::vector<uint8_t>& module, double passSeconds, doub
 PcxImage Spectrogram(std::span<const int16_t> samples, int rate, const std::vector<double>& marks = {},
                      int pixelsPerSecond = 20, int height = 200);
 
+// A render described by numbers: how loud, how bright, how busy and how fast it is.
+struct SongStats {
+  double rmsDb = 0;            // against full scale
+  double centroidHz = 0;       // the spectrum's centre of mass, a measure of brightness
+  double onsetsPerSecond = 0;  // new notes and hits heard, from peaks of the spectral flux
+  double beatsPerMinute = 0;   // the strongest period of the flux between 80 and 200 a minute
+};
+SongStats AnalyseSong(std::span<const int16_t> samples, int rate);
+
 // "1.6-2.0 kHz" for reports.
 std::string BandName(int band);
 
