@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <set>
 
 #include "music/amd_module.h"
 #include "pc/opl2/opl2.h"
@@ -96,6 +97,28 @@ TEST(SongCheck, APadHeldOverTheWrapFailsAndTheCodaCuresIt) {
   }
 }
 
+// The effect commands a song's music uses: every pattern but the last, the coda that every song
+// shares. A plain note (command 0, parameter 0) counts for none.
+std::set<int> MusicCommands(const zvdat::AmdSong& song) {
+  std::set<uint16_t> tracks;
+  for (size_t p = 0; p + 1 < song.order.size(); ++p)
+    for (uint16_t t : song.patterns[song.order[p]]) tracks.insert(t);
+  std::set<int> commands;
+  for (const auto& [number, tokens] : song.tracks) {
+    if (!tracks.count(number)) continue;
+    for (size_t i = 0; i < tokens.size();) {
+      if (zv::IsSkipToken(tokens[i])) {
+        ++i;
+        continue;
+      }
+      zv::AmdEvent e = zv::DecodeEvent(tokens[i], tokens[i + 1], tokens[i + 2]);
+      if (e.command != 0 || e.parameter != 0) commands.insert(e.command);
+      i += 3;
+    }
+  }
+  return commands;
+}
+
 TEST(SongCheck, TheIssueSongsLoopCleanly) {
   const fs::path screens = fs::path(ZV_BUILD_DIR) / "screens";
   fs::create_directories(screens);
@@ -108,7 +131,17 @@ TEST(SongCheck, TheIssueSongsLoopCleanly) {
     zvdat::LoopCheck loop = zvdat::CheckLoop(zvdat::BuildAmd(song.song), pass.seconds, pass.returnsTo);
     EXPECT_TRUE(loop.ok()) << member << ": " << loop.difference.worst << " dB in "
                            << zvdat::BandName(loop.difference.band);
-    std::printf("%-12s %5.1f s, loop within %.1f dB\n", std::string(member).c_str(), pass.seconds, loop.difference.worst);
+    // Each song is music of its own: three effect commands at least, a sane level, notes.
+    std::set<int> commands = MusicCommands(song.song);
+    EXPECT_GE(commands.size(), 3u) << member;
+    zvdat::SongStats stats = zvdat::AnalyseSong(loop.samples, zv::opl2::kSampleRate);
+    EXPECT_GT(stats.rmsDb, -30) << member;
+    EXPECT_GT(stats.onsetsPerSecond, 0.5) << member;
+    std::string used;
+    for (int c : commands) used += std::to_string(c);
+    std::printf("%-12s %5.1f s, loop within %.1f dB; %5.1f dB, centre %4.0f Hz, %4.1f onsets/s, beat %3.0f/min, commands %s\n",
+                std::string(member).c_str(), pass.seconds, loop.difference.worst, stats.rmsDb, stats.centroidHz,
+                stats.onsetsPerSecond, stats.beatsPerMinute, used.c_str());
     zvdat::WriteFileAtomic(screens / (stem + ".spectrogram.png"),
                            zvdat::EncodePng(zvdat::Spectrogram(loop.samples, zv::opl2::kSampleRate, {pass.seconds + 0.12})));
   }
