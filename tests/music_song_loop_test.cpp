@@ -119,32 +119,38 @@ std::set<int> MusicCommands(const zvdat::AmdSong& song) {
   return commands;
 }
 
-TEST(SongCheck, TheIssueSongsLoopCleanly) {
+// One test a song, so that the ten renders run side by side.
+class IssueSong : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(IssueSong, LoopsCleanlyAndSoundsLikeMusic) {
+  const std::string_view member = GetParam();
   const fs::path screens = fs::path(ZV_BUILD_DIR) / "screens";
   fs::create_directories(screens);
-  for (std::string_view member : zv::kSongMembers) {
-    std::string stem(member.substr(0, member.find('.')));
-    std::string lower = stem;
-    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    zvdat::CompiledSong song = zvdat::CompileSongFile(IssueSongDir() + "/" + lower + ".txt");
-    zvdat::SongPass pass = zvdat::FirstPass(song.song);
-    zvdat::LoopCheck loop = zvdat::CheckLoop(zvdat::BuildAmd(song.song), pass.seconds, pass.returnsTo);
-    EXPECT_TRUE(loop.ok()) << member << ": " << loop.difference.worst << " dB in "
-                           << zvdat::BandName(loop.difference.band);
-    // Each song is music of its own: three effect commands at least, a sane level, notes.
-    std::set<int> commands = MusicCommands(song.song);
-    EXPECT_GE(commands.size(), 3u) << member;
-    zvdat::SongStats stats = zvdat::AnalyseSong(loop.samples, zv::opl2::kSampleRate);
-    EXPECT_GT(stats.rmsDb, -30) << member;
-    EXPECT_GT(stats.onsetsPerSecond, 0.5) << member;
-    std::string used;
-    for (int c : commands) used += std::to_string(c);
-    std::printf("%-12s %5.1f s, loop within %.1f dB; %5.1f dB, centre %4.0f Hz, %4.1f onsets/s, beat %3.0f/min, commands %s\n",
-                std::string(member).c_str(), pass.seconds, loop.difference.worst, stats.rmsDb, stats.centroidHz,
-                stats.onsetsPerSecond, stats.beatsPerMinute, used.c_str());
-    zvdat::WriteFileAtomic(screens / (stem + ".spectrogram.png"),
-                           zvdat::EncodePng(zvdat::Spectrogram(loop.samples, zv::opl2::kSampleRate, {pass.seconds + 0.12})));
-  }
+  std::string stem(member.substr(0, member.find('.')));
+  std::string lower = stem;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  zvdat::CompiledSong song = zvdat::CompileSongFile(IssueSongDir() + "/" + lower + ".txt");
+  zvdat::SongPass pass = zvdat::FirstPass(song.song);
+  zvdat::LoopCheck loop = zvdat::CheckLoop(zvdat::BuildAmd(song.song), pass.seconds, pass.returnsTo);
+  EXPECT_TRUE(loop.ok()) << member << ": " << loop.difference.worst << " dB in " << zvdat::BandName(loop.difference.band);
+  // Each song is music of its own: three effect commands at least, a sane level, notes.
+  std::set<int> commands = MusicCommands(song.song);
+  EXPECT_GE(commands.size(), 3u) << member;
+  zvdat::SongStats stats = zvdat::AnalyseSong(loop.samples, zv::opl2::kSampleRate);
+  EXPECT_GT(stats.rmsDb, -30) << member;
+  EXPECT_GT(stats.onsetsPerSecond, 0.5) << member;
+  std::string used;
+  for (int c : commands) used += std::to_string(c);
+  std::printf("%-12s %5.1f s, loop within %.1f dB; %5.1f dB, centre %4.0f Hz, %4.1f onsets/s, beat %3.0f/min, commands %s\n",
+              std::string(member).c_str(), pass.seconds, loop.difference.worst, stats.rmsDb, stats.centroidHz,
+              stats.onsetsPerSecond, stats.beatsPerMinute, used.c_str());
+  zvdat::WriteFileAtomic(screens / (stem + ".spectrogram.png"),
+                         zvdat::EncodePng(zvdat::Spectrogram(loop.samples, zv::opl2::kSampleRate, {pass.seconds + 0.12})));
 }
+
+INSTANTIATE_TEST_SUITE_P(TheTen, IssueSong, ::testing::ValuesIn(zv::kSongMembers),
+                         [](const ::testing::TestParamInfo<std::string_view>& song) {
+                           return std::string(song.param.substr(0, song.param.find('.')));
+                         });
 
 }  // namespace
