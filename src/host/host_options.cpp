@@ -111,11 +111,16 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --seed N          random seed instead of the clock\n"
        "  --granularity KB  the video card's window granularity (default 64)\n"
        "  --help            this text\n"
-       "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory.\n";
+       "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory. In\n"
+       "fullscreen every key goes to the magazine, the desktop's Alt-F4 and Ctrl-F1 too.\n";
+  s += textMode ? "Where the desktop, or the terminal with --term, keeps Alt-F1..F10 or Ctrl-F1..F10:\n"
+                : "Where the desktop keeps Alt-F1..F10 or Ctrl-F1..F10 for itself:\n";
+  s += "  Alt+1..0, or Esc then 1..0           Alt-F1..Alt-F10 (recall a bookmark)\n"
+       "  Alt+Shift+1..0, or Esc then ! @ # $ % ^ & * ( )\n"
+       "                                       Ctrl-F1..Ctrl-F10 (set one; Shift+1..0 on a US keyboard)\n"
+       "The Esc of Esc then a digit goes to the magazine too (in an article it closes it first).\n";
   if (textMode)
-    s += "\nIn the terminal (--term), where the terminal keeps Alt-F1..F10 or Ctrl-F1..F10 for itself:\n"
-         "  Esc then 1..0 (or Alt+1..0)          Alt-F1..Alt-F10\n"
-         "  Esc then ! @ # $ % ^ & * ( )         Ctrl-F1..Ctrl-F10 (Shift+1..0 on a US keyboard)\n"
+    s += "\nIn the terminal (--term):\n"
          "  Ctrl-C                               leave, as the program's own way out does\n"
          "  ZV17B_PICTURES=blocks|sextants|sixels|kitty   how pictures are drawn (default: the best\n"
          "                                       the terminal offers; half blocks inside tmux)\n";

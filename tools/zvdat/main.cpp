@@ -23,7 +23,7 @@ constexpr Command kCommands[] = {
     {"opl", zvdat::CmdOpl, "opl LOG|FILE.vgm OUT.wav"},
     {"wav", zvdat::CmdWav, "wav SONG.AMD SECONDS OUT.wav"},
     {"vgm", zvdat::CmdVgm, "vgm SONG.AMD SECONDS OUT.vgm"},
-    {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet]"},
+    {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet] [--spectrogram OUT.png]"},
 };
 
 void PrintUsage(std::FILE* to) {
