@@ -5,12 +5,13 @@
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_song.h"
 #include "zvdat/lib/archive_file.h"
+#include "zvdat/lib/command_line.h"
 
 namespace zvdat {
 
 int CmdSong(const Args& args) {
   bool quiet = args.size() == 3 && args[2] == "--quiet";
-  if (args.size() != 2 && !quiet) throw std::invalid_argument("usage: zvdat song SOURCE.txt OUT.AMD [--quiet]");
+  if (args.size() != 2 && !quiet) throw UsageError("");
   CompiledSong compiled;
   try {
     compiled = CompileSongFile(args[0]);

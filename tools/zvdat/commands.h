@@ -1,5 +1,5 @@
 // The zvdat commands. Each takes the words after its name and returns the process exit status;
-// errors go to standard error.
+// errors go to standard error. Wrong words throw UsageError (zvdat/lib/command_line.h).
 #pragma once
 #include <string>
 #include <vector>
@@ -16,4 +16,5 @@ int CmdPng(const Args& args);
 int CmdOpl(const Args& args);
 int CmdWav(const Args& args);
 int CmdSong(const Args& args);
+int CmdUtf8(const Args& args);
 }  // namespace zvdat
