@@ -51,6 +51,10 @@ bool ParseHostOptions(int argc, char** argv, bool textMode, HostOptions& o, std:
       o.window.fullscreen = true;
     } else if (a == "--no-aspect") {
       o.window.aspect = false;
+    } else if (a == "--8-dot") {
+      o.textCells = TextCells::EightDot;
+    } else if (a == "--9-dot") {
+      o.textCells = TextCells::NineDot;
     } else if (a == "--no-sound") {
       o.window.sound = false;
     } else if (a == "--no-adlib") {
@@ -87,9 +91,11 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --script FILE     read input from FILE; with --headless the run ends at its end\n"
        "  --dir DIR         the DOS current directory, where ZV17.DAT and the settings are\n";
   if (textMode) s += "  --term            draw in this terminal instead of a window\n";
-  s += "  --scale N         window size: N times the picture\n"
+  s += "  --scale N         window size: N times the picture (default: the largest that fits)\n"
        "  --fullscreen      start in fullscreen (Alt+Enter toggles)\n"
        "  --no-aspect       square pixels instead of the 4:3 monitor shape\n"
+       "  --8-dot           text mode in 8-dot cells (640x400) instead of a VGA's 9 (720x400)\n"
+       "  --9-dot           9-dot text cells in --headless shots too (they are 640x400 by default)\n"
        "  --no-sound        keep the sound card but send nothing to the speakers\n"
        "  --no-adlib        no AdLib card answers\n"
        "  --no-mouse        no mouse driver\n"

@@ -33,7 +33,7 @@ class WindowHost : public HostLink {
  public:
   WindowHost(Pc& pc, const WindowOptions& options, std::optional<Script> script)
       : pc_(pc), options_(options), audio_(pc) {
-    if (script) runner_.emplace(std::move(*script));
+    if (script) runner_.emplace(std::move(*script), options_.cells);
   }
   ~WindowHost() override {
     audio_.Close();
@@ -44,14 +44,15 @@ class WindowHost : public HostLink {
   }
 
   bool Open(std::string& error) {
-    int scale = options_.scale;
     int w, h;
     DisplaySize(640, 400, 5, 6, options_.aspect, 1, w, h);
-    if (scale <= 0) {
-      SDL_Rect usable{0, 0, 1280, 960};
-      if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 960};
-      scale = std::max(1, std::min(usable.w * 9 / 10 / w, usable.h * 9 / 10 / h));
-    }
+    SDL_Rect usable{0, 0, 1280, 1024};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
+    const int fits = FitScale(w, h, usable.w, usable.h);
+    int scale = options_.scale > 0 ? std::min(options_.scale, fits) : fits;
+    if (options_.scale > scale)
+      std::fprintf(stderr, "--scale %d does not fit the desktop (%dx%d): using --scale %d\n", options_.scale,
+                   usable.w, usable.h, scale);
     window_ = SDL_CreateWindow("Zentravolia 17", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
                                h * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                               (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
@@ -76,6 +77,8 @@ class WindowHost : public HostLink {
     Present(true);
     return true;
   }
+
+  std::string ScriptLeftover() const { return runner_ ? runner_->Leftover() : std::string(); }
 
   void Idle(int64_t deadline) override {
     if (HandlePending()) {
@@ -193,6 +196,7 @@ class WindowHost : public HostLink {
     int x = ww > 0 ? wx * ow / ww : wx, y = wh > 0 ? wy * oh / wh : wy;
     int px, py;
     bool inside = WindowToPicture(layout_, frame_.width, frame_.height, x, y, px, py);
+    if (frame_.width == 720) px = px * 8 / 9;  // 9-dot text cells: the driver counts 8 a cell
     SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
     pc_.HostPointer(px, py);
   }
@@ -205,7 +209,7 @@ class WindowHost : public HostLink {
 
   void Screenshot() {
     Frame shot;
-    RenderFrame(pc_, pc_.Now(), shot);
+    RenderFrame(pc_, pc_.Now(), shot, options_.cells);
     std::error_code ec;
     for (int n = 0; n < 1000; ++n) {
       char name[16];
@@ -244,21 +248,21 @@ class WindowHost : public HostLink {
     if (!force && s == shown_) return;
     if (!(s == shown_) || frame_.pixels.empty()) {
       shown_ = s;
-      RenderFrame(pc_, pc_.Now(), frame_);
+      RenderFrame(pc_, pc_.Now(), frame_, options_.cells);
     }
     int ow, oh;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     layout_ = FitPicture(frame_.width, frame_.height, frame_.aspectX, frame_.aspectY, options_.aspect, ow, oh);
-    const int tw = frame_.width * layout_.prescaleX, th = frame_.height * layout_.prescaleY;
-    if (!texture_ || tw != textureW_ || th != textureH_) {
+    // The stretch is done here, sharp; the texture is shown pixel for pixel.
+    if (!texture_ || layout_.w != textureW_ || layout_.h != textureH_) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, layout_.w, layout_.h);
       if (!texture_) return;
-      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-      textureW_ = tw, textureH_ = th;
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+      textureW_ = layout_.w, textureH_ = layout_.h;
     }
-    ScaleNearest(frame_, layout_.prescaleX, layout_.prescaleY, scaled_);
-    SDL_UpdateTexture(texture_, nullptr, scaled_.data(), tw * static_cast<int>(sizeof(uint32_t)));
+    ScaleSharp(frame_, layout_.w, layout_.h, scaled_);
+    SDL_UpdateTexture(texture_, nullptr, scaled_.data(), layout_.w * static_cast<int>(sizeof(uint32_t)));
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_Rect dst{layout_.x, layout_.y, layout_.w, layout_.h};
@@ -303,6 +307,8 @@ ProgramResult RunInWindow(Pc& pc, ProgramEntry entry, const std::vector<std::str
     }
     ran = true;
     result = RunProgram(pc, entry, commandLine);
+    if (std::string left = host.ScriptLeftover(); !result.endedByHost && !left.empty())
+      std::fprintf(stderr, "script: %s (the program ended first)\n", left.c_str());
   }
   SDL_Quit();
   return result;

@@ -57,6 +57,8 @@ class TerminalHost : public HostLink {
                                 size.cellW > 0, multiplexer);
     pc_.AttachHost(this);
   }
+  std::string ScriptLeftover() const { return runner_ ? runner_->Leftover() : std::string(); }
+
   ~TerminalHost() override {
     if (style_ == PictureStyle::Kitty) session_.Write("\x1b_Ga=d\x1b\\");
     pc_.AttachHost(nullptr);
@@ -303,6 +305,8 @@ ProgramResult RunInTerminal(Pc& pc, ProgramEntry entry, const std::vector<std::s
     TerminalHost host(pc, session, std::move(script));
     try {
       result = RunProgram(pc, entry, commandLine);
+      if (std::string left = host.ScriptLeftover(); !result.endedByHost && !left.empty())
+        deviceErr += "script: " + left + " (the program ended first)\n";
     } catch (...) {
       session.Close();
       throw;
