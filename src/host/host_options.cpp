@@ -105,7 +105,26 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --seed N          random seed instead of the clock\n"
        "  --granularity KB  the video card's window granularity (default 64)\n"
        "  --help            this text\n"
-       "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory.\n";
+       "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory.\n"
+       "\nA script (--script FILE) has one command a line; '#' starts a comment:\n"
+       "  key NAME [N]          press a key (N times)\n"
+       "  move X Y              the mouse to screen pixel X Y (text mode: column X, row Y, from 1)\n"
+       "  click [left|right] [X Y]   press left|right   release left|right\n"
+       "  wait MS               let MS milliseconds pass\n"
+       "  shot FILE.png         what the screen shows now (text mode 640x400; 720x400 with --9-dot)\n"
+       "  text FILE             text mode: the 80x25 characters as UTF-8, then the attributes in hex\n"
+       "  quit                  close, as the window's close button does\n"
+       "Key names: a single character (a A 1 ! ő ...), Enter Esc Space Backspace Tab Up Down Left\n"
+       "Right Home End PgUp PgDn Ins Del, F1-F10, Shift-F1..Shift-F10, Ctrl-F1..Ctrl-F10,\n"
+       "Alt-F1..Alt-F10. A shot or text that cannot be written ends the run with status 1.\n";
+  if (textMode)
+    s += "\nWithout ZV17B.CFG (the settings file) the program asks three questions at start; its\n"
+         "parameters answer them, so that 'zv17b S V 1' asks nothing (with ZV17B.CFG they are ignored):\n"
+         "  M or S    \"Mono vagy Színes mód?\": monochrome or colour\n"
+         "  V or N    \"VGA vagy nem?\": VGA (pictures and the magazine's fonts) or not\n"
+         "  1-4       \"Melyiket választod?\": the font: 1 Vorbel-féle charset, 2 Középkori ihletésű,\n"
+         "            3 Wing Commander stílusú, 4 A ZOZ.COM betűkészlete; the question also takes\n"
+         "            0 (the adapter's own font) and 5 (Brindel advanced)\n";
   if (textMode)
     s += "\nIn the terminal (--term), where the terminal keeps Alt-F1..F10 or Ctrl-F1..F10 for itself:\n"
          "  Esc then 1..0 (or Alt+1..0)          Alt-F1..Alt-F10\n"

@@ -1,5 +1,6 @@
 #include "host/common/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pc/pc.h"
@@ -133,6 +134,18 @@ void RenderFrame(const Pc& pc, int64_t ns, Frame& f, TextCells cells) {
   } else {
     RenderGraphics(v, f);
   }
+}
+
+std::string PromptAtCursor(const Pc& pc) {
+  const VideoCard& v = pc.video;
+  int top, bottom;
+  if (v.Mode() != VideoMode::Text80x25 || !CursorLines(v, top, bottom) || v.CursorRow() >= 25) return {};
+  const uint8_t* row = v.TextMemory() + v.CursorRow() * 160;
+  std::string text;
+  for (int col = 0; col < std::min<int>(v.CursorColumn(), 80); ++col) text += static_cast<char>(row[col * 2]);
+  size_t first = text.find_first_not_of(std::string(" \0", 2)), last = text.find_last_not_of(std::string(" \0", 2));
+  if (first == std::string::npos) return {};
+  return Zoz2ToUtf8(text.substr(first, last - first + 1));
 }
 
 std::string TextDump(const Pc& pc) {

@@ -39,6 +39,10 @@ void CellColours(const Pc& pc, uint8_t attr, bool blinkOff, uint32_t& fg, uint32
 // The scan lines of the cell (0-15) the hardware cursor covers; false when it is hidden.
 bool CursorLines(const VideoCard& video, int& top, int& bottom);
 
+// What a DOS prompt asks: in text mode with the cursor shown, the text before the cursor on its
+// row, trimmed, as UTF-8 ("Mono vagy Színes mód?"); empty when there is none.
+std::string PromptAtCursor(const Pc& pc);
+
 // The 80x25 text cells as UTF-8 lines, then the attributes as hex, one row a line.
 std::string TextDump(const Pc& pc);
 

@@ -69,8 +69,7 @@ class WindowHost : public HostLink {
     }
     if (options_.sound) {
       std::string audioError;
-      if (!audio_.Open(audioError))
-        std::fprintf(stderr, "no audio device (%s): running without sound\n", audioError.c_str());
+      if (!audio_.Open(audioError)) std::fprintf(stderr, "no sound device: running without sound\n");
     }
     start_ = SDL_GetPerformanceCounter();
     pc_.AttachHost(this);
@@ -234,6 +233,16 @@ class WindowHost : public HostLink {
     return s;
   }
 
+  // A question on the DOS screen (zv17b's start-up) is named in the title too, where a user
+  // whose eyes are elsewhere sees that the program waits for an answer.
+  void ShowPromptInTitle() {
+    std::string prompt = PromptAtCursor(pc_);
+    if (prompt == titlePrompt_) return;
+    titlePrompt_ = prompt;
+    std::string title = prompt.empty() ? "Zentravolia 17" : "Zentravolia 17 - " + prompt;
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
+
   // At most one present a retrace, however often the program polls.
   void PresentAtRetrace() {
     int64_t frameNo = pc_.Now() / VideoCard::kFrameNs;
@@ -249,6 +258,7 @@ class WindowHost : public HostLink {
     if (!(s == shown_) || frame_.pixels.empty()) {
       shown_ = s;
       RenderFrame(pc_, pc_.Now(), frame_, options_.cells);
+      ShowPromptInTitle();
     }
     int ow, oh;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -282,6 +292,7 @@ class WindowHost : public HostLink {
   std::vector<uint32_t> scaled_;
   ViewLayout layout_;
   ShownState shown_;
+  std::string titlePrompt_;
   Uint64 start_ = 0;
   int64_t lastFrameNo_ = -1;
   bool minimised_ = false;
