@@ -43,6 +43,10 @@ bool ParseHostOptions(int argc, char** argv, bool textMode, HostOptions& o, std:
       o.pc.dosDirectory = v;
     } else if (a == "--term" && textMode) {
       o.terminal = true;
+    } else if (a == "--colours" && textMode) {
+      if (!value(v)) return false;
+      if (v != "16" && v != "256" && v != "truecolor") return error = "--colours takes 16, 256 or truecolor", false;
+      o.terminalColours = v;
     } else if (a == "--scale") {
       if (!value(v)) return false;
       if (!Number(v, 1, 16, n)) return error = "--scale takes a whole number from 1 to 16", false;
@@ -90,7 +94,10 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
   s += "  --headless        no window and no sound; virtual time (with --script)\n"
        "  --script FILE     read input from FILE; with --headless the run ends at its end\n"
        "  --dir DIR         the DOS current directory, where ZV17.DAT and the settings are\n";
-  if (textMode) s += "  --term            draw in this terminal instead of a window\n";
+  if (textMode)
+    s += "  --term            draw in this terminal instead of a window\n"
+         "  --colours C       the terminal's colours: 16, 256 or truecolor (default: from COLORTERM,\n"
+         "                    TERM and terminfo)\n";
   s += "  --scale N         window size: N times the picture (default: the largest that fits)\n"
        "  --fullscreen      start in fullscreen (Alt+Enter toggles)\n"
        "  --no-aspect       square pixels instead of the 4:3 monitor shape\n"

@@ -23,6 +23,7 @@ struct HostOptions {
   WindowOptions window;
   bool headless = false;
   bool terminal = false;
+  std::string terminalColours;  // --colours 16|256|truecolor; empty: what the terminal says
   std::optional<std::string> scriptPath;
   std::vector<std::string> commandLine;  // the DOS program's own parameters
   bool help = false;

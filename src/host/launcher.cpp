@@ -85,7 +85,7 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
   o.window.cells = o.textCells.value_or(TextCells::NineDot);
   try {
     if (o.terminal) {
-      result = RunInTerminal(pc, program.entry, o.commandLine, std::move(script), error, ran);
+      result = RunInTerminal(pc, program.entry, o.commandLine, std::move(script), error, ran, o.terminalColours);
     } else {
       if (!HaveDisplay()) {
         std::fprintf(stderr, "%s: no display to open a window on; use --headless%s\n", program.name,

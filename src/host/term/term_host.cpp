@@ -10,6 +10,7 @@
 
 #include "host/common/frame.h"
 #include "host/common/script_runner.h"
+#include "host/term/term_colours.h"
 #include "host/term/term_keys.h"
 #include "host/term/term_picture.h"
 #include "host/term/term_screen.h"
@@ -44,8 +45,11 @@ struct Area {
 
 class TerminalHost : public HostLink {
  public:
-  TerminalHost(Pc& pc, TermSession& session, std::optional<Script> script)
-      : pc_(pc), session_(session), colours_(DetectColours(std::getenv("COLORTERM"))), screen_(colours_),
+  TerminalHost(Pc& pc, TermSession& session, std::optional<Script> script, const std::string& colours)
+      : pc_(pc),
+        session_(session),
+        colours_(ChooseColours(colours.c_str(), std::getenv("TERM"), std::getenv("COLORTERM"), TerminfoColours())),
+        screen_(colours_),
         start_(std::chrono::steady_clock::now()) {
     if (script) runner_.emplace(std::move(*script));
     TermSize size = session_.Size();
@@ -291,7 +295,8 @@ class TerminalHost : public HostLink {
 }  // namespace
 
 ProgramResult RunInTerminal(Pc& pc, ProgramEntry entry, const std::vector<std::string>& commandLine,
-                            std::optional<Script> script, std::string& error, bool& ran) {
+                            std::optional<Script> script, std::string& error, bool& ran,
+                            const std::string& colours) {
   ran = false;
   // What the program writes to its standard output and error would land in the middle of the
   // picture: it is kept and printed once the terminal is back.
@@ -302,7 +307,7 @@ ProgramResult RunInTerminal(Pc& pc, ProgramEntry entry, const std::vector<std::s
     TermSession session;
     if (!session.Open(error)) return {};
     ran = true;
-    TerminalHost host(pc, session, std::move(script));
+    TerminalHost host(pc, session, std::move(script), colours);
     try {
       result = RunProgram(pc, entry, commandLine);
       if (std::string left = host.ScriptLeftover(); !result.endedByHost && !left.empty())
