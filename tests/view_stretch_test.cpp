@@ -108,5 +108,33 @@ TEST(SharpStretch, AnOutputPixelStraddlingAnEdgeMixesByTheShareItCovers) {
   EXPECT_EQ(out, want);
 }
 
+// A frame in which a few rows changed redraws only the window rows they reach, and the result is
+// what a whole stretch of the new frame gives.
+TEST(SharpStretch, TheWindowRedrawsOnlyTheRowsAChangeReaches) {
+  const Frame frame = Stripes(640, 400, true, 16);
+  for (auto [w, h] : {std::pair{1280, 960}, std::pair{1440, 1080}, std::pair{1000, 750}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    SharpView view;
+    OutputRows all = view.Update(frame, w, h);
+    EXPECT_EQ(all.first, 0);
+    EXPECT_EQ(all.end, h);
+    OutputRows none = view.Update(frame, w, h);
+    EXPECT_EQ(none.first, none.end) << "nothing changed";
+
+    Frame moved = frame;
+    for (int y = 100; y < 116; ++y)
+      for (int x = 300; x < 316; ++x) moved.pixels[static_cast<size_t>(y) * 640 + x] = 0xFFFFFF;  // a cursor
+    OutputRows rows = view.Update(moved, w, h);
+    // Rows 100-115 of 400 are window rows 100*h/400 .. 116*h/400, give or take the blended edge.
+    EXPECT_GE(rows.first, 100 * h / 400 - 1);
+    EXPECT_LE(rows.first, 100 * h / 400);
+    EXPECT_GE(rows.end, (116 * h + 399) / 400);
+    EXPECT_LE(rows.end, (116 * h + 399) / 400 + 1);
+    std::vector<uint32_t> whole;
+    ScaleSharp(moved, w, h, whole);
+    EXPECT_EQ(view.Pixels(), whole);
+  }
+}
+
 }  // namespace
 }  // namespace zv

@@ -270,9 +270,13 @@ class WindowHost : public HostLink {
       if (!texture_) return;
       SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
       textureW_ = layout_.w, textureH_ = layout_.h;
+      view_.Invalidate();
     }
-    ScaleSharp(frame_, layout_.w, layout_.h, scaled_);
-    SDL_UpdateTexture(texture_, nullptr, scaled_.data(), layout_.w * static_cast<int>(sizeof(uint32_t)));
+    if (OutputRows rows = view_.Update(frame_, layout_.w, layout_.h); rows.end > rows.first) {
+      SDL_Rect changed{0, rows.first, layout_.w, rows.end - rows.first};
+      SDL_UpdateTexture(texture_, &changed, view_.Pixels().data() + static_cast<size_t>(rows.first) * layout_.w,
+                        layout_.w * static_cast<int>(sizeof(uint32_t)));
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_Rect dst{layout_.x, layout_.y, layout_.w, layout_.h};
@@ -289,7 +293,7 @@ class WindowHost : public HostLink {
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
   Frame frame_;
-  std::vector<uint32_t> scaled_;
+  SharpView view_;
   ViewLayout layout_;
   ShownState shown_;
   std::string titlePrompt_;

@@ -36,4 +36,26 @@ void ScaleNearest(const Frame& in, int nx, int ny, std::vector<uint32_t>& out);
 // bilinear stretch: a whole-number factor copies pixels, any other blends one pixel at each edge).
 void ScaleSharp(const Frame& in, int w, int h, std::vector<uint32_t>& out);
 
+// The same for a picture whose rows [firstRow, endRow) changed since `out` (w x h) was made from
+// it: only the output rows they reach are redrawn, and returned (empty when none).
+struct OutputRows {
+  int first = 0, end = 0;
+};
+OutputRows ScaleSharpRows(const Frame& in, int firstRow, int endRow, int w, int h, std::vector<uint32_t>& out);
+
+// The window's stretched picture, kept between frames so that a frame in which a few rows
+// changed (a moving cursor) costs those rows, not the whole window.
+class SharpView {
+ public:
+  // Brings the picture up to date with `frame` at w x h; returns the rows of it that changed.
+  OutputRows Update(const Frame& frame, int w, int h);
+  void Invalidate() { w_ = 0; }  // the next Update redraws everything
+  const std::vector<uint32_t>& Pixels() const { return out_; }
+
+ private:
+  Frame before_;  // the frame `out_` shows
+  int w_ = 0, h_ = 0;
+  std::vector<uint32_t> out_;
+};
+
 }  // namespace zv
