@@ -69,13 +69,18 @@ void BM_WindowPrescale(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowPrescale);
 
-// The window's sharp stretch of a 640x400 frame: the 2x window of a 1280x1024 desktop
-// (1280x960), 1080p fullscreen (1440x1080) and 4K fullscreen (2880x2160).
-void BM_WindowSharpStretch(benchmark::State& state) {
+zv::Frame GraphicsFrame() {
   zv::Pc pc;
   FillGraphics(pc);
   zv::Frame frame;
   zv::RenderFrame(pc, 0, frame);
+  return frame;
+}
+
+// The window's sharp stretch of a 640x400 frame: the 2x window of a 1280x1024 desktop
+// (1280x960), 1080p fullscreen (1440x1080) and 4K fullscreen (2880x2160).
+void BM_WindowSharpStretch(benchmark::State& state) {
+  const zv::Frame frame = GraphicsFrame();
   const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
   std::vector<uint32_t> scaled;
   for (auto _ : state) {
@@ -89,10 +94,7 @@ BENCHMARK(BM_WindowSharpStretch)->Arg(1280)->Arg(1440)->Arg(2880);
 // A frame in which only a 16x16 cursor moved, through the window's kept picture (SharpView):
 // the frame comparison and the few rows it reaches.
 void BM_WindowSharpCursorMove(benchmark::State& state) {
-  zv::Pc pc;
-  FillGraphics(pc);
-  zv::Frame frame;
-  zv::RenderFrame(pc, 0, frame);
+  zv::Frame frame = GraphicsFrame();
   const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
   zv::SharpView view;
   view.Update(frame, w, h);
