@@ -234,7 +234,8 @@ std::string Quote(const std::string& s) {
 // A tmux server of the test's own, with one 80x25 pane running `command`.
 class Tmux {
  public:
-  explicit Tmux(const std::string& command) : socket_("zvterm-" + std::to_string(getpid())) {
+  // A server of its own each time: a new one on the socket of one just killed can die with it.
+  explicit Tmux(const std::string& command) : socket_("zvterm-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
     Run(Base() + " new-session -d -x 80 -y 25 " + Quote(command) + " 2>&1");
   }
   ~Tmux() { Run(Base() + " kill-server 2>/dev/null"); }
@@ -255,6 +256,7 @@ class Tmux {
 
  private:
   std::string Base() const { return "tmux -f /dev/null -L " + socket_; }
+  static inline int count_ = 0;
   std::string socket_;
 };
 
