@@ -1,9 +1,17 @@
 // The window's picture: the default size for the desktop and the sharp stretch to the window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <set>
 
+#include "host/common/png_writer.h"
+#include "host/headless/headless_host.h"
 #include "host/sdl/view_layout.h"
+#include "pc/pc.h"
+#include "reader/zv17.h"
+#include "test_support.h"
+#include "textreader/zv17b.h"
 
 namespace zv {
 namespace {
@@ -133,6 +141,59 @@ TEST(SharpStretch, TheWindowRedrawsOnlyTheRowsAChangeReaches) {
     std::vector<uint32_t> whole;
     ScaleSharp(moved, w, h, whole);
     EXPECT_EQ(view.Pixels(), whole);
+  }
+}
+
+// What the 2x window of a 1280x1024 desktop shows (1280x960), kept in <build>/screens: the zv17
+// menu and the zv17b menu in 9-dot cells, through the same stretch as the window. Rows that
+// straddle no edge hold only the picture's own colours.
+TEST(SharpStretch, TheTwoTimesWindowOfBothReaders) {
+  const std::filesystem::path build = ZV_BUILD_DIR, archive = build / "issue" / "ZV17.DAT";
+  if (!std::filesystem::exists(archive)) GTEST_SKIP() << "the sample issue is not built";
+  std::filesystem::create_directories(build / "screens");
+  struct Run {
+    ProgramEntry entry;
+    std::string script;
+    std::vector<std::string> commandLine;
+    TextCells cells;
+    const char* name;
+  } runs[] = {
+      {Zv17Main, "wait 500\nkey Space\nwait 300\n", {}, TextCells::EightDot, "zv17_window_2x.png"},
+      {Zv17bMain, "wait 1500\n", {"S", "N", "1"}, TextCells::NineDot, "zv17b_window_2x.png"},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    zvtest::TempDir dos;
+    std::filesystem::copy_file(archive, dos / "ZV17.DAT");
+    PcOptions o;
+    o.dosDirectory = dos.path();
+    o.clockSeed = 1;
+    Pc pc(o);
+    std::string error;
+    {
+      HeadlessHost host(pc, *ParseScript(r.script, error));
+      RunProgram(pc, r.entry, r.commandLine);
+    }
+    Frame frame;
+    RenderFrame(pc, pc.Now(), frame, r.cells);
+    Frame window;
+    window.width = 1280, window.height = 960;
+    ScaleSharp(frame, 1280, 960, window.pixels);
+    ASSERT_TRUE(WritePng((build / "screens" / r.name).string(), window, error)) << error;
+    const std::set<uint32_t> own(frame.pixels.begin(), frame.pixels.end());
+    std::set<uint32_t> all(window.pixels.begin(), window.pixels.end()), unblended;
+    for (int y = 0; y < 960; ++y) {
+      const int64_t top = int64_t{y} * frame.height, bottom = top + frame.height;  // in 1/960 picture rows
+      if (top / 960 != (bottom - 1) / 960) continue;  // straddles two picture rows
+      for (int x = 0; x < 1280; ++x) {
+        const int64_t left = int64_t{x} * frame.width, right = left + frame.width;
+        if (left / 1280 == (right - 1) / 1280) unblended.insert(window.pixels[static_cast<size_t>(y) * 1280 + x]);
+      }
+    }
+    for (uint32_t c : unblended) EXPECT_TRUE(own.count(c)) << std::hex << c;
+    RecordProperty("picture_colours", static_cast<int>(own.size()));
+    RecordProperty("window_colours", static_cast<int>(all.size()));
+    std::printf("%s: %zu colours in the picture, %zu in the 2x window\n", r.name, own.size(), all.size());
   }
 }
 
