@@ -147,9 +147,7 @@ TEST_F(ReaderMessages, TheStartUpQuestionIsThePromptAtTheCursor) {
     o.dosDirectory = dir.path();
     o.clockSeed = 1;
     Pc pc(o);
-    std::string error;
-    HeadlessHost host(pc, *ParseScript(c.script, error));
-    RunProgram(pc, Zv17bMain, {});
+    RunHeadlessOn(pc, Zv17bMain, c.script);
     EXPECT_EQ(PromptAtCursor(pc), c.prompt);
   }
 }

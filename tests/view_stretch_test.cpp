@@ -169,16 +169,13 @@ TEST(SharpStretch, TheTwoTimesWindowOfBothReaders) {
     o.dosDirectory = dos.path();
     o.clockSeed = 1;
     Pc pc(o);
-    std::string error;
-    {
-      HeadlessHost host(pc, *ParseScript(r.script, error));
-      RunProgram(pc, r.entry, r.commandLine);
-    }
+    RunHeadlessOn(pc, r.entry, r.script, r.commandLine);
     Frame frame;
     RenderFrame(pc, pc.Now(), frame, r.cells);
     Frame window;
     window.width = 1280, window.height = 960;
     ScaleSharp(frame, 1280, 960, window.pixels);
+    std::string error;
     ASSERT_TRUE(WritePng((build / "screens" / r.name).string(), window, error)) << error;
     const std::set<uint32_t> own(frame.pixels.begin(), frame.pixels.end());
     std::set<uint32_t> all(window.pixels.begin(), window.pixels.end()), unblended;

@@ -54,4 +54,13 @@ HeadlessRun RunHeadless(ProgramEntry entry, const PcOptions& options, const std:
   return run;
 }
 
+ProgramResult RunHeadlessOn(Pc& pc, ProgramEntry entry, const std::string& scriptText,
+                            const std::vector<std::string>& commandLine) {
+  std::string error;
+  auto script = ParseScript(scriptText, error);
+  if (!script) throw std::invalid_argument("script " + error);
+  HeadlessHost host(pc, std::move(*script));
+  return RunProgram(pc, entry, commandLine);
+}
+
 }  // namespace zv

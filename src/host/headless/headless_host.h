@@ -48,5 +48,9 @@ struct HeadlessRun {
 };
 HeadlessRun RunHeadless(ProgramEntry entry, const PcOptions& options, const std::string& scriptText,
                         const std::vector<std::string>& commandLine = {});
+// The same on a PC the caller keeps, to look at its screen and devices where the run ended.
+// Throws std::invalid_argument for a script that does not parse.
+ProgramResult RunHeadlessOn(Pc& pc, ProgramEntry entry, const std::string& scriptText,
+                            const std::vector<std::string>& commandLine = {});
 
 }  // namespace zv
