@@ -58,7 +58,7 @@ class ZvdatCli : public testing::Test {
 TEST_F(ZvdatCli, EveryCommandExplainsItselfAndTheOverviewHasOneLineEach) {
   Result overview = Zvdat("--help");
   EXPECT_EQ(overview.status, 0);
-  const char* commands[] = {"build", "pack", "list", "extract", "cat", "png", "opl", "wav", "song", "utf8"};
+  const char* commands[] = {"build", "pack", "list", "extract", "cat", "png", "opl", "wav", "vgm", "song", "utf8"};
   for (const char* c : commands) {
     SCOPED_TRACE(c);
     EXPECT_NE(overview.out.find(std::string("\n  ") + c + " "), std::string::npos);
@@ -86,7 +86,8 @@ TEST_F(ZvdatCli, WrongWordsGiveTheUsageAndStatusTwo) {
       {"cat a b c", "usage: zvdat cat ARCHIVE MEMBER"},
       {"png a", "usage: zvdat png"},
       {"wav a b c d e", "usage: zvdat wav"},
-      {"opl a", "usage: zvdat opl LOG OUT.wav"},
+      {"opl a", "usage: zvdat opl LOG|FILE.vgm OUT.wav"},
+      {"vgm a b", "usage: zvdat vgm"},
       {"song a", "usage: zvdat song"},
       {"utf8", "usage: zvdat utf8 FILE [OUT]"},
       {"pack out.dat nothing", "zvdat pack: 'nothing' is not NAME=FILE\nusage: zvdat pack"},
@@ -140,7 +141,7 @@ TEST_F(ZvdatCli, CatAndPngRefuseTheWrongKindOfMemberWithTheReason) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "c.png"));
 }
 
-TEST_F(ZvdatCli, WavTakesASongFromAnArchiveAsFromAFile) {
+TEST_F(ZvdatCli, WavAndVgmTakeASongFromAnArchiveAsFromAFile) {
   zvdat::ArchiveListing issue = zvdat::ReadArchive(std::string(ZV_BUILD_DIR) + "/issue/ZV17.DAT");
   const zvdat::ArchiveListing::Entry* song = issue.Find("SHINY.AMD");
   ASSERT_NE(song, nullptr);
@@ -152,6 +153,11 @@ TEST_F(ZvdatCli, WavTakesASongFromAnArchiveAsFromAFile) {
   EXPECT_EQ(Zvdat("wav " + Path("SHINY.AMD") + " 0.5 " + Path("f.wav")).status, 0);
   EXPECT_EQ(zvtest::ReadBytes(dir_ / "a.wav"), zvtest::ReadBytes(dir_ / "f.wav"));
   EXPECT_GT(zvtest::ReadBytes(dir_ / "a.wav").size(), 40000u);
+
+  EXPECT_EQ(Zvdat("vgm " + dat + " Shiny.amd 0.5 " + Path("a.vgm")).status, 0);
+  EXPECT_EQ(Zvdat("vgm " + Path("SHINY.AMD") + " 0.5 " + Path("f.vgm")).status, 0);
+  EXPECT_EQ(zvtest::ReadBytes(dir_ / "a.vgm"), zvtest::ReadBytes(dir_ / "f.vgm")) << "the jukebox's tags either way";
+  EXPECT_GT(zvtest::ReadBytes(dir_ / "a.vgm").size(), 256u);
 }
 
 // A text a reader saved: ZOZ-2 with CR LF and a DOS end-of-file mark.

@@ -25,6 +25,9 @@ struct HostOptions {
   bool terminal = false;
   std::string terminalColours;  // --colours 16|256|truecolor; empty: what the terminal says
   std::optional<std::string> scriptPath;
+  // Recordings of the card from start to exit: its samples as WAV, its register writes with their
+  // sample times as text (zvdat opl's form) and as VGM.
+  std::optional<std::string> wavPath, oplLogPath, vgmPath;
   std::vector<std::string> commandLine;  // the DOS program's own parameters
   bool help = false;
   // --8-dot / --9-dot; unset, the window shows 9-dot cells and headless shots 8-dot (640x400).

@@ -9,6 +9,7 @@
 #include "host/common/script_runner.h"
 #include "host/headless/headless_host.h"
 #include "host/host_options.h"
+#include "host/recording.h"
 #include "host/sdl/sdl_host.h"
 #include "host/term/term_host.h"
 #include "pc/pc.h"
@@ -23,6 +24,8 @@ bool HaveDisplay() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
 }
+
+int RunWithHost(const ProgramInfo& program, const HostOptions& o, Pc& pc, std::optional<Script> script);
 
 }  // namespace
 
@@ -59,6 +62,32 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
   }
 
   Pc pc(o.pc);
+  std::optional<Recording> recording;
+  RecordingPaths recordingPaths{o.wavPath, o.oplLogPath, o.vgmPath};
+  if (recordingPaths.Any()) {
+    try {
+      recording.emplace(pc, recordingPaths);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", program.name, e.what());
+      return 2;
+    }
+  }
+  int code = RunWithHost(program, o, pc, std::move(script));
+  if (recording) {
+    try {
+      recording->Finish();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", program.name, e.what());
+      if (code == 0) code = 1;
+    }
+  }
+  return code;
+}
+
+namespace {
+
+int RunWithHost(const ProgramInfo& program, const HostOptions& o, Pc& pc, std::optional<Script> script) {
+  std::string error;
   ProgramResult result;
   // What the program prints on its DOS screen also reaches the shell that started it, except in
   // the terminal host, where the screen is the terminal.
@@ -82,7 +111,8 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
     return result.exitCode;
   }
   bool ran = false;
-  o.window.cells = o.textCells.value_or(TextCells::NineDot);
+  WindowOptions window = o.window;
+  window.cells = o.textCells.value_or(TextCells::NineDot);
   try {
     if (o.terminal) {
       result = RunInTerminal(pc, program.entry, o.commandLine, std::move(script), error, ran, o.terminalColours);
@@ -92,7 +122,7 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
                      program.textMode ? " or --term" : ", or zv17b --term for the text-mode reader in a terminal");
         return 1;
       }
-      result = RunInWindow(pc, program.entry, o.commandLine, o.window, std::move(script), error, ran);
+      result = RunInWindow(pc, program.entry, o.commandLine, window, std::move(script), error, ran);
     }
   } catch (const ScriptFailed& f) {
     std::fprintf(stderr, "%s: script %s: %s\n", program.name, o.scriptPath->c_str(), f.what.c_str());
@@ -105,4 +135,5 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
   return result.exitCode;
 }
 
+}  // namespace
 }  // namespace zv

@@ -1,4 +1,5 @@
-// zvdat opl: renders a register-write log through the synthesiser into a WAV file.
+// zvdat opl: renders a register-write log (text, or a VGM file) through the synthesiser into a
+// WAV file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "pc/opl2/write_log.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/command_line.h"
+#include "zvdat/lib/vgm.h"
 #include "zvdat/lib/wav.h"
 
 namespace zvdat {
@@ -35,10 +37,20 @@ int CmdOpl(const Args& args) {
   const std::string& outPath = args[1];
 
   zv::opl2::WriteLog log;
-  try {
-    log = zv::opl2::ParseWriteLog(ReadText(logPath));
-  } catch (const zv::opl2::WriteLogError& e) {
-    throw std::runtime_error(logPath + ":" + std::to_string(e.Line()) + ": " + e.Message());
+  std::string text = ReadText(logPath);
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (LooksLikeVgm(bytes)) {
+    try {
+      log = ReadVgm(bytes).log;
+    } catch (const VgmError& e) {
+      throw std::runtime_error(logPath + ": " + e.what());
+    }
+  } else {
+    try {
+      log = zv::opl2::ParseWriteLog(text);
+    } catch (const zv::opl2::WriteLogError& e) {
+      throw std::runtime_error(logPath + ":" + std::to_string(e.Line()) + ": " + e.Message());
+    }
   }
 
   WavFileWriter wav(outPath, zv::opl2::kSampleRate);

@@ -19,9 +19,8 @@
 
 namespace zvdat {
 
-namespace {
-
-double ParseSeconds(const std::string& text) {
+// Shared with zvdat vgm.
+double ParseSongSeconds(const std::string& text) {
   char* end = nullptr;
   errno = 0;
   double s = std::strtod(text.c_str(), &end);
@@ -31,12 +30,10 @@ double ParseSeconds(const std::string& text) {
   return s;
 }
 
-}  // namespace
-
 int CmdWav(const Args& args) {
   if (args.size() != 3 && args.size() != 4) throw UsageError("");
   const std::string& outPath = args.back();
-  double seconds = ParseSeconds(args[args.size() - 2]);
+  double seconds = ParseSongSeconds(args[args.size() - 2]);
   Input in = ReadInput(std::span(args).first(args.size() - 2));
   WavFileWriter wav(outPath, zv::opl2::kSampleRate);
   bool showProgress = isatty(STDERR_FILENO) && seconds > 30;

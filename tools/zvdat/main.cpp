@@ -40,16 +40,22 @@ constexpr Command kCommands[] = {
      "(a picture, a song, a font) is refused.\n"},
     {"png", zvdat::CmdPng, "png ARCHIVE MEMBER OUT.png | png PICTURE.PCX OUT.png",
      "a picture (256-colour PCX) as a PNG file", "The PNG has the picture's own size and palette.\n"},
-    {"opl", zvdat::CmdOpl, "opl LOG OUT.wav", "a log of OPL2 register writes rendered by the synthesiser into a WAV",
+    {"opl", zvdat::CmdOpl, "opl LOG|FILE.vgm OUT.wav",
+     "a log of OPL2 register writes (text or VGM) rendered by the synthesiser into a WAV",
      "LOG is a text file of lines \"SAMPLE REG VALUE\" (the output sample at which the write takes\n"
      "effect, in decimal; register and value in hex), with '#' comments and an optional line\n"
-     "\"# length_samples N\". It is played through the same OPL2 synthesiser the readers use, at\n"
-     "49716 Hz mono.\n"},
+     "\"# length_samples N\", as --opl-log of the readers writes it; a VGM file of a YM3812 is\n"
+     "read too. It is played through the same OPL2 synthesiser the readers use, at 49716 Hz mono.\n"},
     {"wav", zvdat::CmdWav, "wav SONG.AMD SECONDS OUT.wav | wav ARCHIVE MEMBER SECONDS OUT.wav",
      "a song (AMD module) played for SECONDS into a WAV",
      "The song is played by the readers' own music engine and OPL2 synthesiser, from a module\n"
      "file or from a member of an archive (for example ZV17.DAT ZENE1.AMD). SECONDS may have a\n"
      "fraction and is at most 3600.\n"},
+    {"vgm", zvdat::CmdVgm, "vgm SONG.AMD SECONDS OUT.vgm | vgm ARCHIVE MEMBER SECONDS OUT.vgm",
+     "a song (AMD module) played for SECONDS, its register writes as a VGM file",
+     "The song is played by the readers' own music engine, as zvdat wav plays it, and every write\n"
+     "to the OPL2 chip is logged as a VGM 1.51 file for a YM3812, with the song's loop point and\n"
+     "its title and composer as the jukebox names them. SECONDS is at most 3600.\n"},
     {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet]",
      "compile a song in the issue's text notation (issue/songs) into an AMD module",
      "issue/songs/README.md describes the notation. Without --quiet the module's size, patterns,\n"

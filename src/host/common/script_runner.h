@@ -7,6 +7,7 @@
 
 #include "host/common/frame.h"
 #include "host/common/script.h"
+#include "pc/host_link.h"
 
 namespace zv {
 
@@ -18,13 +19,15 @@ struct ScriptFailed {
   std::string what;
 };
 
-class ScriptRunner {
+// A real-time host attaches it to the PC (Pc::AttachTimedInput); the headless host steps it.
+class ScriptRunner : public TimedInput {
  public:
   explicit ScriptRunner(Script script, TextCells cells = TextCells::EightDot)
       : script_(std::move(script)), cells_(cells) {}
 
   // Runs every step that is due at the PC's current time. True if it delivered input.
-  bool Step(Pc& pc);
+  bool Step(Pc& pc) override;
+  int64_t NextDue() const override { return next_ < script_.ops.size() ? resumeAt_ : kNoDeadline; }
   // Every step has been taken and the last wait has run out.
   bool Finished(int64_t now) const { return next_ >= script_.ops.size() && now >= resumeAt_; }
   int64_t DueAt() const { return resumeAt_; }
