@@ -615,5 +615,22 @@ TEST(TermHostInTmuxColours, TheColoursOptionOverridesTheEnvironment) {
       EXPECT_TRUE(other == mode || modes.find(other) == std::string::npos) << other;
   }
 }
+
+// A picture in 256 colours: chafa's indexed colours of the cube and greys, never 24-bit or the
+// terminal's themed first sixteen.
+TEST(TermPicture, In256ColoursOnlyTheCubeAndTheGreys) {
+  Frame f;
+  f.width = 64, f.height = 40;
+  for (int i = 0; i < 64 * 40; ++i) f.pixels.push_back(static_cast<uint32_t>((i % 64) * 0x040201 + (i / 64) * 0x000406));
+  TermPicture picture;
+  std::string out;
+  picture.Draw(f, PictureStyle::HalfBlocks, TermColours::Xterm256, 0, 0, 32, 10, 0, 0, out);
+  std::string modes;
+  ParseCapture(out, modes);
+  EXPECT_NE(modes.find('8'), std::string::npos);
+  EXPECT_EQ(modes.find('T'), std::string::npos);
+  for (size_t at = out.find("8;5;"); at != std::string::npos; at = out.find("8;5;", at + 1))
+    EXPECT_GE(std::atoi(out.c_str() + at + 4), 16) << out.substr(at, 8);
+}
 }  // namespace
 }  // namespace zv
