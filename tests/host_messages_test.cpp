@@ -129,6 +129,16 @@ TEST_F(ReaderMessages, WithoutASoundDeviceOneLineSaysSo) {
   EXPECT_EQ(r.err, "no sound device: running without sound\n") << "no lines of the sound library before it";
 }
 
+TEST_F(ReaderMessages, AScaleLargerThanTheDesktopIsReducedWithANote) {
+  Issue issue("wait 200\nquit\n");
+  const std::string run = "--no-sound --dir " + Q(issue.dir.path()) + " --script " + Q(issue.dir / "s.txt") + " S N 1";
+  // SDL's dummy display is 1024x768: room for one 640x480 and no more.
+  Result big = Reader("zv17b", run + " --scale 3", "SDL_VIDEODRIVER=dummy");
+  EXPECT_EQ(big.status, 0);
+  EXPECT_EQ(big.err, "--scale 3 does not fit the desktop (1024x768): using --scale 1\n");
+  EXPECT_EQ(Reader("zv17b", run + " --scale 1", "SDL_VIDEODRIVER=dummy").err, "");
+}
+
 // The question zv17b waits at is what the window title names (PromptAtCursor).
 TEST_F(ReaderMessages, TheStartUpQuestionIsThePromptAtTheCursor) {
   zvtest::TempDir dir;
