@@ -60,6 +60,9 @@ class Dos {
   bool Exists(std::string_view name) const;
 
   const std::filesystem::path& Directory() const { return dir_; }
+  // The current directory as the host names it, absolute and in ZOZ-2 (a character outside it
+  // as '?'), for a program's messages: "ZV17.DAT not found in /home/olvaso/zv17".
+  std::string DirectoryName() const;
   // Where handles 1 and 2 write (as UTF-8); by default the host process's own streams.
   void SetDeviceOutput(DeviceOutput output) { deviceOutput_ = std::move(output); }
   DosFaults& Faults() { return faults_; }
