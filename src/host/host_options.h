@@ -16,14 +16,23 @@ struct WindowOptions {
   bool sound = true;
 };
 
+// Which window settings the command line gave (they override and update host.conf).
+struct WindowOptionsGiven {
+  bool scale = false, fullscreen = false, aspect = false, sound = false;
+  bool Any() const { return scale || fullscreen || aspect || sound; }
+};
+
 struct HostOptions {
   PcOptions pc;
+  bool dirGiven = false;  // without --dir the per-user folder is the DOS directory
   WindowOptions window;
+  WindowOptionsGiven windowGiven;
   bool headless = false;
   bool terminal = false;
   std::optional<std::string> scriptPath;
   std::vector<std::string> commandLine;  // the DOS program's own parameters
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv. Returns false with `error` set for an unknown or malformed option.

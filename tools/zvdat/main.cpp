@@ -28,6 +28,7 @@ constexpr Command kCommands[] = {
 void PrintUsage(std::FILE* to) {
   std::fprintf(to, "usage: zvdat COMMAND ...\n");
   for (const Command& c : kCommands) std::fprintf(to, "  zvdat %s\n", c.usage);
+  std::fprintf(to, "  zvdat --help | --version\n");
 }
 }  // namespace
 
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
   std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (name == "--version") {
+    std::printf("zvdat (Zentravolia 17) %s\n", ZV_VERSION);
     return 0;
   }
   for (const Command& c : kCommands) {
