@@ -1,5 +1,8 @@
 #include "pc/pc.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace zv {
 
 Pc::Pc(const PcOptions& options)
@@ -32,12 +35,20 @@ uint8_t Pc::In(uint16_t port) {
   }
 }
 
+void Pc::AttachHost(HostLink* host) {
+  host_ = host;
+  realTime_ = host ? host->RealTime() : nullptr;
+  lastChange_ = realTime_ ? realTime_->RealNow() : 0;
+}
+
 void Pc::Idle(int64_t deadline) {
   if (closeRequested_ && !closeDelivered_) {
     closeDelivered_ = true;
     throw CloseRequest{};
   }
-  if (host_) {
+  if (realTime_) {
+    RealTimeIdle(deadline);
+  } else if (host_) {
     host_->Idle(deadline);
   } else {
     AdvanceTo(deadline == kNoDeadline ? Now() + 1'000'000 : std::max(deadline, Now() + 1));
@@ -46,6 +57,44 @@ void Pc::Idle(int64_t deadline) {
     closeDelivered_ = true;
     throw CloseRequest{};
   }
+}
+
+int64_t Pc::NextTick() const {
+  if (ticksFromAudio_) return kNoDeadline;
+  if (timer.ReloadGeneration() != tickReloadGeneration_) return Now() + timer.PeriodNs();
+  return nextTick_;
+}
+
+bool Pc::SomethingChanged() {
+  bool changed = video.Generation() != seenGeneration_ || keyboard.Head() != seenKeyHead_;
+  seenGeneration_ = video.Generation();
+  seenKeyHead_ = keyboard.Head();
+  return changed;
+}
+
+// PC time follows real time but never passes the poll's deadline (a wait for the retrace does
+// not skip it), and always moves.
+void Pc::FollowRealTime(int64_t deadline) {
+  AdvanceTo(std::max(std::min(realTime_->RealNow(), deadline), Now() + 1));
+}
+
+void Pc::RealTimeIdle(int64_t deadline) {
+  RealTimeHost& host = *realTime_;
+  bool input = host.AwaitInput(0);
+  if (timedInput_) input |= timedInput_->Step(*this);
+  int64_t now = host.RealNow();
+  if (SomethingChanged() || input) lastChange_ = now;
+  FollowRealTime(deadline);
+  int64_t showAgain = host.Show();
+  if (input) return;
+  if (deadline == kNoDeadline && now - lastChange_ < kQuietNs) return;
+  int64_t wake = std::min({deadline, NextTick(), video.NextBlinkChange(Now()), showAgain, now + kLongestWaitNs});
+  if (timedInput_) wake = std::min(wake, timedInput_->NextDue());
+  if (wake <= host.RealNow()) return;
+  if (host.AwaitInput(wake)) lastChange_ = host.RealNow();
+  if (timedInput_ && timedInput_->Step(*this)) lastChange_ = host.RealNow();
+  FollowRealTime(deadline);
+  host.Show();
 }
 
 void Pc::AdvanceTo(int64_t ns) {
@@ -98,19 +147,22 @@ void Pc::Beep(int hz, int ms) {
 }
 
 void Pc::HostPointer(int x, int y) {
-  int dx, dy;
+  int64_t dx, dy;
   switch (video.Mode()) {
     case VideoMode::Text80x25:  // the driver's text screen is a virtual 640x200
       dx = x, dy = y / 2;
       break;
     case VideoMode::Vga320x200:
-      dx = x * 2, dy = y;
+      dx = int64_t{x} * 2, dy = y;
       break;
     default:  // banked modes: positions follow the mickey ratio, 2 mickeys a pixel
-      dx = x * 16 / mouse.MickeyRatioX(), dy = y * 16 / mouse.MickeyRatioY();
+      dx = int64_t{x} * 16 / mouse.MickeyRatioX(), dy = int64_t{y} * 16 / mouse.MickeyRatioY();
       break;
   }
-  mouse.HostMove(dx, dy);
+  // A pointer far past the screen is at its edge: the driver's coordinates are 16-bit, and it
+  // holds them within its range anyway.
+  auto driver = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+  mouse.HostMove(driver(dx), driver(dy));
 }
 
 void Pc::DriverToScreen(int dx, int dy, int& x, int& y) const {

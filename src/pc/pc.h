@@ -60,9 +60,22 @@ class Pc {
   // Seed for the program's random generator: the DOS clock, or --seed.
   uint32_t ClockSeed() const { return options_.clockSeed; }
 
-  // A poll that found nothing to do: lets the host deliver input and time pass (at most until
-  // `deadline`). Without a host the clock jumps to the deadline, or by a millisecond.
+  // A poll that found nothing to do: lets input arrive and time pass (at most until `deadline`).
+  // A host in virtual time moves the clock itself (HostLink::Idle); without a host the clock
+  // jumps to the deadline, or by a millisecond. With a host in real time this is the idle model:
+  //  - input that has arrived is delivered on every poll, and the clock follows real time;
+  //  - a poll with a deadline (a retrace, a delay) lets the host wait until it at once;
+  //  - a poll for input lets the host wait only once polling has gone on for a retrace period
+  //    without any change (no input, no key taken, nothing drawn), so that a program reacting
+  //    to input over several polls never waits between them;
+  //  - the wait ends when input arrives, and at the latest at the next moment the PC knows of
+  //    that can change what the program or the screen sees: the timer tick (unless the audio
+  //    thread runs it), a blink phase of the text screen, the script's next step, the host's
+  //    next drawing; and after a second at most.
   void Idle(int64_t deadline = kNoDeadline);
+  // Polling without change this long lets the host wait: one retrace period.
+  static constexpr int64_t kQuietNs = 1'000'000'000 / 70;
+  static constexpr int64_t kLongestWaitNs = 1'000'000'000;
 
   // The host's side of time: moves the clock to `ns`, running the timer interrupt (vector 08h)
   // at its programmed rate on the way, unless the host's audio thread runs the ticks itself.
@@ -84,8 +97,13 @@ class Pc {
   void Beep(int hz, int ms);
 
   // Host wiring.
-  void AttachHost(HostLink* host) { host_ = host; }
+  void AttachHost(HostLink* host);
   HostLink* Host() const { return host_; }
+  // Input due at known times (a script) in a real-time host: stepped on every poll.
+  void AttachTimedInput(TimedInput* input) { timedInput_ = input; }
+  // When the timer interrupt runs next on the main thread (kNoDeadline when the audio thread
+  // runs it).
+  int64_t NextTick() const;
   // The window's close button: the next Idle throws CloseRequest, once.
   void RequestClose() { closeRequested_ = true; }
   bool Closing() const { return closeDelivered_; }
@@ -96,8 +114,17 @@ class Pc {
   void DriverToScreen(int dx, int dy, int& x, int& y) const;
 
  private:
+  void RealTimeIdle(int64_t deadline);
+  void FollowRealTime(int64_t deadline);
+  bool SomethingChanged();
+
   PcOptions options_;
   HostLink* host_ = nullptr;
+  RealTimeHost* realTime_ = nullptr;
+  TimedInput* timedInput_ = nullptr;
+  int64_t lastChange_ = 0;  // real time of the last input or change the program made
+  uint64_t seenGeneration_ = 0;
+  uint16_t seenKeyHead_ = 0;
   std::atomic<int64_t> now_{0};
   int64_t nextTick_ = 0;
   uint64_t tickReloadGeneration_ = 0;
