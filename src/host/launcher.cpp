@@ -149,13 +149,6 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
       return 1;
     }
     ApplyHostPrefs(program.name, o);
-    // Exports give no sign on the DOS screen; say once where they went.
-    pc.dos.SetCreateObserver([name = program.name, told = false](const std::filesystem::path& path) mutable {
-      std::string file = path.filename().string();
-      if (told || file.rfind("ZV17#", 0) != 0) return;
-      told = true;
-      std::fprintf(stderr, "%s: article exported to %s (exports are saved in that folder)\n", name, path.c_str());
-    });
     result = RunInWindow(pc, program.entry, o.commandLine, o.window, std::move(script), error, ran);
   }
   if (!ran) {

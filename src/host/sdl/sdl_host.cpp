@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -34,6 +36,7 @@ class WindowHost : public RealTimeHost {
     if (script) runner_.emplace(std::move(*script));
   }
   ~WindowHost() override {
+    pc_.dos.SetCreateObserver(nullptr);
     audio_.Close();
     pc_.AttachTimedInput(nullptr);
     pc_.AttachHost(nullptr);
@@ -71,6 +74,7 @@ class WindowHost : public RealTimeHost {
         std::fprintf(stderr, "no audio device (%s): running without sound\n", audioError.c_str());
     }
     start_ = SDL_GetPerformanceCounter();
+    pc_.dos.SetCreateObserver([this](const std::filesystem::path& path) { NoteExport(path); });
     pc_.AttachHost(this);
     if (runner_) pc_.AttachTimedInput(&*runner_);
     Present(true);
@@ -189,6 +193,18 @@ class WindowHost : public RealTimeHost {
     pc_.HostPointer(px, py);
   }
 
+  // An export gives no sign on the DOS screen: the first one is named on standard error, and the
+  // title says where they go from then on.
+  void NoteExport(const std::filesystem::path& path) {
+    if (exportNoted_ || path.filename().string().rfind("ZV17#", 0) != 0) return;
+    exportNoted_ = true;
+    std::fprintf(stderr, "article exported to %s (exports are saved in that folder)\n", path.c_str());
+    std::string folder = path.parent_path().string();
+    const char* home = std::getenv("HOME");
+    if (home && *home && folder.rfind(std::string(home) + "/", 0) == 0) folder = "~" + folder.substr(std::strlen(home));
+    SDL_SetWindowTitle(window_, ("Zentravolia 17 - exports in " + folder).c_str());
+  }
+
   void ToggleFullscreen() {
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -254,6 +270,7 @@ class WindowHost : public RealTimeHost {
 
   Pc& pc_;
   WindowOptions options_;
+  bool exportNoted_ = false;
   SdlAudio audio_;
   std::optional<ScriptRunner> runner_;
   SDL_Window* window_ = nullptr;
