@@ -50,6 +50,7 @@ wait 100
 SCRIPT
 "$bin/zv17" --headless --seed 1 --script zv17.txt > zv17.out 2>&1 || { cat zv17.out; fail "zv17 failed"; }
 [ -d "$user" ] || fail "the per-user folder $user was not created"
+! grep -q 'no ZV17.DAT' zv17.out || fail "the installed archive was not found: $(cat zv17.out)"
 [ -s "$user/ZV17.CFG" ] || fail "zv17 wrote no ZV17.CFG into $user: $(ls "$user")"
 ls "$user" | grep -q '^ZV17#[0-9]*\.TXT$' || fail "zv17's export is not in $user: $(ls "$user")"
 
@@ -88,6 +89,11 @@ for f in ZV17B.CFG ZV17.KJL; do [ -s "$user/$f" ] || fail "zv17b wrote no $f int
 ls "$user" | grep -q '^ZV17#[0-9]*\.TXT$' || fail "zv17b's export is not in $user: $(ls "$user")"
 [ "$(ls "$share")" = ZV17.DAT ] || fail "something was written next to the installed archive: $(ls "$share")"
 [ "$(ls "$t/work" | sort | tr '\n' ' ')" = "zv17.out zv17.txt zv17b.out zv17b.txt " ] || fail "files in the working directory: $(ls "$t/work")"
+
+# Without an installed archive or one of the user's, the reader says where it looked.
+HOME="$t/empty" "$build/src/host/zv17" --headless > none.out 2>&1 && fail "zv17 ran without an archive"
+grep -q "no ZV17.DAT in $t/data/zentravolia17 and none installed" none.out || fail "no hint without an archive: $(cat none.out)"
+rm none.out
 
 # The window host: options remembered, a damaged host.conf warned about and replaced by defaults.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

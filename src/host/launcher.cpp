@@ -62,6 +62,9 @@ bool UsePerUserFolder(const char* name, HostOptions& o) {
   }
   o.pc.dosDirectory = folder;
   o.pc.readOnlyDirectory = InstalledDataFolder();
+  if (!Dos(folder, o.pc.readOnlyDirectory).Exists("ZV17.DAT"))
+    std::fprintf(stderr, "%s: no ZV17.DAT in %s and none installed; give the folder that holds one with --dir DIR\n",
+                 name, folder.c_str());
   return true;
 }
 
