@@ -10,6 +10,7 @@
 #include "host/host_options.h"
 #include "host/host_prefs.h"
 #include "host/user_folders.h"
+#include "host/recording.h"
 #include "host/sdl/sdl_host.h"
 #include "host/term/term_host.h"
 #include "pc/pc.h"
@@ -86,6 +87,7 @@ void ApplyHostPrefs(const char* name, HostOptions& o) {
       !WriteHostPrefs(path, o.window, error))
     std::fprintf(stderr, "%s: window settings not remembered: %s\n", name, error.c_str());
 }
+int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optional<Script> script, const char* argv0);
 
 }  // namespace
 
@@ -127,6 +129,32 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
   }
 
   Pc pc(o.pc);
+  std::optional<Recording> recording;
+  RecordingPaths recordingPaths{o.wavPath, o.oplLogPath, o.vgmPath};
+  if (recordingPaths.Any()) {
+    try {
+      recording.emplace(pc, recordingPaths);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", program.name, e.what());
+      return 2;
+    }
+  }
+  int code = RunWithHost(program, o, pc, std::move(script), argc > 0 ? argv[0] : nullptr);
+  if (recording) {
+    try {
+      recording->Finish();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", program.name, e.what());
+      if (code == 0) code = 1;
+    }
+  }
+  return code;
+}
+
+namespace {
+
+int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optional<Script> script, const char* argv0) {
+  std::string error;
   ProgramResult result;
   // What the program prints on its DOS screen also reaches the shell that started it, except in
   // the terminal host, where the screen is the terminal.
@@ -148,7 +176,7 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
   } else {
     if (!HaveDisplay()) {
       std::fprintf(stderr, "%s: no display to open a window on; to read in this terminal: %s\n", program.name,
-                   TerminalCommand(argc > 0 ? argv[0] : nullptr, o, program.textMode).c_str());
+                   TerminalCommand(argv0, o, program.textMode).c_str());
       return 1;
     }
     ApplyHostPrefs(program.name, o);
@@ -161,4 +189,5 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
   return result.exitCode;
 }
 
+}  // namespace
 }  // namespace zv

@@ -106,7 +106,8 @@ void Pc::AdvanceTo(int64_t ns) {
       nextTick_ = Now() + timer.PeriodNs();
     }
     while (nextTick_ <= ns) {
-      now_.store(nextTick_, std::memory_order_relaxed);
+      // (The bus time of a handler's port accesses may have carried the clock past the tick.)
+      now_.store(std::max(Now(), nextTick_), std::memory_order_relaxed);
       if (!cliHeld_) RunTimerInterrupt();
       if (timer.ReloadGeneration() != tickReloadGeneration_) {
         tickReloadGeneration_ = timer.ReloadGeneration();
@@ -115,8 +116,56 @@ void Pc::AdvanceTo(int64_t ns) {
         nextTick_ += timer.PeriodNs();
       }
     }
+    audio.CatchUpTo(Opl2Audio::SampleAt(ns));
   }
-  now_.store(ns, std::memory_order_relaxed);
+  now_.store(std::max(Now(), ns), std::memory_order_relaxed);
+}
+
+int64_t Pc::BusAccess(int64_t ns) {
+  if (inAudioTick_) {
+    audioTickNs_ += ns;
+    if (!host_) now_.store(std::max(Now(), audioTickNs_), std::memory_order_relaxed);
+    return audioTickNs_;
+  }
+  return now_.fetch_add(ns, std::memory_order_relaxed) + ns;
+}
+
+void Pc::CardWrite(uint8_t reg, uint8_t value) {
+  if (inAudioTick_) audio.Write(Opl2Audio::SampleAt(audioTickNs_), reg, value);
+  // The window's main thread: its real-time clock is not the audio's, so the next sample.
+  else if (ticksFromAudio_ && host_) audio.WriteNow(reg, value);
+  else audio.Write(Opl2Audio::SampleAt(Now()), reg, value);
+}
+
+void Pc::RenderAudio(int16_t* out, size_t count) {
+  constexpr int64_t kSampleUnits = 1'000'000'000;
+  std::lock_guard lock(interruptLock_);
+  while (count > 0) {
+    int64_t taken = static_cast<int64_t>(audio.Taken()) * kSampleUnits;
+    if (timer.ReloadGeneration() != audioReloadGeneration_) {
+      // A new rate counts from now, as the counter reloads: with no host the PC's clock, which
+      // the program's own port accesses may have moved past the samples.
+      audioReloadGeneration_ = timer.ReloadGeneration();
+      int64_t now = host_ ? taken : std::max(taken, Now() * opl2::kSampleRate);
+      audioNextTick_ = now + timer.PeriodNs() * opl2::kSampleRate;
+    }
+    if (audioNextTick_ <= taken) {
+      audioTickNs_ = audioNextTick_ / opl2::kSampleRate;
+      if (!host_) now_.store(std::max(Now(), audioTickNs_), std::memory_order_relaxed);
+      inAudioTick_ = true;
+      if (!cliHeld_) RunTimerInterrupt();
+      inAudioTick_ = false;
+      audioNextTick_ += timer.PeriodNs() * opl2::kSampleRate;
+      continue;
+    }
+    // The samples before the tick.
+    size_t due = static_cast<size_t>((audioNextTick_ - taken + kSampleUnits - 1) / kSampleUnits);
+    size_t n = std::min(count, due);
+    audio.Take(out, n);
+    out += n;
+    count -= n;
+  }
+  if (!host_) now_.store(std::max(Now(), Opl2Audio::TimeOf(audio.Taken())), std::memory_order_relaxed);
 }
 
 void Pc::RunTimerInterrupt() {

@@ -15,6 +15,7 @@
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
+#include "pc/opl2_audio.h"
 #include "pc/opl2_port.h"
 #include "pc/timer.h"
 #include "pc/video_card.h"
@@ -46,6 +47,7 @@ class Pc {
   Keyboard keyboard;
   MouseDriver mouse;
   Opl2Port opl;
+  Opl2Audio audio;  // the card's sound, on the PC's clock
   Timer timer;
   Console console;
   Dos dos;
@@ -82,8 +84,25 @@ class Pc {
   void AdvanceTo(int64_t ns);
   // Runs one timer interrupt now: what the audio thread calls between samples, under the lock.
   void RunTimerInterrupt();
-  void SetTicksFromAudio(bool fromAudio) { ticksFromAudio_ = fromAudio; }
+  // The audio clock takes the ticks (and the card's samples are taken from RenderAudio).
+  void SetTicksFromAudio(bool fromAudio) {
+    ticksFromAudio_ = fromAudio;
+    audio.SetTaken(fromAudio);
+  }
   bool TicksFromAudio() const { return ticksFromAudio_; }
+
+  // The one audio clock: renders the card's next `count` samples at 49,716 Hz, running vector
+  // 08h at the PIT's rate between them under the interrupt lock, each register write heard from
+  // the sample of its time (its tick's time plus the bus time of the accesses before it). With
+  // no host the PC's clock follows the samples (an offline render); a host that owns the clock
+  // (the window's real time) keeps it. Needs SetTicksFromAudio(true).
+  void RenderAudio(int16_t* out, size_t count);
+
+  // One ISA bus access of a port device: charges its time to the clock of the moment (the PC's,
+  // or the audio clock's during its timer interrupts) and gives the time the access ends.
+  int64_t BusAccess(int64_t ns);
+  // A register write of the card, heard from the sample of the last bus access's time.
+  void CardWrite(uint8_t reg, uint8_t value);
 
   // CLI/STI. Interrupt handlers (the timer tick on the audio thread) run under this lock.
   void Cli();
@@ -129,6 +148,12 @@ class Pc {
   int64_t nextTick_ = 0;
   uint64_t tickReloadGeneration_ = 0;
   bool ticksFromAudio_ = false;
+  // The audio clock: the time of its next tick in units of 1/49,716 ns (a sample is 1e9 of
+  // them), and the time of the tick it is running.
+  int64_t audioNextTick_ = 0;
+  uint64_t audioReloadGeneration_ = ~uint64_t{0};
+  bool inAudioTick_ = false;
+  int64_t audioTickNs_ = 0;
   std::recursive_mutex interruptLock_;
   bool cliHeld_ = false;
   bool closeRequested_ = false;

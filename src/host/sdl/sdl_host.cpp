@@ -73,6 +73,7 @@ class WindowHost : public RealTimeHost {
       if (!audio_.Open(audioError))
         std::fprintf(stderr, "no audio device (%s): running without sound\n", audioError.c_str());
     }
+    if (options_.fullscreen) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     start_ = SDL_GetPerformanceCounter();
     pc_.dos.SetCreateObserver([this](const std::filesystem::path& path) { NoteExport(path); });
     pc_.AttachHost(this);
@@ -173,7 +174,13 @@ class WindowHost : public RealTimeHost {
       if (!k.repeat) Screenshot();
       return false;
     }
-    std::optional<BiosKey> bios = BiosKeyFor(sc, mod);
+    if (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) return false;  // Shift on its way to a !
+    int64_t now = RealNow();
+    bool afterEsc = lastEsc_ && now - *lastEsc_ <= kEscDigitNs;
+    lastEsc_.reset();
+    if (sc == SDL_SCANCODE_ESCAPE && !k.repeat) lastEsc_ = now;
+    std::optional<BiosKey> bios = SubstituteFor(sc, mod, afterEsc);
+    if (!bios) bios = BiosKeyFor(sc, mod);
     if (!bios) return false;
     // A held key repeats only as fast as the program takes it: no backlog to run on after.
     if (k.repeat && pc_.keyboard.Unread() > 0) return false;
@@ -205,9 +212,12 @@ class WindowHost : public RealTimeHost {
     SDL_SetWindowTitle(window_, ("Zentravolia 17 - exports in " + folder).c_str());
   }
 
+  // In fullscreen the keyboard is the program's: the desktop's own combinations (Alt-F4, Alt-F2,
+  // Ctrl-F1...) reach it too, as they would a PC.
   void ToggleFullscreen() {
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowKeyboardGrab(window_, full ? SDL_FALSE : SDL_TRUE);
     Present(true);
   }
 
@@ -284,6 +294,7 @@ class WindowHost : public RealTimeHost {
   Uint64 start_ = 0;
   int64_t lastFrameNo_ = -1;
   bool minimised_ = false;
+  std::optional<int64_t> lastEsc_;  // when a lone Esc was pressed, for the Esc-then-digit keys
 };
 
 }  // namespace
