@@ -90,6 +90,11 @@ ls "$user" | grep -q '^ZV17#[0-9]*\.TXT$' || fail "zv17b's export is not in $use
 [ "$(ls "$share")" = ZV17.DAT ] || fail "something was written next to the installed archive: $(ls "$share")"
 [ "$(ls "$t/work" | sort | tr '\n' ' ')" = "zv17.out zv17.txt zv17b.out zv17b.txt " ] || fail "files in the working directory: $(ls "$t/work")"
 
+# Without a display the reader names the command that reads in this terminal.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin/zv17" --dir "$share" > nodisplay.out 2>&1 && fail "zv17 ran without a display"
+grep -qF "to read in this terminal: $bin/zv17b --term --dir $share" nodisplay.out || fail "no terminal command: $(cat nodisplay.out)"
+rm nodisplay.out
+
 # Without an installed archive or one of the user's, the reader says where it looked.
 HOME="$t/empty" "$build/src/host/zv17" --headless > none.out 2>&1 && fail "zv17 ran without an archive"
 grep -q "no ZV17.DAT in $t/data/zentravolia17 and none installed" none.out || fail "no hint without an archive: $(cat none.out)"

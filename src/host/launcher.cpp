@@ -9,10 +9,10 @@
 #include "host/headless/headless_host.h"
 #include "host/host_options.h"
 #include "host/host_prefs.h"
-#include "host/user_folders.h"
 #include "host/recording.h"
 #include "host/sdl/sdl_host.h"
 #include "host/term/term_host.h"
+#include "host/user_folders.h"
 #include "pc/pc.h"
 
 namespace zv {
