@@ -18,9 +18,17 @@ struct WindowOptions {
   TextCells cells = TextCells::NineDot;  // text mode as a VGA monitor shows it
 };
 
+// Which window settings the command line gave (they override and update host.conf).
+struct WindowOptionsGiven {
+  bool scale = false, fullscreen = false, aspect = false, sound = false;
+  bool Any() const { return scale || fullscreen || aspect || sound; }
+};
+
 struct HostOptions {
   PcOptions pc;
+  bool dirGiven = false;  // without --dir the per-user folder is the DOS directory
   WindowOptions window;
+  WindowOptionsGiven windowGiven;
   bool headless = false;
   bool terminal = false;
   std::string terminalColours;  // --colours 16|256|truecolor; empty: what the terminal says
@@ -32,6 +40,7 @@ struct HostOptions {
   bool help = false;
   // --8-dot / --9-dot; unset, the window shows 9-dot cells and headless shots 8-dot (640x400).
   std::optional<TextCells> textCells;
+  bool version = false;
 };
 
 // Parses argv. Returns false with `error` set for an unknown or malformed option.

@@ -11,7 +11,7 @@ Pc::Pc(const PcOptions& options)
       mouse(*this, options.mouse),
       opl(*this, options.adlib),
       console(*this),
-      dos(options.dosDirectory),
+      dos(options.dosDirectory, options.readOnlyDirectory),
       heap(options.heapBytes),
       options_(options) {
   nextTick_ = timer.PeriodNs();

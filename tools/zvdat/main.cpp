@@ -70,6 +70,7 @@ constexpr Command kCommands[] = {
 void PrintUsage(std::FILE* to) {
   std::fprintf(to, "usage: zvdat COMMAND ...   ('zvdat COMMAND --help' explains one)\n\n");
   for (const Command& c : kCommands) std::fprintf(to, "  %-8s %s\n", c.name, c.summary);
+  std::fprintf(to, "\n  zvdat --help | --version\n");
 }
 
 void PrintHelp(const Command& c) {
@@ -93,6 +94,10 @@ int main(int argc, char** argv) {
     }
     for (const Command& c : kCommands)
       if (name == c.name) return PrintHelp(c), 0;
+  }
+  if (name == "--version") {
+    std::printf("zvdat (Zentravolia 17) %s\n", ZV_VERSION);
+    return 0;
   }
   for (const Command& c : kCommands) {
     if (name != c.name) continue;

@@ -41,7 +41,7 @@ void MonoColours(uint8_t attr, bool blinkOff, uint32_t& fg, uint32_t& bg, bool& 
   constexpr uint32_t kBlack = 0x000000, kNormal = 0xAAAAAA, kBright = 0xFFFFFF;
   underline = (attr & 0x07) == 0x01;
   bool reverse = (attr & 0x77) == 0x70;
-  bool none = (attr & 0x77) == 0x00 || (attr & 0x77) == 0x08 || (attr & 0x77) == 0x80 || (attr & 0x77) == 0x88;
+  bool none = (attr & 0x77) == 0x00;  // 00h, 08h, 80h and 88h: nothing shows
   if (reverse) {
     fg = kBlack, bg = kNormal;
   } else if (none) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -34,6 +36,7 @@ class WindowHost : public RealTimeHost {
     if (script) runner_.emplace(std::move(*script), options_.cells);
   }
   ~WindowHost() override {
+    pc_.dos.SetCreateObserver(nullptr);
     audio_.Close();
     pc_.AttachTimedInput(nullptr);
     pc_.AttachHost(nullptr);
@@ -72,6 +75,7 @@ class WindowHost : public RealTimeHost {
     }
     if (options_.fullscreen) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     start_ = SDL_GetPerformanceCounter();
+    pc_.dos.SetCreateObserver([this](const std::filesystem::path& path) { NoteExport(path); });
     pc_.AttachHost(this);
     if (runner_) pc_.AttachTimedInput(&*runner_);
     Present(true);
@@ -199,6 +203,18 @@ class WindowHost : public RealTimeHost {
     pc_.HostPointer(px, py);
   }
 
+  // An export gives no sign on the DOS screen: the first one is named on standard error, and the
+  // title says where they go from then on.
+  void NoteExport(const std::filesystem::path& path) {
+    if (exportNoted_ || path.filename().string().rfind("ZV17#", 0) != 0) return;
+    exportNoted_ = true;
+    std::fprintf(stderr, "article exported to %s (exports are saved in that folder)\n", path.c_str());
+    std::string folder = path.parent_path().string();
+    const char* home = std::getenv("HOME");
+    if (home && *home && folder.rfind(std::string(home) + "/", 0) == 0) folder = "~" + folder.substr(std::strlen(home));
+    SDL_SetWindowTitle(window_, ("Zentravolia 17 - exports in " + folder).c_str());
+  }
+
   // In fullscreen the keyboard is the program's: the desktop's own combinations (Alt-F4, Alt-F2,
   // Ctrl-F1...) reach it too, as they would a PC.
   void ToggleFullscreen() {
@@ -282,6 +298,7 @@ class WindowHost : public RealTimeHost {
 
   Pc& pc_;
   WindowOptions options_;
+  bool exportNoted_ = false;
   SdlAudio audio_;
   std::optional<ScriptRunner> runner_;
   SDL_Window* window_ = nullptr;
