@@ -16,4 +16,6 @@ int CmdPng(const Args& args);
 int CmdOpl(const Args& args);
 int CmdWav(const Args& args);
 int CmdSong(const Args& args);
+int CmdEpub(const Args& args);
+int CmdHtml(const Args& args);
 }  // namespace zvdat

@@ -23,6 +23,7 @@ constexpr Command kCommands[] = {
     {"opl", zvdat::CmdOpl, "opl LOG OUT.wav"},
     {"wav", zvdat::CmdWav, "wav SONG.AMD SECONDS OUT.wav"},
     {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet]"},
+    {"epub", zvdat::CmdEpub, "epub ARCHIVE OUT.epub"},
 };
 
 void PrintUsage(std::FILE* to) {

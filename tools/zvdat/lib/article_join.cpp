@@ -1,0 +1,70 @@
+#include "zvdat/lib/article_join.h"
+
+namespace zvdat {
+namespace {
+
+bool Blank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
+
+// ZOZ-2 B0h-DFh: shades, box lines and blocks, which only drawings and tables use.
+bool DrawsBoxes(const std::string& line) {
+  for (char c : line) {
+    auto b = static_cast<uint8_t>(c);
+    if (b >= 0xB0 && b <= 0xDF) return true;
+  }
+  return false;
+}
+
+bool HasWideGap(const std::string& text) {
+  size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1).find("   ") != std::string::npos;
+}
+
+std::string Trimmed(const std::string& line) {
+  size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
+  return line.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::vector<JoinedBlock> JoinParagraphs(const std::vector<std::string>& lines, const std::vector<PictureBox>& pictures) {
+  std::vector<JoinedBlock> blocks;
+  bool open = false;
+  bool lastWasCutWord = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int lineNo = static_cast<int>(i) + 1;
+    const std::string& line = lines[i];
+    if (Blank(line)) {
+      open = false;
+      continue;
+    }
+    TextRange free = FreeColumns(lineNo, pictures);
+    auto indent = static_cast<int>(line.find_first_not_of(' '));
+    int flowStart = free.width() > 0 ? free.begin : 0;
+    bool pre = indent >= flowStart + 2 || DrawsBoxes(line) || HasWideGap(line);
+    auto kind = pre ? JoinedBlock::Kind::Preformatted : JoinedBlock::Kind::Paragraph;
+    if (!open || blocks.back().kind != kind) {
+      blocks.push_back({kind, lineNo, lineNo, {}, {}});
+      open = true;
+      lastWasCutWord = false;
+    }
+    JoinedBlock& b = blocks.back();
+    b.lastLine = lineNo;
+    if (pre) {
+      if (!b.text.empty()) b.text += '\n';
+      b.lineStarts.push_back({lineNo, b.text.size()});
+      b.text += line.substr(0, line.find_last_not_of(' ') + 1);
+      continue;
+    }
+    std::string words = Trimmed(line);
+    if (!b.text.empty() && !lastWasCutWord) b.text += ' ';
+    b.lineStarts.push_back({lineNo, b.text.size()});
+    b.text += words;
+    // The flow cuts only a word longer than the whole line: such a line is that one word, from
+    // the first free column to the last, and the word goes on without a space.
+    lastWasCutWord = words.find(' ') == std::string::npos && indent == flowStart &&
+                     static_cast<int>(words.size()) == (free.width() > 0 ? free.width() : 80);
+  }
+  return blocks;
+}
+
+}  // namespace zvdat

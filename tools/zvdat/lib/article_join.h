@@ -1,0 +1,29 @@
+// The stored lines of an article joined back into the paragraphs they were flowed from: lines
+// broken at the screen's width or beside a picture become one paragraph again, and lines laid
+// out by hand (tables, code, indented blocks, drawings) stay as they are.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "zvdat/lib/article_source.h"
+
+namespace zvdat {
+
+struct JoinedBlock {
+  enum class Kind { Paragraph, Preformatted };
+  Kind kind = Kind::Paragraph;
+  int firstLine = 0, lastLine = 0;  // article lines, 1-based
+  // ZOZ-2. A paragraph's lines are joined by one space (none after a word the flow cut); a
+  // preformatted block keeps each line with its indentation, lines separated by '\n'.
+  std::string text;
+  // Where each article line of the block begins in `text`, in line order.
+  std::vector<std::pair<int, size_t>> lineStarts;
+};
+
+// Empty lines separate paragraphs. A line is preformatted when it is indented by two or more
+// columns past where the flow starts text on that line (the picture boxes say where that is),
+// or holds box-drawing characters, or a gap of three or more spaces between words.
+std::vector<JoinedBlock> JoinParagraphs(const std::vector<std::string>& lines, const std::vector<PictureBox>& pictures);
+
+}  // namespace zvdat
