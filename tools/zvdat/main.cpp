@@ -24,6 +24,7 @@ constexpr Command kCommands[] = {
     {"wav", zvdat::CmdWav, "wav SONG.AMD SECONDS OUT.wav"},
     {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet]"},
     {"epub", zvdat::CmdEpub, "epub ARCHIVE OUT.epub"},
+    {"html", zvdat::CmdHtml, "html ARCHIVE OUTDIR [--no-music]"},
 };
 
 void PrintUsage(std::FILE* to) {

@@ -14,4 +14,9 @@ namespace zvdat {
 void RenderAmd(const std::vector<uint8_t>& module, double seconds,
                const std::function<void(std::span<const int16_t>)>& sink);
 
+// Renders one pass of the song: until the engine comes back to an order position it has played
+// (the song loops there), or `maxSeconds`. Returns the seconds rendered.
+double RenderAmdPass(const std::vector<uint8_t>& module, double maxSeconds,
+                     const std::function<void(std::span<const int16_t>)>& sink);
+
 }  // namespace zvdat
