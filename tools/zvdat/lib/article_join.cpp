@@ -1,5 +1,7 @@
 #include "zvdat/lib/article_join.h"
 
+#include "pc/zoz2.h"
+
 namespace zvdat {
 namespace {
 
@@ -25,6 +27,18 @@ std::string Trimmed(const std::string& line) {
 }
 
 }  // namespace
+
+std::string BlockUtf8(const JoinedBlock& b) {
+  if (b.kind == JoinedBlock::Kind::Paragraph) return zv::GlyphsToUtf8(b.text);
+  std::string out;
+  for (size_t k = 0; k < b.lineStarts.size(); ++k) {
+    size_t from = b.lineStarts[k].second;
+    size_t to = k + 1 < b.lineStarts.size() ? b.lineStarts[k + 1].second - 1 : b.text.size();
+    if (k > 0) out += '\n';
+    out += zv::GlyphsToUtf8(std::string_view(b.text).substr(from, to - from));
+  }
+  return out;
+}
 
 std::vector<JoinedBlock> JoinParagraphs(const std::vector<std::string>& lines, const std::vector<PictureBox>& pictures) {
   std::vector<JoinedBlock> blocks;

@@ -21,6 +21,10 @@ struct JoinedBlock {
   std::vector<std::pair<int, size_t>> lineStarts;
 };
 
+// The block's text as UTF-8; a preformatted block's lines separated by '\n' (a byte 10 inside a
+// line is the glyph it shows, like every other byte).
+std::string BlockUtf8(const JoinedBlock& b);
+
 // Empty lines separate paragraphs. A line is preformatted when it is indented by two or more
 // columns past where the flow starts text on that line (the picture boxes say where that is),
 // or holds box-drawing characters, or a gap of three or more spaces between words.

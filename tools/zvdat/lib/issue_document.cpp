@@ -23,6 +23,18 @@ bool IsArticle(uint8_t kind) {
   return kind == static_cast<uint8_t>(EntryKind::Article) || kind == static_cast<uint8_t>(EntryKind::ArticleNoExport);
 }
 
+// A line of one paragraph in capitals: at least three capital letters and no small one.
+bool IsSubheading(const JoinedBlock& b) {
+  if (b.kind != JoinedBlock::Kind::Paragraph || b.lineStarts.size() != 1 || b.text.size() > 60) return false;
+  int capitals = 0;
+  for (char ch : b.text) {
+    char32_t c = zv::kZoz2ToUnicode[static_cast<uint8_t>(ch)];
+    if ((c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || c == 0x151 || c == 0x171) return false;
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x150 || c == 0x170) ++capitals;
+  }
+  return capitals >= 3;
+}
+
 class Reader {
  public:
   Reader(const ArchiveListing& archive, const std::string& archiveName,
@@ -140,7 +152,8 @@ class Reader {
       const DocPicture& pic = c.pictures[p];
       size_t b = 0;
       while (b < joined.size() && joined[b].lastLine < pic.line) ++b;
-      if (b < joined.size() && joined[b].kind == JoinedBlock::Kind::Paragraph && pic.place != DocPicture::Place::Centre) {
+      if (b < joined.size() && joined[b].kind == JoinedBlock::Kind::Paragraph && !IsSubheading(joined[b]) &&
+          pic.place != DocPicture::Place::Centre) {
         size_t offset = 0;
         for (const auto& [line, at] : joined[b].lineStarts)
           if (line <= pic.line) offset = at;
@@ -157,9 +170,16 @@ class Reader {
       figures(b);
       const JoinedBlock& j = joined[b];
       DocBlock block;
-      block.kind = j.kind == JoinedBlock::Kind::Paragraph ? DocBlock::Kind::Paragraph : DocBlock::Kind::Preformatted;
+      block.kind = j.kind == JoinedBlock::Kind::Preformatted ? DocBlock::Kind::Preformatted
+                   : IsSubheading(j)                        ? DocBlock::Kind::Heading
+                                                            : DocBlock::Kind::Paragraph;
       block.firstLine = j.firstLine;
       block.lastLine = j.lastLine;
+      if (j.kind == JoinedBlock::Kind::Preformatted) {  // pictures stand before it, never inside
+        block.spans.push_back({BlockUtf8(j), -1});
+        c.blocks.push_back(std::move(block));
+        continue;
+      }
       size_t from = 0;
       auto& here = anchors[b];
       std::stable_sort(here.begin(), here.end());

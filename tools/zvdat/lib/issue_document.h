@@ -35,7 +35,8 @@ struct DocSpan {
 };
 
 struct DocBlock {
-  enum class Kind { Paragraph, Preformatted, Figure };
+  // A heading is a paragraph of one line in capitals, as the articles set their subheadings.
+  enum class Kind { Paragraph, Heading, Preformatted, Figure };
   Kind kind = Kind::Paragraph;
   int firstLine = 0, lastLine = 0;
   std::vector<DocSpan> spans;  // a figure: one span with its picture

@@ -41,6 +41,9 @@ std::string ArticleMarkup(const DocChapter& c, const std::string& imageDir) {
         out += "<figure class=\"centre\"" + line + ">" + ImageTag(p, imageDir + p.file, "") + "</figure>\n";
         break;
       }
+      case DocBlock::Kind::Heading:
+        out += "<h2" + line + ">" + EscapeMarkup(b.spans.front().text) + "</h2>\n";
+        break;
       case DocBlock::Kind::Paragraph:
       case DocBlock::Kind::Preformatted: {
         bool pre = b.kind == DocBlock::Kind::Preformatted;
