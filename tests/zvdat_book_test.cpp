@@ -57,6 +57,12 @@ const JoinCase kJoinCases[] = {
      {{P, "a kép mellett folytatódik és alatta is."}}},
     {"beside a picture, a line indented past the flow's start is preformatted",
      {k41 + "szöveg", k41 + "   kód"}, {{1, 2, 0, 320}}, {{P, "szöveg"}, {Pre, k41 + "   kód"}}},
+    {"empty lines beside a picture that leaves no room wait in mid-sentence",
+     {"A kúriában", "", "", "", "negyven éve nem lakik senki."}, {{2, 3, 160, 320}},
+     {{P, "A kúriában negyven éve nem lakik senki."}}},
+    {"beside such a picture, an ended sentence or a capital still starts a paragraph",
+     {"Vége.", "", "", "", "új sor", "", "", "", "", "Ébred a falu"}, {{2, 8, 160, 320}},
+     {{P, "Vége."}, {P, "új sor"}, {P, "Ébred a falu"}}},
     {"empty lines and trailing blanks leave nothing behind",
      {"", "  ", "Egy   ", "", ""}, {}, {{P, "Egy"}}},
 };

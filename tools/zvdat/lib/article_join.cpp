@@ -21,12 +21,30 @@ bool HasWideGap(const std::string& text) {
   return text.substr(first, last - first + 1).find("   ") != std::string::npos;
 }
 
+// Whether `next` continues the sentence that `text` left open: the text does not end a sentence
+// and the line starts with a small letter.
+bool GoesOn(const std::string& text, const std::string& next) {
+  size_t last = text.find_last_not_of(' ');
+  if (last == std::string::npos || std::string_view(".!?:").find(text[last]) != std::string_view::npos) return false;
+  return IsSmallLetter(static_cast<uint8_t>(next[next.find_first_not_of(' ')]));
+}
+
 std::string Trimmed(const std::string& line) {
   size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
   return line.substr(first, last - first + 1);
 }
 
 }  // namespace
+
+bool IsSmallLetter(uint8_t zoz) {
+  char32_t c = zv::kZoz2ToUnicode[zoz];
+  return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || c == 0x151 || c == 0x171;
+}
+
+bool IsCapitalLetter(uint8_t zoz) {
+  char32_t c = zv::kZoz2ToUnicode[zoz];
+  return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x150 || c == 0x170;
+}
 
 std::string BlockUtf8(const JoinedBlock& b) {
   if (b.kind == JoinedBlock::Kind::Paragraph) return zv::GlyphsToUtf8(b.text);
@@ -43,15 +61,21 @@ std::string BlockUtf8(const JoinedBlock& b) {
 std::vector<JoinedBlock> JoinParagraphs(const std::vector<std::string>& lines, const std::vector<PictureBox>& pictures) {
   std::vector<JoinedBlock> blocks;
   bool open = false;
+  bool waited = false;  // empty lines beside a picture since the open paragraph's last line
   bool lastWasCutWord = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     const int lineNo = static_cast<int>(i) + 1;
     const std::string& line = lines[i];
+    TextRange free = FreeColumns(lineNo, pictures);
     if (Blank(line)) {
-      open = false;
+      // Beside a picture that leaves no room, the flow waits with empty lines in the middle of
+      // a sentence; elsewhere an empty line ends the paragraph.
+      if (free.width() > 0) open = false;
+      waited = open;
       continue;
     }
-    TextRange free = FreeColumns(lineNo, pictures);
+    if (waited && !GoesOn(blocks.back().text, line)) open = false;
+    waited = false;
     auto indent = static_cast<int>(line.find_first_not_of(' '));
     int flowStart = free.width() > 0 ? free.begin : 0;
     bool pre = indent >= flowStart + 2 || DrawsBoxes(line) || HasWideGap(line);

@@ -3,6 +3,7 @@
 // out by hand (tables, code, indented blocks, drawings) stay as they are.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,17 @@ struct JoinedBlock {
   std::vector<std::pair<int, size_t>> lineStarts;
 };
 
+// ZOZ-2 letters by case: the Latin ones, with their accented forms.
+bool IsSmallLetter(uint8_t zoz);
+bool IsCapitalLetter(uint8_t zoz);
+
 // The block's text as UTF-8; a preformatted block's lines separated by '\n' (a byte 10 inside a
 // line is the glyph it shows, like every other byte).
 std::string BlockUtf8(const JoinedBlock& b);
 
-// Empty lines separate paragraphs. A line is preformatted when it is indented by two or more
+// Empty lines separate paragraphs, except where a picture leaves no room for text: there the
+// flow waits below it in mid-sentence, and a sentence left open that goes on in small letters
+// after the picture is one paragraph. A line is preformatted when it is indented by two or more
 // columns past where the flow starts text on that line (the picture boxes say where that is),
 // or holds box-drawing characters, or a gap of three or more spaces between words.
 std::vector<JoinedBlock> JoinParagraphs(const std::vector<std::string>& lines, const std::vector<PictureBox>& pictures);

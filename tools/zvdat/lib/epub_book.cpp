@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kStyle = R"(body { margin: 0 4%; line-height: 1.45; }
 h1, h2 { font-family: monospace; }
+h2 { font-size: 1.1em; margin: 1.2em 0 0.5em; }
 .viewer-header { display: flex; flex-wrap: wrap; justify-content: space-between; align-items: baseline;
   border-bottom: 2px solid #a00064; margin-bottom: 1em; }
 .viewer-header .author { font-family: monospace; font-weight: bold; margin: 0 1em 0 0; }
@@ -20,6 +21,7 @@ pre { font-family: monospace; font-size: 0.85em; white-space: pre-wrap; margin: 
 img { max-width: 100%; height: auto; }
 img.float-left { float: left; max-width: 50%; margin: 0.2em 1em 0.5em 0; }
 img.float-right { float: right; max-width: 50%; margin: 0.2em 0 0.5em 1em; }
+img.centre { display: block; clear: both; margin: 0.6em auto; }
 figure { margin: 0.5em 0; }
 figure.centre { text-align: center; clear: both; }
 .cover { text-align: center; margin: 0; }

@@ -21,6 +21,7 @@ html { background: var(--bg); color: var(--text); }
 body { margin: 0 auto; max-width: 46em; padding: 0 1em 2em; font: 1.05em/1.5 "DejaVu Sans", "Verdana", sans-serif; }
 h1, h2, .menu a, .author, .site-nav, .skip { font-family: "Terminus", "DejaVu Sans Mono", "Consolas", monospace; }
 h1, h2 { color: var(--head); }
+h2 { font-size: 1.15em; margin: 1.4em 0 0.6em; }
 a { color: var(--link); }
 a:focus-visible, a:hover { outline: 3px solid var(--head); outline-offset: 2px; background: var(--bar); color: #fff; }
 .skip { position: absolute; left: -999em; }
@@ -36,6 +37,7 @@ pre { font-family: "DejaVu Sans Mono", monospace; font-size: 0.85em; white-space
 img { max-width: 100%; height: auto; image-rendering: pixelated; }
 img.float-left { float: left; max-width: 50%; margin: 0.3em 1em 0.6em 0; }
 img.float-right { float: right; max-width: 50%; margin: 0.3em 0 0.6em 1em; }
+img.centre { display: block; clear: both; margin: 0.6em auto; }
 figure { margin: 0.6em 0; }
 figure.centre { text-align: center; clear: both; }
 .menu { list-style: none; padding: 0; text-align: center; }

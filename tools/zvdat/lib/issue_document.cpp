@@ -28,9 +28,8 @@ bool IsSubheading(const JoinedBlock& b) {
   if (b.kind != JoinedBlock::Kind::Paragraph || b.lineStarts.size() != 1 || b.text.size() > 60) return false;
   int capitals = 0;
   for (char ch : b.text) {
-    char32_t c = zv::kZoz2ToUnicode[static_cast<uint8_t>(ch)];
-    if ((c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || c == 0x151 || c == 0x171) return false;
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x150 || c == 0x170) ++capitals;
+    if (IsSmallLetter(static_cast<uint8_t>(ch))) return false;
+    capitals += IsCapitalLetter(static_cast<uint8_t>(ch));
   }
   return capitals >= 3;
 }
@@ -144,7 +143,7 @@ class Reader {
   }
 
   // Each picture goes to the block that holds its first line (or the next block when that line
-  // is empty): floated pictures into a paragraph's text at that line, the others before the block.
+  // is empty): into a paragraph's text where that line begins, before any other block.
   static void Place(DocChapter& c, const std::vector<JoinedBlock>& joined) {
     std::map<size_t, std::vector<std::pair<size_t, int>>> anchors;  // block -> (offset, picture)
     std::map<size_t, std::vector<int>> figuresBefore;               // block (or size) -> pictures
@@ -152,11 +151,10 @@ class Reader {
       const DocPicture& pic = c.pictures[p];
       size_t b = 0;
       while (b < joined.size() && joined[b].lastLine < pic.line) ++b;
-      if (b < joined.size() && joined[b].kind == JoinedBlock::Kind::Paragraph && !IsSubheading(joined[b]) &&
-          pic.place != DocPicture::Place::Centre) {
-        size_t offset = 0;
-        for (const auto& [line, at] : joined[b].lineStarts)
-          if (line <= pic.line) offset = at;
+      if (b < joined.size() && joined[b].kind == JoinedBlock::Kind::Paragraph && !IsSubheading(joined[b])) {
+        size_t offset = joined[b].text.size();
+        for (auto it = joined[b].lineStarts.rbegin(); it != joined[b].lineStarts.rend(); ++it)
+          if (it->first >= pic.line) offset = it->second;
         anchors[b].push_back({offset, static_cast<int>(p)});
       } else {
         figuresBefore[b].push_back(static_cast<int>(p));
