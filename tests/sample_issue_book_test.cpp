@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "content/content_table.h"
@@ -238,7 +239,8 @@ TEST_F(SampleIssueBook, SiteLinksAndImagesAllResolveAndEveryImageSaysWhatItIs) {
   std::regex link("(href|src)=\"([^\"]*)\"");
   std::regex img("<img [^>]*>");
   std::regex alt("alt=\"([^\"]+)\"");
-  int pages = 0, images = 0, songs = 0;
+  int pages = 0, images = 0;
+  std::set<std::string> songs;
   for (const auto& f : fs::directory_iterator(dir.path())) {
     if (f.path().extension() != ".html") continue;
     ++pages;
@@ -253,7 +255,7 @@ TEST_F(SampleIssueBook, SiteLinksAndImagesAllResolveAndEveryImageSaysWhatItIs) {
         continue;
       }
       EXPECT_TRUE(fs::is_regular_file(dir.path() / target)) << target;
-      songs += target.rfind("zene/", 0) == 0;
+      if (target.rfind("zene/", 0) == 0) songs.insert(target);
     }
     for (std::sregex_iterator m(html.begin(), html.end(), img), end; m != end; ++m, ++images) {
       std::string tag = (*m)[0];
@@ -262,7 +264,7 @@ TEST_F(SampleIssueBook, SiteLinksAndImagesAllResolveAndEveryImageSaysWhatItIs) {
   }
   EXPECT_EQ(pages, 46 + 6 + 1 + 2);  // articles, submenus, index, jukebox and credits
   EXPECT_EQ(images, 20 + 1 + 2) << "in-article pictures, the cover, the two credits scrolls";
-  EXPECT_EQ(songs, 10);
+  EXPECT_EQ(songs.size(), 10u);
   for (const auto& w : fs::directory_iterator(dir.path() / "zene")) {
     auto bytes = zvtest::ReadBytes(w.path());
     ASSERT_GT(bytes.size(), 44u);

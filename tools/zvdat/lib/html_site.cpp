@@ -47,6 +47,7 @@ figure.centre { text-align: center; clear: both; }
 .pager { clear: both; display: flex; justify-content: space-between; gap: 1em; border-top: 2px solid var(--bar); padding-top: 0.6em; margin-top: 1.5em; }
 .pager a[rel=next] { margin-left: auto; text-align: right; }
 .composer { font-style: italic; }
+.songs audio { display: block; width: 100%; max-width: 22em; margin: 0.2em 0 0.6em; }
 dt { color: var(--head); margin-top: 0.5em; }
 @media (max-width: 30em) { img.float-left, img.float-right { float: none; display: block; max-width: 100%; margin: 0.5em auto; } }
 )";

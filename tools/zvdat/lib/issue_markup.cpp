@@ -71,7 +71,8 @@ std::string SongListMarkup(const IssueDocument& doc, const std::function<std::st
     std::string title = "<cite>" + EscapeMarkup(s.title) + "</cite>";
     if (!link.empty()) title = "<a href=\"" + EscapeMarkup(link) + "\">" + title + "</a>";
     std::string composer = s.composer.empty() ? "ismeretlen szerző" : EscapeMarkup(s.composer);
-    out += "<li>" + title + " <span class=\"composer\">(" + composer + ")</span></li>\n";
+    std::string player = link.empty() ? "" : "\n<audio controls preload=\"none\" src=\"" + EscapeMarkup(link) + "\"></audio>";
+    out += "<li>" + title + " <span class=\"composer\">(" + composer + ")</span>" + player + "</li>\n";
   }
   return out + "</ol>\n";
 }

@@ -19,7 +19,8 @@ std::string ImageTag(const DocPicture& p, const std::string& src, const std::str
 // blocks. `imageDir` is prepended to picture file names ("images/").
 std::string ArticleMarkup(const DocChapter& c, const std::string& imageDir);
 
-// The songs with their composers; `songLink` gives a link target for song n or "" for none.
+// The songs with their composers; `songLink` gives the sound file of a song, linked and played in
+// place, or "" for none.
 std::string SongListMarkup(const IssueDocument& doc, const std::function<std::string(const DocSong&)>& songLink);
 
 // Who wrote what, who composed what, the credits pictures and the editors' address.
