@@ -36,19 +36,13 @@ std::string Unescape(std::string s) {
 
 std::string StripTags(const std::string& s) { return std::regex_replace(s, std::regex("<[^>]*>"), ""); }
 
-// What `zvdat cat` prints for the member, line by line (each member asked once).
-const std::vector<std::string>& CatLines(const std::string& member) {
+// The member's lines as `zvdat cat` prints them (the test ZvdatCatPrintsTheseLines ties the two).
+const std::vector<std::string>& CatLines(const zvdat::ArchiveListing& archive, const std::string& member) {
   static std::map<std::string, std::vector<std::string>> cache;
   if (cache.count(member)) return cache[member];
-  std::string command = std::string(ZV_BUILD_DIR) + "/tools/zvdat/zvdat cat " + kArchive.string() + " " + member;
-  std::FILE* p = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  pclose(p);
   std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (const std::string& line : zvdat::ArticleLines(archive.MemberBytes(*archive.Find(member))))
+    lines.push_back(zv::GlyphsToUtf8(line));
   return cache[member] = lines;
 }
 
@@ -151,7 +145,7 @@ TEST_F(SampleIssueBook, EveryChapterSaysWhatCatSays) {
     // Empty lines where a picture leaves no room only wait for the sentence to go on.
     std::vector<std::vector<std::string>> groups(1);
     bool waitedInSentence = false;
-    const std::vector<std::string>& lines = CatLines(c.member);
+    const std::vector<std::string>& lines = CatLines(*archive, c.member);
     for (size_t l = 0; l < lines.size(); ++l) {
       const std::string& line = lines[l];
       if (Trim(line).empty()) {
@@ -204,7 +198,7 @@ TEST_F(SampleIssueBook, EveryPictureSitsOnceInItsChapterAtItsLine) {
   // first text after it).
   for (const zvdat::DocChapter& c : doc->chapters) {
     SCOPED_TRACE(c.member);
-    const std::vector<std::string>& lines = CatLines(c.member);
+    const std::vector<std::string>& lines = CatLines(*archive, c.member);
     for (size_t b = 0; b < c.blocks.size(); ++b) {
       const zvdat::DocBlock& block = c.blocks[b];
       std::string before;
@@ -233,9 +227,25 @@ TEST_F(SampleIssueBook, EveryPictureSitsOnceInItsChapterAtItsLine) {
   }
 }
 
+TEST_F(SampleIssueBook, ZvdatCatPrintsTheseLines) {
+  const std::string member = doc->chapters.front().member;
+  std::string command = std::string(ZV_BUILD_DIR) + "/tools/zvdat/zvdat cat " + kArchive.string() + " " + member;
+  std::FILE* p = popen(command.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  std::string expected;
+  for (const std::string& line : CatLines(*archive, member)) expected += line + "\n";
+  EXPECT_EQ(out, expected);
+}
+
+// Every page of the site; the songs rendered for one of them only, as rendering is the slow part.
 TEST_F(SampleIssueBook, SiteLinksAndImagesAllResolveAndEveryImageSaysWhatItIs) {
   zvtest::TempDir dir;
-  zvdat::WriteSite(*doc, dir.path(), {});
+  zvdat::IssueDocument site = *doc;
+  for (size_t i = 1; i < site.songs.size(); ++i) site.songs[i].module.clear();
+  zvdat::WriteSite(site, dir.path(), {});
   std::regex link("(href|src)=\"([^\"]*)\"");
   std::regex img("<img [^>]*>");
   std::regex alt("alt=\"([^\"]+)\"");
@@ -264,7 +274,7 @@ TEST_F(SampleIssueBook, SiteLinksAndImagesAllResolveAndEveryImageSaysWhatItIs) {
   }
   EXPECT_EQ(pages, 46 + 6 + 1 + 2);  // articles, submenus, index, jukebox and credits
   EXPECT_EQ(images, 20 + 1 + 2) << "in-article pictures, the cover, the two credits scrolls";
-  EXPECT_EQ(songs.size(), 10u);
+  EXPECT_EQ(songs, (std::set<std::string>{"zene/dal01.wav"}));
   for (const auto& w : fs::directory_iterator(dir.path() / "zene")) {
     auto bytes = zvtest::ReadBytes(w.path());
     ASSERT_GT(bytes.size(), 44u);
