@@ -126,53 +126,57 @@ TEST_F(SampleIssueBook, TableOfContentsHasEveryArticleRowInMenuOrderAndNesting) 
   EXPECT_EQ(articles, 46);
 }
 
-// A chapter's blocks are the member's groups of lines between empty lines: a paragraph its
-// lines trimmed and joined by one space, a preformatted block its lines as they stand.
-TEST_F(SampleIssueBook, EveryChapterSaysWhatCatSays) {
+std::string Collapsed(const std::string& s) {
+  std::string out;
+  for (const std::string& w : Words(s)) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+// The blocks of a chapter (text without markup), in order, with their element names.
+std::vector<std::pair<std::string, std::string>> ChapterBlocks(const std::string& xhtml) {
   std::regex block("<(p|h2|pre) data-line=\"\\d+\">([\\s\\S]*?)</\\1>");
+  std::string body = xhtml.substr(xhtml.find("</header>"));
+  std::vector<std::pair<std::string, std::string>> blocks;
+  for (std::sregex_iterator m(body.begin(), body.end(), block), end; m != end; ++m)
+    blocks.push_back({(*m)[1], Unescape(StripTags((*m)[2]))});
+  return blocks;
+}
+
+// A chapter holds the words `zvdat cat` prints, each as often, and its blocks are the source's
+// paragraphs again (a run of lines kept as they stand is one block), however the flow set them
+// around the pictures.
+TEST_F(SampleIssueBook, EveryChapterSaysWhatCatSaysInTheSourcesParagraphs) {
   for (const zvdat::DocChapter& c : doc->chapters) {
     SCOPED_TRACE(c.member);
-    const std::string& xhtml = (*files)["EPUB/text/cikk" + std::to_string(c.slot) + ".xhtml"];
-    std::string body = xhtml.substr(xhtml.find("</header>"));
-    std::vector<std::pair<std::string, std::string>> blocks;
-    for (std::sregex_iterator m(body.begin(), body.end(), block), end; m != end; ++m)
-      blocks.push_back({(*m)[1], Unescape(StripTags((*m)[2]))});
-    std::vector<zvdat::PictureBox> boxes;
-    for (const zvdat::DocPicture& p : c.pictures) {
-      const zv::PictureRecord& r = table.pictureTable[std::stoi(p.member)];
-      boxes.push_back({r.first, r.height, r.x, p.width});
-    }
-    // Empty lines where a picture leaves no room only wait for the sentence to go on.
-    std::vector<std::vector<std::string>> groups(1);
-    bool waitedInSentence = false;
-    const std::vector<std::string>& lines = CatLines(*archive, c.member);
-    for (size_t l = 0; l < lines.size(); ++l) {
-      const std::string& line = lines[l];
+    auto blocks = ChapterBlocks((*files)["EPUB/text/cikk" + std::to_string(c.slot) + ".xhtml"]);
+    std::vector<std::string> chapterWords, catWords;
+    for (const auto& b : blocks)
+      for (const std::string& w : Words(b.second)) chapterWords.push_back(w);
+    for (const std::string& line : CatLines(*archive, c.member))
+      for (const std::string& w : Words(line)) catWords.push_back(w);
+    std::sort(chapterWords.begin(), chapterWords.end());
+    std::sort(catWords.begin(), catWords.end());
+    EXPECT_EQ(chapterWords, catWords);
+
+    fs::path source = fs::path(ZV_SOURCE_DIR) / "issue" / "articles" / (c.member.substr(0, c.member.find('.')) + ".txt");
+    if (!fs::exists(source)) continue;
+    auto bytes = zvtest::ReadBytes(source);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> paragraphs;
+    bool open = false, kept = false;
+    for (std::string line; std::getline(in, line);) {
+      bool keep = line.rfind("  ", 0) == 0 && !Trim(line).empty();
       if (Trim(line).empty()) {
-        bool noRoom = zvdat::FreeColumns(static_cast<int>(l) + 1, boxes).width() == 0;
-        if (!groups.back().empty() && !noRoom) groups.emplace_back();
-        waitedInSentence = !groups.back().empty() && noRoom &&
-                           std::string(".!?:").find(Trim(groups.back().back()).back()) == std::string::npos;
+        open = false;
         continue;
       }
-      if (waitedInSentence && !zvdat::IsSmallLetter(static_cast<uint8_t>(zv::Utf8ToZoz2(Trim(line)).text[0])))
-        groups.emplace_back();
-      waitedInSentence = false;
-      groups.back().push_back(line);
+      if (!open || keep != kept) paragraphs.emplace_back();
+      paragraphs.back() += " " + line;
+      open = true;
+      kept = keep;
     }
-    if (groups.back().empty()) groups.pop_back();
-    ASSERT_EQ(blocks.size(), groups.size());
-    for (size_t i = 0; i < blocks.size(); ++i) {
-      std::string expected;
-      for (const std::string& line : groups[i]) {
-        if (blocks[i].first == "pre") {
-          expected += (expected.empty() ? "" : "\n") + line.substr(0, line.find_last_not_of(' ') + 1);
-        } else {
-          expected += (expected.empty() ? "" : " ") + Trim(line);
-        }
-      }
-      EXPECT_EQ(blocks[i].second, expected) << "block " << i;
-    }
+    ASSERT_EQ(blocks.size(), paragraphs.size());
+    for (size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(Collapsed(blocks[i].second), Collapsed(paragraphs[i])) << i;
   }
 }
 
@@ -216,8 +220,11 @@ TEST_F(SampleIssueBook, EveryPictureSitsOnceInItsChapterAtItsLine) {
           }
           continue;
         }
-        // A picture whose line is empty waits for the text that follows.
-        for (int l = p.line; l < block.firstLine; ++l) EXPECT_EQ(Trim(lines[l - 1]), "") << p.member << " line " << l;
+        // A picture whose line is empty (left of it, where reading starts) waits for the text
+        // that follows.
+        size_t left = static_cast<size_t>(table.pictureTable[std::stoi(p.member)].x / 8);
+        for (int l = p.line; l < block.firstLine; ++l)
+          EXPECT_EQ(Trim(lines[l - 1].substr(0, left)), "") << p.member << " line " << l;
         ASSERT_GE(block.lastLine, p.line);
         std::string expected;
         for (int l = block.firstLine; l < p.line; ++l) expected += lines[l - 1] + " ";

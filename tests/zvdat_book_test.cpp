@@ -58,11 +58,16 @@ const JoinCase kJoinCases[] = {
     {"beside a picture, a line indented past the flow's start is preformatted",
      {k41 + "szöveg", k41 + "   kód"}, {{1, 2, 0, 320}}, {{P, "szöveg"}, {Pre, k41 + "   kód"}}},
     {"empty lines beside a picture that leaves no room wait in mid-sentence",
-     {"A kúriában", "", "", "", "negyven éve nem lakik senki."}, {{2, 3, 160, 320}},
+     {"A kúriában", "", "", "", "negyven éve nem lakik senki."}, {{2, 3, 100, 440}},
      {{P, "A kúriában negyven éve nem lakik senki."}}},
     {"beside such a picture, an ended sentence or a capital still starts a paragraph",
-     {"Vége.", "", "", "", "új sor", "", "", "", "", "Ébred a falu"}, {{2, 8, 160, 320}},
+     {"Vége.", "", "", "", "új sor", "", "", "", "", "Ébred a falu"}, {{2, 8, 100, 440}},
      {{P, "Vége."}, {P, "új sor"}, {P, "Ébred a falu"}}},
+    {"beside a centred picture the left column is read first, then the right",
+     {"Egy kettő" + std::string(52, ' ') + "öt hat", "három négy" + std::string(51, ' ') + "hét.", "", "Más sor."},
+     {{1, 2, 160, 320}}, {{P, "Egy kettő három négy öt hat hét."}, {P, "Más sor."}}},
+    {"a new column that does not go on with the sentence starts a paragraph",
+     {"Vége." + std::string(56, ' ') + "Más", "" , "x"}, {{1, 1, 160, 320}}, {{P, "Vége."}, {P, "Más"}, {P, "x"}}},
     {"empty lines and trailing blanks leave nothing behind",
      {"", "  ", "Egy   ", "", ""}, {}, {{P, "Egy"}}},
 };
@@ -85,12 +90,12 @@ TEST(JoinParagraphs, UndoesTheFlowAroundPicturesAndAcrossCutWords) {
       "Első bekezdés, amely elég hosszú ahhoz, hogy több sorba törjön, mert a kép mellett kevés a hely, és a "
       "szöveg a kép jobb oldalán folyik le, aztán a kép alatt teljes szélességben megy tovább, ahogy kell.",
       "Egyszó",
-      "Egy túl hosszú szó: " + longWord + " és utána a mondat vége.",
+      "Egy túl hosszú szó jön, " + longWord + " és utána a mondat vége.",
   };
   std::vector<std::string> source;
   for (const auto& p : paragraphs) source.insert(source.end(), {p, ""});
   source.push_back("  megtartott sor");
-  std::vector<zvdat::PictureBox> pictures = {{2, 4, 0, 300}};
+  std::vector<zvdat::PictureBox> pictures = {{2, 4, 0, 300}, {9, 5, 160, 320}};
   std::vector<std::string> lines = zvdat::FlowArticle(Z(source), pictures);
   ASSERT_GT(lines.size(), 8u);
   auto blocks = zvdat::JoinParagraphs(lines, pictures);

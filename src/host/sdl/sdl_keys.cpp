@@ -85,4 +85,11 @@ std::optional<BiosKey> BiosKeyFor(SDL_Scancode sc, uint16_t mod) {
   }
 }
 
+std::optional<BiosKey> SubstituteFor(SDL_Scancode sc, uint16_t mod, bool afterEsc) {
+  if (sc < SDL_SCANCODE_1 || sc > SDL_SCANCODE_0 || (mod & KMOD_CTRL)) return std::nullopt;
+  if (!(mod & KMOD_ALT) && !afterEsc) return std::nullopt;
+  uint8_t first = (mod & KMOD_SHIFT) ? key::kScanCtrlF1 : key::kScanAltF1;
+  return BiosKey{0, static_cast<uint8_t>(first + (sc - SDL_SCANCODE_1))};
+}
+
 }  // namespace zv

@@ -1,5 +1,7 @@
 #include "zvdat/lib/article_join.h"
 
+#include <algorithm>
+
 #include "pc/zoz2.h"
 
 namespace zvdat {
@@ -61,46 +63,61 @@ std::string BlockUtf8(const JoinedBlock& b) {
 std::vector<JoinedBlock> JoinParagraphs(const std::vector<std::string>& lines, const std::vector<PictureBox>& pictures) {
   std::vector<JoinedBlock> blocks;
   bool open = false;
-  bool waited = false;  // empty lines beside a picture since the open paragraph's last line
+  bool waited = false;   // empty slots since the open paragraph's last line
+  int widestGap = 0;     // the widest of those empty slots
   bool lastWasCutWord = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int lineNo = static_cast<int>(i) + 1;
-    const std::string& line = lines[i];
-    TextRange free = FreeColumns(lineNo, pictures);
-    if (Blank(line)) {
-      // Beside a picture that leaves no room, the flow waits with empty lines in the middle of
-      // a sentence; elsewhere an empty line ends the paragraph.
-      if (free.width() > 0) open = false;
-      waited = open;
-      continue;
+  const auto count = static_cast<int>(lines.size());
+  for (int next = 1; next <= count;) {
+    std::vector<FlowSlot> slots = NextSlots(next, pictures);
+    for (const FlowSlot& slot : slots) {
+      if (slot.line > count) continue;
+      const std::string& whole = lines[static_cast<size_t>(slot.line) - 1];
+      // Where a line holds several bands, each is a slot of its own, read down its column.
+      std::string line = whole;
+      if (slots.size() > 1) {
+        size_t from = std::min(whole.size(), static_cast<size_t>(slot.range.begin));
+        size_t to = std::min(whole.size(), static_cast<size_t>(slot.range.end));
+        line = std::string(from, ' ') + whole.substr(from, to - from);
+      }
+      const TextRange free = slot.range;
+      if (Blank(line)) {
+        widestGap = std::max(widestGap, free.width());
+        waited = open;
+        continue;
+      }
+      // Empty slots too narrow for the next word may be the flow waiting for room in mid-sentence;
+      // one that the word would have fitted is a paragraph's gap. A new column needs no gap.
+      const std::string words = Trimmed(line);
+      if (waited && widestGap >= static_cast<int>(words.substr(0, words.find(' ')).size())) open = false;
+      if ((waited || slot.columnTop) && open && !GoesOn(blocks.back().text, line)) open = false;
+      waited = false;
+      widestGap = 0;
+      auto indent = static_cast<int>(line.find_first_not_of(' '));
+      int flowStart = free.width() > 0 ? free.begin : 0;
+      bool pre = indent >= flowStart + 2 || DrawsBoxes(line) || HasWideGap(line);
+      auto kind = pre ? JoinedBlock::Kind::Preformatted : JoinedBlock::Kind::Paragraph;
+      if (!open || blocks.back().kind != kind) {
+        blocks.push_back({kind, slot.line, slot.line, {}, {}});
+        open = true;
+        lastWasCutWord = false;
+      }
+      JoinedBlock& b = blocks.back();
+      b.firstLine = std::min(b.firstLine, slot.line);
+      b.lastLine = std::max(b.lastLine, slot.line);
+      if (pre) {
+        if (!b.text.empty()) b.text += '\n';
+        b.lineStarts.push_back({slot.line, b.text.size()});
+        b.text += line.substr(0, line.find_last_not_of(' ') + 1);
+        continue;
+      }
+      if (!b.text.empty() && !lastWasCutWord) b.text += ' ';
+      b.lineStarts.push_back({slot.line, b.text.size()});
+      b.text += words;
+      // The flow cuts only a word longer than the whole line: such a line is that one word, from
+      // the first free column to the last, and the word goes on without a space.
+      lastWasCutWord = words.find(' ') == std::string::npos && indent == flowStart &&
+                       static_cast<int>(words.size()) == (free.width() > 0 ? free.width() : 80);
     }
-    if (waited && !GoesOn(blocks.back().text, line)) open = false;
-    waited = false;
-    auto indent = static_cast<int>(line.find_first_not_of(' '));
-    int flowStart = free.width() > 0 ? free.begin : 0;
-    bool pre = indent >= flowStart + 2 || DrawsBoxes(line) || HasWideGap(line);
-    auto kind = pre ? JoinedBlock::Kind::Preformatted : JoinedBlock::Kind::Paragraph;
-    if (!open || blocks.back().kind != kind) {
-      blocks.push_back({kind, lineNo, lineNo, {}, {}});
-      open = true;
-      lastWasCutWord = false;
-    }
-    JoinedBlock& b = blocks.back();
-    b.lastLine = lineNo;
-    if (pre) {
-      if (!b.text.empty()) b.text += '\n';
-      b.lineStarts.push_back({lineNo, b.text.size()});
-      b.text += line.substr(0, line.find_last_not_of(' ') + 1);
-      continue;
-    }
-    std::string words = Trimmed(line);
-    if (!b.text.empty() && !lastWasCutWord) b.text += ' ';
-    b.lineStarts.push_back({lineNo, b.text.size()});
-    b.text += words;
-    // The flow cuts only a word longer than the whole line: such a line is that one word, from
-    // the first free column to the last, and the word goes on without a space.
-    lastWasCutWord = words.find(' ') == std::string::npos && indent == flowStart &&
-                     static_cast<int>(words.size()) == (free.width() > 0 ? free.width() : 80);
   }
   return blocks;
 }

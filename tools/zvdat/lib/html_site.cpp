@@ -154,7 +154,9 @@ class Site {
       if (!music || s.module.empty()) continue;
       if (options_.progress) options_.progress("song " + s.member);
       WavFileWriter wav((dir_ / kMusicDir / SongFile(s)).string(), zv::opl2::kSampleRate);
-      RenderAmdPass(s.module, kLongestSongSeconds, [&](std::span<const int16_t> samples) { wav.Append(samples); });
+      AmdRenderObserver once;
+      once.stopAtWrap = true;
+      RenderAmd(s.module, kLongestSongSeconds, [&](std::span<const int16_t> samples) { wav.Append(samples); }, once);
       wav.Commit();
     }
     std::string main = "<h1>Wurlitzer, azaz a zenék</h1>\n<p>A lap tíz dala, ahogy a zenegép sorolja őket.";
