@@ -45,7 +45,7 @@ shot() {  # FILE.png W H URL
   rm -rf "$profile"
   [ -s "$1" ] || { echo "no screenshot $1"; cat "$work/chromium.log"; exit 1; }
 }
-shot "$screens/epub-atlantis.png" 800 1200 "file://$work/book/EPUB/text/cikk41.xhtml"
+shot "$screens/epub-vampires-feature.png" 800 2400 "file://$work/book/EPUB/text/cikk40.xhtml"
 shot "$screens/epub-vampire-story.png" 800 1200 "file://$work/book/EPUB/text/cikk27.xhtml"
 shot "$screens/site-index.png" 1000 1100 "file://$work/site/index.html"
 shot "$screens/site-article-phone.png" 390 1900 "file://$work/site/cikk63.html"
