@@ -21,4 +21,6 @@ int CmdVgm(const Args& args);
 double ParseSongSeconds(const std::string& text);
 int CmdSong(const Args& args);
 int CmdUtf8(const Args& args);
+int CmdEpub(const Args& args);
+int CmdHtml(const Args& args);
 }  // namespace zvdat

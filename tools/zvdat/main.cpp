@@ -65,6 +65,19 @@ constexpr Command kCommands[] = {
     {"utf8", zvdat::CmdUtf8, "utf8 FILE [OUT]", "a text a reader saved (ZOZ-2, CR LF) as UTF-8 with LF line ends",
      "The readers export articles in the magazine's code page ZOZ-2 with DOS line ends. This\n"
      "writes the UTF-8 text to OUT, or to standard output when OUT is missing or '-'.\n"},
+    {"epub", zvdat::CmdEpub, "epub ARCHIVE OUT.epub", "the issue as an EPUB 3 book",
+     "Writes the issue in ARCHIVE as an EPUB 3 book: the title picture as its cover, the menus as\n"
+     "its table of contents, a chapter for each article with its pictures, the jukebox's songs and\n"
+     "the credits. The book is written under a temporary name and put in place when complete.\n"},
+    {"html", zvdat::CmdHtml, "html ARCHIVE OUTDIR [--no-music]", "the issue as a static web site",
+     "Writes the issue in ARCHIVE as a static web site in OUTDIR: index.html is the main menu,\n"
+     "each menu and each article has a page, the pictures are PNG files, and the jukebox's songs\n"
+     "are WAV files rendered by the reader's own music engine and AdLib synthesiser.\n"
+     "\n"
+     "  --no-music   leave the WAV files out (the song list stays)\n"
+     "\n"
+     "The site is built in a temporary directory beside OUTDIR and put in place when complete.\n"
+     "OUTDIR must not exist, be empty, or hold a site that zvdat html wrote, which is replaced.\n"},
 };
 
 void PrintUsage(std::FILE* to) {
