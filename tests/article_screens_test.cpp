@@ -22,7 +22,7 @@ bool IsPng(const std::filesystem::path& p) {
 
 TEST(ArticleScreens, SampleIssue) {
   const auto archive = kBuild / "issue" / "ZV17.DAT";
-  if (!std::filesystem::exists(archive)) GTEST_SKIP() << archive << " is not built (target issue_dat)";
+  ASSERT_TRUE(std::filesystem::exists(archive)) << archive << " is missing (the build makes it: target issue_dat)";
   zvtest::TempDir dir;
   std::filesystem::copy_file(archive, dir / "ZV17.DAT");
   // Bookmark 1: the Atlantis article (slot 41) with picture 3 on the page.

@@ -171,8 +171,8 @@ TEST(ArticleBookmarks, SetInTheViewerRecalledFromAnotherMenu) {
   ArticleRun afterwards(issue, watch.substr(std::string(kPastTitle).size()) + "key Esc\nwait 50\n",
                         [](zv::Zv17& zz) { zv::MainLoop(zz); });
   EXPECT_EQ(afterwards.z->currentMenu, 4);
-  zv::MenuLayout layout = zv::LayoutMenu(*afterwards.z, 4);
-  EXPECT_EQ(afterwards.Shown(304 - layout.w, layout.RowTop(2) + 8), 232);
+  zvtest::MenuRows layout = zvtest::Layout(4);
+  EXPECT_EQ(afterwards.Shown(304 - layout.halfWidth, layout.RowTop(2) + 8), 232);
   EXPECT_EQ(afterwards.Dac(232), (std::array<uint8_t, 3>{40, 0, 25}));  // the highlight
   EXPECT_EQ(afterwards.Dac(231), (std::array<uint8_t, 3>{10, 0, 10}));  // the background
 }

@@ -2,6 +2,8 @@
 // boundary of the two pages, granularities, and the small rectangle rules.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "gfx/display.h"
@@ -28,6 +30,10 @@ struct WalkCase {
   int line, x, w, h;  // absolute scan line (both pages), rectangle
   uint16_t granularity;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* out) {
+  *out << "line " << c.line << " x " << c.x << ", " << c.w << "x" << c.h << ", window " << c.granularity << " KB";
+}
 
 class BankWalk : public ::testing::TestWithParam<WalkCase> {};
 
@@ -79,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Other granularities walk the same bytes.
         WalkCase{101, 200, 100, 3, 4}, WalkCase{510, 0, 640, 4, 4}, WalkCase{715, 500, 30, 3, 4},
         WalkCase{306, 100, 60, 3, 16}, WalkCase{613, 250, 20, 3, 1}, WalkCase{0, 0, 640, 102, 4},
-        WalkCase{460, 0, 640, 102, 64}));
+        WalkCase{460, 0, 640, 102, 64}),
+    // Line101_X200_100x3_Window64k: where the rectangle lies and the window granularity.
+    [](const ::testing::TestParamInfo<WalkCase>& walk) {
+      const WalkCase& c = walk.param;
+      return "Line" + std::to_string(c.line) + "_X" + std::to_string(c.x) + "_" + std::to_string(c.w) + "x" +
+             std::to_string(c.h) + "_Window" + std::to_string(c.granularity) + "k";
+    });
 
 TEST(BankTable, FollowsTheGranularity) {
   struct Case {

@@ -58,7 +58,7 @@ struct Issue {
 class ReaderMessages : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kArchive)) GTEST_SKIP() << "the sample issue is not built";
+    ASSERT_TRUE(std::filesystem::exists(kArchive)) << kArchive << " is missing (the build makes it: target issue_dat)";
   }
 };
 

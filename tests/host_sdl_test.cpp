@@ -447,7 +447,8 @@ void RealInputProgram(Pc& pc, const std::vector<std::string>&) {
 
 TEST(SdlHost, RealKeysAndClicksUnderX) {
   const char* on = std::getenv("ZV_XVFB_TEST");
-  if (!on || !*on) GTEST_SKIP() << "set ZV_XVFB_TEST=1 and run under xvfb-run with xdotool";
+  if (!on || !*on)
+    GTEST_SKIP() << "needs a real X server and xdotool: scripts/test.sh runs it under xvfb-run with ZV_XVFB_TEST=1";
   unsetenv("SDL_VIDEODRIVER");
   RealInput seen;
   gReal = &seen;

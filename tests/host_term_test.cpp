@@ -384,7 +384,7 @@ class TermHostInTmux : public testing::Test {
  protected:
   void SetUp() override {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-    if (Zv17b().empty()) GTEST_SKIP() << "zv17b is not built";
+    ASSERT_FALSE(Zv17b().empty()) << "zv17b is missing (the build makes it)";
     tmux_.emplace(run_.command);
     ASSERT_TRUE(Wait(run_.captions[0])) << tmux_->Capture();
   }
@@ -560,7 +560,7 @@ Frame CaptureToFrame(const std::vector<std::vector<CapturedCell>>& rows) {
 // the 256-colour screen is kept as <build>/screens/zv17b_term_256.png.
 TEST(TermHostInTmuxColours, EachModeReachesTheTerminal) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-  if (Zv17b().empty()) GTEST_SKIP() << "zv17b is not built";
+  ASSERT_FALSE(Zv17b().empty()) << "zv17b is missing (the build makes it)";
   struct Case {
     const char* env;
     char mode;  // what the capture's colours are written in
@@ -599,7 +599,7 @@ TEST(TermHostInTmuxColours, EachModeReachesTheTerminal) {
 
 TEST(TermHostInTmuxColours, TheColoursOptionOverridesTheEnvironment) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-  if (Zv17b().empty()) GTEST_SKIP() << "zv17b is not built";
+  ASSERT_FALSE(Zv17b().empty()) << "zv17b is missing (the build makes it)";
   const std::pair<const char*, char> cases[] = {{"16", '1'}, {"256", '8'}, {"truecolor", 'T'}};
   for (auto [option, mode] : cases) {
     SCOPED_TRACE(option);

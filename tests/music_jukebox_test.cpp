@@ -148,10 +148,10 @@ TEST(MusicJukebox, Labels) {
 TEST(MusicJukebox, Screenshot) {
   const std::filesystem::path archive = std::filesystem::path(ZV_BUILD_DIR) / "issue" / "ZV17.DAT";
   const std::filesystem::path screens = std::filesystem::path(ZV_BUILD_DIR) / "screens";
-  if (!std::filesystem::exists(archive)) GTEST_SKIP() << archive << " is not built (target issue_dat)";
+  ASSERT_TRUE(std::filesystem::exists(archive)) << archive << " is missing (the build makes it: target issue_dat)";
   auto listing = zvdat::ReadArchive(archive);
   for (std::string_view member : zv::kSongMembers)
-    if (listing.Find(member) == nullptr) GTEST_SKIP() << member << " is not in the built issue";
+    ASSERT_NE(listing.Find(member), nullptr) << member << " is not in the built issue";
   zvtest::TempDir dos;
   std::filesystem::copy_file(archive, dos / "ZV17.DAT");
   std::filesystem::create_directories(screens);

@@ -207,7 +207,7 @@ TEST(MusicSong, TheIssueSongs) {
 TEST(MusicSong, TheBuiltSongsSound) {
   const fs::path members = fs::path(ZV_BUILD_DIR) / "issue" / "members";
   const fs::path screens = fs::path(ZV_BUILD_DIR) / "screens";
-  if (!fs::exists(members / "KAKUKK2.AMD")) GTEST_SKIP() << "songs not built (target issue_songs)";
+  ASSERT_TRUE(fs::exists(members / "KAKUKK2.AMD")) << members << " holds no songs (the build makes them: target issue_dat)";
   fs::create_directories(screens);
   for (std::string_view member : zv::kSongMembers) {
     fs::path module = members / member;

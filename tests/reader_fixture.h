@@ -159,17 +159,34 @@ class ReaderRun : public ScreenProbe {
   zv::ProgramResult result;
 };
 
-// The menus as the menu screen lays them out.
-inline zv::MenuLayout Layout(uint8_t m) {
-  zv::Pc pc;
-  auto z = std::make_unique<zv::Zv17>(pc);
-  zv::BuildContentTable(z->content);
-  return zv::LayoutMenu(*z, m);
+// Where menu m of the content table stands on the screen: its slots as rows in slot
+// order (16 at most), each row 16 lines high, the list centred between the bars (row 1 at line
+// 72 + 8 x (16 - rows)), each bar reaching 4 pixels per caption character (75 at most) either
+// side of the middle.
+struct MenuRows {
+  int rows = 0;
+  std::array<int, 17> slots{};  // slots[r]: the slot on row r, 1..rows
+  int halfWidth = 0;
+  int RowTop(int r) const { return 72 + 8 * (16 - rows) + 16 * (r - 1); }
+};
+
+inline MenuRows Layout(uint8_t m) {
+  zv::ContentTable table;
+  zv::BuildContentTable(table);
+  MenuRows menu;
+  size_t longest = 0;
+  for (int s = 1; s <= zv::kSlots; ++s) {
+    if (table.slots[s].menu != m || menu.rows == 16) continue;
+    menu.slots[++menu.rows] = s;
+    longest = std::max(longest, table.slots[s].caption.size());
+  }
+  menu.halfWidth = 4 * static_cast<int>(std::min<size_t>(longest, 75));
+  return menu;
 }
 
 // The row of content slot `slot` in menu m (0: none).
 inline int RowOf(uint8_t m, int slot) {
-  zv::MenuLayout l = Layout(m);
+  MenuRows l = Layout(m);
   for (int r = 1; r <= l.rows; ++r)
     if (l.slots[r] == slot) return r;
   return 0;
@@ -188,9 +205,9 @@ inline void ExpectText(const ReaderRun& run, int x, int y, int length, uint8_t c
 // belong and nothing just outside them.
 inline int ShownMenu(const ReaderRun& run) {
   for (int m = 1; m <= zv::kMenus; ++m) {
-    zv::MenuLayout l = Layout(static_cast<uint8_t>(m));
+    MenuRows l = Layout(static_cast<uint8_t>(m));
     if (l.rows == 0) continue;
-    int left = 301 - l.w, right = 348 + l.w;
+    int left = 301 - l.halfWidth, right = 348 + l.halfWidth;
     int top = l.RowTop(1), bottom = l.RowTop(l.rows) + 15;
     if (run.Shown(left, top) == 231 && run.Shown(right, top) == 231 && run.Shown(left - 1, top) == 0 &&
         run.Shown(right + 1, top) == 0 && run.Shown(left, bottom) == 230 + l.rows && run.Shown(left, top - 1) == 0 &&
@@ -201,7 +218,7 @@ inline int ShownMenu(const ReaderRun& run) {
 }
 
 // Row r of a menu, in screen pixels, away from the caption's ink.
-inline std::pair<int, int> RowPoint(const zv::MenuLayout& l, int r) { return {304 - l.w, l.RowTop(r) + 8}; }
+inline std::pair<int, int> RowPoint(const MenuRows& l, int r) { return {304 - l.halfWidth, l.RowTop(r) + 8}; }
 
 // The rows (1-16) whose bar entries hold `colour` in the DAC.
 inline std::vector<int> RowsWithColour(const ReaderRun& run, std::array<uint8_t, 3> colour) {

@@ -18,14 +18,12 @@ using zvtest::ExpectText;
 using zvtest::ReaderRun;
 using zvtest::RowOf;
 
-std::array<uint8_t, 3> Ordered(const zv::Config& c, const uint8_t* triple) {
-  return {zv::OrderedComponent(c, triple, 0), zv::OrderedComponent(c, triple, 1), zv::OrderedComponent(c, triple, 2)};
-}
-std::array<uint8_t, 3> Background(const zv::Config& c) { return Ordered(c, c.interfaceColours.data()); }
-std::array<uint8_t, 3> Highlight(const zv::Config& c) { return Ordered(c, c.interfaceColours.data() + 3); }
+using Rgb = std::array<uint8_t, 3>;
 
+// The menus' colours of a settings file written by nothing: background and highlight.
+constexpr Rgb kBackground{10, 0, 10}, kHighlight{40, 0, 25};
 
-std::string Click(const zv::MenuLayout& l, int row) {
+std::string Click(const zvtest::MenuRows& l, int row) {
   auto [x, y] = zvtest::RowPoint(l, row);
   return "click left " + std::to_string(x) + " " + std::to_string(y) + "\nwait 50\n";
 }
@@ -57,37 +55,34 @@ TEST(ReaderMenu, KeysMoveTheHighlightAndWrap) {
       {down + "key a\nkey 5\nkey Space\n", 2},
   };
   ReaderIssue issue;
-  zv::Config defaults;
   for (const auto& [keys, row] : cases) {
     ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + keys + "wait 100\n");
     EXPECT_EQ(zvtest::ShownMenu(run), 1) << keys;
-    EXPECT_EQ(zvtest::RowsWithColour(run, Highlight(defaults)), std::vector<int>{row}) << keys;
-    EXPECT_EQ(zvtest::RowsWithColour(run, Background(defaults)).size(), 15u) << keys;
+    EXPECT_EQ(zvtest::RowsWithColour(run, kHighlight), std::vector<int>{row}) << keys;
+    EXPECT_EQ(zvtest::RowsWithColour(run, kBackground).size(), 15u) << keys;
     EXPECT_FALSE(run.Exited()) << keys;
   }
 }
 
 TEST(ReaderMenu, FirstClickMovesTheHighlightSecondClickChooses) {
   ReaderIssue issue;
-  zv::Config defaults;
-  const zv::MenuLayout menu1 = zvtest::Layout(1);
+  const zvtest::MenuRows menu1 = zvtest::Layout(1);
   const int demoscene = RowOf(1, 3);  // slot 3 leads to menu 2
   ASSERT_NE(demoscene, 1);
   {
     ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + Click(menu1, demoscene));
     EXPECT_EQ(zvtest::ShownMenu(run), 1);
-    EXPECT_EQ(zvtest::RowsWithColour(run, Highlight(defaults)), std::vector<int>{demoscene});
+    EXPECT_EQ(zvtest::RowsWithColour(run, kHighlight), std::vector<int>{demoscene});
   }
   {
     ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + Click(menu1, demoscene) + Click(menu1, demoscene));
     EXPECT_EQ(zvtest::ShownMenu(run), 2);
-    EXPECT_EQ(zvtest::RowsWithColour(run, Highlight(defaults)), std::vector<int>{1});
+    EXPECT_EQ(zvtest::RowsWithColour(run, kHighlight), std::vector<int>{1});
   }
 }
 
 TEST(ReaderMenu, EscapeBackButtonAndRightButtonGoToTheParent) {
   ReaderIssue issue;
-  zv::Config defaults;
   const std::string toMenu2 = std::string(zvtest::kToMenu) + Choose(1, 3);
   const std::string toMenu5 = toMenu2 + Choose(2, 9);  // target " 5"
   struct Case {
@@ -108,7 +103,7 @@ TEST(ReaderMenu, EscapeBackButtonAndRightButtonGoToTheParent) {
     ReaderRun run(issue.Options(), c.script);
     EXPECT_FALSE(run.Exited()) << c.script;
     EXPECT_EQ(zvtest::ShownMenu(run), c.menu) << c.script;
-    EXPECT_EQ(zvtest::RowsWithColour(run, Highlight(defaults)), std::vector<int>{c.row}) << c.script;
+    EXPECT_EQ(zvtest::RowsWithColour(run, kHighlight), std::vector<int>{c.row}) << c.script;
   }
   // Menu 5 -> 2 -> 1 -> the closing screen.
   ReaderRun run(issue.Options(), toMenu5 + "key Esc\nwait 100\nkey Esc\nwait 100\nkey Esc\n" + kLeaveClosingScreen);
@@ -117,28 +112,40 @@ TEST(ReaderMenu, EscapeBackButtonAndRightButtonGoToTheParent) {
 }
 
 TEST(ReaderMenu, PaletteGoesThroughTheChannelOrder) {
-  const std::array<uint8_t, 3> orders[] = {{1, 2, 3}, {3, 2, 1}, {1, 1, 1}, {2, 3, 1}};
-  for (auto order : orders) {
+  // Stored triples: background 1 2 3, highlight 4 5 6, text 21 22 23 and 31 32 33, and entry 10
+  // of the test's working palette 10 30 6; each shown with its components in the channel order.
+  struct Case {
+    Rgb order, background, highlight, text, emphasis, entry10;
+  };
+  const Case cases[] = {
+      {{1, 2, 3}, {1, 2, 3}, {4, 5, 6}, {21, 22, 23}, {31, 32, 33}, {10, 30, 6}},
+      {{3, 2, 1}, {3, 2, 1}, {6, 5, 4}, {23, 22, 21}, {33, 32, 31}, {6, 30, 10}},
+      {{1, 1, 1}, {1, 1, 1}, {4, 4, 4}, {21, 21, 21}, {31, 31, 31}, {10, 10, 10}},
+      {{2, 3, 1}, {2, 3, 1}, {5, 6, 4}, {22, 23, 21}, {32, 33, 31}, {30, 6, 10}},
+  };
+  for (const Case& c : cases) {
     ReaderIssue issue;
-    zv::Config c;
-    c.channelOrder = order;
-    c.interfaceColours = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    c.textColours = {21, 22, 23, 31, 32, 33};
-    issue.WriteConfig(c);
+    zv::Config config;
+    config.channelOrder = c.order;
+    config.interfaceColours = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    config.textColours = {21, 22, 23, 31, 32, 33};
+    issue.WriteConfig(config);
     ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + "key Down\nwait 100\n");
-    const std::string name = std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]);
+    const std::string name = std::to_string(c.order[0]) + std::to_string(c.order[1]) + std::to_string(c.order[2]);
     ASSERT_EQ(zvtest::ShownMenu(run), 1) << name;
-    EXPECT_EQ(run.Dac(0), Background(c)) << name;
-    for (int r = 1; r <= 16; ++r) EXPECT_EQ(run.Dac(230 + r), r == 2 ? Highlight(c) : Background(c)) << name << r;
-    EXPECT_EQ(run.Dac(254), Ordered(c, c.textColours.data())) << name;
-    EXPECT_EQ(run.Dac(255), Ordered(c, c.textColours.data() + 3)) << name;
-    const uint8_t stored10[3] = {10, 30, 6};  // entry 10 of the test's working palette
-    EXPECT_EQ(run.Dac(10), Ordered(c, stored10)) << name;
+    EXPECT_EQ(run.Dac(0), c.background) << name;
+    for (int r = 1; r <= 16; ++r) EXPECT_EQ(run.Dac(230 + r), r == 2 ? c.highlight : c.background) << name << r;
+    EXPECT_EQ(run.Dac(254), c.text) << name;
+    EXPECT_EQ(run.Dac(255), c.emphasis) << name;
+    EXPECT_EQ(run.Dac(10), c.entry10) << name;
   }
-  // 3, 2, 1 exchanges red and blue.
+  // 3, 2, 1 exchanges red and blue of the default highlight.
+  ReaderIssue issue;
   zv::Config swapped;
   swapped.channelOrder = {3, 2, 1};
-  EXPECT_EQ(Highlight(swapped), (std::array<uint8_t, 3>{25, 0, 40}));
+  issue.WriteConfig(swapped);
+  ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + "wait 100\n");
+  EXPECT_EQ(run.Dac(231), (Rgb{25, 0, 40}));
 }
 
 // The toolbar button images drawn at each button's place: button b shows image `image`.
@@ -248,7 +255,6 @@ TEST(ReaderHelp, ScreenTextsButtonsAndToolbar) {
 
 TEST(ReaderHelp, LeftByEscapeBackButtonOrRightClickAbove) {
   ReaderIssue issue;
-  zv::Config defaults;
   const std::string open = std::string(zvtest::kToMenu) + "key Down\nwait 50\n" + kOpenHelp;
   const std::pair<const char*, bool> cases[] = {
       {"key Esc\n", true},
@@ -264,7 +270,7 @@ TEST(ReaderHelp, LeftByEscapeBackButtonOrRightClickAbove) {
     EXPECT_EQ(HelpShown(run), !leaves) << action;
     if (!leaves) continue;
     EXPECT_EQ(zvtest::ShownMenu(run), 1) << action;
-    EXPECT_EQ(zvtest::RowsWithColour(run, Highlight(defaults)), std::vector<int>{2}) << action;
+    EXPECT_EQ(zvtest::RowsWithColour(run, kHighlight), std::vector<int>{2}) << action;
     // Neither page keeps the help screen's headings.
     for (int page = 0; page < 2; ++page) {
       EXPECT_NE(run.OnPage(page, 8, 48), 254) << action << page;

@@ -13,6 +13,7 @@
 #include "reader/menu_screen.h"
 #include "reader/zv17.h"
 #include "reader/zv17_state.h"
+#include "reader_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -37,7 +38,7 @@ int Red(uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
 int Blue(uint32_t p) { return static_cast<int>(p & 0xFF); }
 
 TEST(ReaderScreens, SampleIssueScreenshots) {
-  if (!std::filesystem::exists(kArchive)) GTEST_SKIP() << kArchive << " is not built (target issue_dat)";
+  ASSERT_TRUE(std::filesystem::exists(kArchive)) << kArchive << " is missing (the build makes it: target issue_dat)";
   ASSERT_TRUE(std::filesystem::exists(kScript));
   zvtest::TempDir dos;
   std::filesystem::copy_file(kArchive, dos / "ZV17.DAT");
@@ -86,10 +87,7 @@ TEST(ReaderScreens, SampleIssueScreenshots) {
   // Bookmark 3 reached the settings file: the first article of menu 8, from its first line.
   std::vector<uint8_t> cfg = zvtest::ReadBytes(dos / "ZV17.CFG");
   ASSERT_EQ(cfg.size(), 75u);
-  zv::Pc pc;
-  auto z = std::make_unique<zv::Zv17>(pc);
-  zv::BuildContentTable(z->content);
-  const zv::MenuLayout menu8 = zv::LayoutMenu(*z, 8);
+  const zvtest::MenuRows menu8 = zvtest::Layout(8);
   EXPECT_EQ(cfg[35], menu8.slots[1]);
   EXPECT_EQ(cfg[36], 1);
 }

@@ -25,10 +25,10 @@ uint64_t Distance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
 TEST(Recording, AJukeboxSongRecordedInAHeadlessRun) {
   const std::filesystem::path build = ZV_BUILD_DIR;
   const std::filesystem::path archive = build / "issue" / "ZV17.DAT";
-  if (!std::filesystem::exists(archive)) GTEST_SKIP() << archive << " is not built";
+  ASSERT_TRUE(std::filesystem::exists(archive)) << archive << " is missing (the build makes it: target issue_dat)";
   auto listing = zvdat::ReadArchive(archive);
   const auto* member = listing.Find(zv::kSongMembers[2]);
-  if (!member) GTEST_SKIP() << "song 3 is not in the built issue";
+  ASSERT_NE(member, nullptr) << "song 3 is not in the built issue";
 
   zvtest::TempDir dir;
   std::filesystem::create_directories(dir / "dos");

@@ -74,7 +74,7 @@ class SampleIssueBook : public ::testing::Test {
     delete archive;
   }
   void SetUp() override {
-    if (!archive) GTEST_SKIP() << kArchive << " is not built (target issue_dat)";
+    ASSERT_NE(archive, nullptr) << kArchive << " is missing (the build makes it: target issue_dat)";
     zv::BuildContentTable(table);
   }
   static inline zvdat::ArchiveListing* archive = nullptr;

@@ -105,7 +105,7 @@ class SampleIssueReaders : public ::testing::Test {
   // as the article holds them, and its picture whole on its lines.
   void ExpectPicturePages(const char* scriptName, const std::vector<PicturePage>& pages);
   void SetUp() override {
-    if (!std::filesystem::exists(kArchive)) GTEST_SKIP() << kArchive << " is not built (target issue_dat)";
+    ASSERT_TRUE(std::filesystem::exists(kArchive)) << kArchive << " is missing (the build makes it: target issue_dat)";
     archive = zvdat::ReadArchive(kArchive);
     zv::BuildContentTable(table);
     std::filesystem::copy_file(kArchive, dos / "ZV17.DAT");

@@ -16,7 +16,7 @@ const std::filesystem::path kArchive = std::filesystem::path(ZV_BUILD_DIR) / "is
 class SampleIssue : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kArchive)) GTEST_SKIP() << kArchive << " is not built (target issue_dat)";
+    ASSERT_TRUE(std::filesystem::exists(kArchive)) << kArchive << " is missing (the build makes it: target issue_dat)";
     archive = zvdat::ReadArchive(kArchive);
     zv::BuildContentTable(table);
   }

@@ -40,7 +40,7 @@ int Differences(const zv::Frame& a, const zv::Frame& b, int x0, int y0, int x1, 
 }
 
 TEST(TextReaderScreens, SampleIssueScreenshots) {
-  if (!std::filesystem::exists(kArchive)) GTEST_SKIP() << kArchive << " is not built (target issue_dat)";
+  ASSERT_TRUE(std::filesystem::exists(kArchive)) << kArchive << " is missing (the build makes it: target issue_dat)";
   std::filesystem::create_directories(kScreens);
   struct Run {
     const char* script;

@@ -124,10 +124,10 @@ std::string Tool() { return std::string(ZV_BUILD_DIR) + "/tools/zvdat/zvdat"; }
 // zvdat vgm on one of the issue's songs names it as the jukebox does; zvdat opl plays the file.
 TEST(Vgm, ZvdatVgmOfAnIssueSongAndZvdatOplOfTheFile) {
   const std::filesystem::path archive = std::filesystem::path(ZV_BUILD_DIR) / "issue" / "ZV17.DAT";
-  if (!std::filesystem::exists(archive)) GTEST_SKIP() << archive << " is not built";
+  ASSERT_TRUE(std::filesystem::exists(archive)) << archive << " is missing (the build makes it: target issue_dat)";
   auto listing = ReadArchive(archive);
   const auto* member = listing.Find("DANGERM.AMD");
-  if (!member) GTEST_SKIP() << "no DANGERM.AMD in the built issue";
+  ASSERT_NE(member, nullptr) << "no DANGERM.AMD in the built issue";
   zvtest::TempDir dir;
   zvtest::WriteBytes(dir / "DANGERM.AMD", listing.MemberBytes(*member));
   std::string run = Tool() + " vgm '" + (dir / "DANGERM.AMD").string() + "' 5 '" + (dir / "d.vgm").string() + "' >/dev/null";

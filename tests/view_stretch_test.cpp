@@ -149,7 +149,7 @@ TEST(SharpStretch, TheWindowRedrawsOnlyTheRowsAChangeReaches) {
 // straddle no edge hold only the picture's own colours.
 TEST(SharpStretch, TheTwoTimesWindowOfBothReaders) {
   const std::filesystem::path build = ZV_BUILD_DIR, archive = build / "issue" / "ZV17.DAT";
-  if (!std::filesystem::exists(archive)) GTEST_SKIP() << "the sample issue is not built";
+  ASSERT_TRUE(std::filesystem::exists(archive)) << archive << " is missing (the build makes it: target issue_dat)";
   std::filesystem::create_directories(build / "screens");
   struct Run {
     ProgramEntry entry;

@@ -122,7 +122,7 @@ TEST(IssueBuild, AnArticleOfTheTableComesBackAsTheReadersShowIt) {
   zv::ContentTable table;
   zv::BuildContentTable(table);
   std::string member = table.slots[1].target.str();
-  if (member.empty()) GTEST_SKIP() << "slot 1 has no article yet";
+  ASSERT_FALSE(member.empty()) << "slot 1 names no article";
   zvtest::TempDir issue;
   std::filesystem::create_directories(issue / "articles");
   std::string source = "Kedves Olvasó! Ez a szám tele van ékezettel: árvíztűrő tükörfúrógép, ŐŰ.\n\n  kept\n";
