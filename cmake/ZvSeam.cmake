@@ -7,8 +7,8 @@
 # 2. At configure time no program library may link a host library (SDL2, libpng, ncurses) or a
 #    host or toolkit target, directly or through its dependencies.
 
-set(zv_program_dirs archive content gfx reader music textreader)
-set(zv_program_libraries zv_archive zv_content zv_gfx zv_reader zv_music zv_textreader)
+set(zv_program_dirs rtl archive content gfx reader music textreader)
+set(zv_program_libraries zv_rtl zv_archive zv_content zv_gfx zv_reader zv_music zv_textreader)
 
 set(zv_seam_sources "")
 foreach(dir IN LISTS zv_program_dirs)

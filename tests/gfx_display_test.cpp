@@ -8,6 +8,7 @@
 
 #include "gfx/display.h"
 #include "pc/pc.h"
+#include "rtl/palette.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST(VesaSetMode, ResetsPageAndBankAndClearsOnlyWhenAsked) {
 TEST(Display, PaletteEntriesDisplayStartAndRetrace) {
   zv::Display display;
   auto pc = GraphicsPc(64, display);
-  zv::SetDacEntry(*pc, display, 200, 63, 1, 32);
+  zv::SetDacEntry(*pc, 200, 63, 1, 32);
   EXPECT_EQ(pc->video.Dac()[600], 63);
   EXPECT_EQ(pc->video.Dac()[601], 1);
   EXPECT_EQ(pc->video.Dac()[602], 32);

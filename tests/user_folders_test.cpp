@@ -7,6 +7,7 @@
 
 #include "host/host_prefs.h"
 #include "pc/dos.h"
+#include "rtl/dos_file.h"
 #include "test_support.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::string ReadAll(Dos& dos, const char* name) {
   Dos::Handle h;
   if (dos.Open(name, Dos::Access::Read, h) != zv::doserr::kOk) return "<none>";
   char buf[64];
-  uint32_t got = dos.ReadUpTo(h, buf, sizeof buf);
+  uint32_t got = zv::ReadUpTo(dos, h, buf, sizeof buf);
   dos.Close(h);
   return std::string(buf, got);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc/pc.h"
+#include "rtl/dos_file.h"
 
 namespace zv {
 
@@ -14,7 +15,7 @@ ArchiveStatus OpenArchive(Pc& pc, Archive& archive) {
   pc.dos.Size(file, archive.fileSize);
 
   uint8_t header[kArchiveHeaderSize] = {};
-  uint32_t got = pc.dos.ReadUpTo(file, header, kArchiveHeaderSize);
+  uint32_t got = ReadUpTo(pc.dos, file, header, kArchiveHeaderSize);
   if (got < kArchiveMagic.size() || !std::equal(kArchiveMagic.begin(), kArchiveMagic.end(), header)) {
     pc.dos.Close(file);
     return ArchiveStatus::BadMagic;
@@ -24,7 +25,7 @@ ArchiveStatus OpenArchive(Pc& pc, Archive& archive) {
 
   int entries = std::clamp<int>(archive.entryCount, 0, kMaxArchiveEntries);
   uint8_t raw[kArchiveEntrySize * kMaxArchiveEntries] = {};
-  pc.dos.ReadUpTo(file, raw, static_cast<uint32_t>(kArchiveEntrySize * entries));
+  ReadUpTo(pc.dos, file, raw, static_cast<uint32_t>(kArchiveEntrySize * entries));
   pc.dos.Close(file);
 
   auto i32 = [](const uint8_t* p) {

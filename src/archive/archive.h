@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "pc/dos.h"
-#include "pc/short_string.h"
+#include "rtl/short_string.h"
 
 namespace zv {
 

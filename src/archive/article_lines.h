@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "archive/archive.h"
-#include "pc/short_string.h"
+#include "rtl/short_string.h"
 
 namespace zv {
 

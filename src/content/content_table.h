@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "pc/short_string.h"
+#include "rtl/short_string.h"
 
 namespace zv {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pc/short_string.h"
+#include "rtl/short_string.h"
 
 namespace zv {
 

@@ -140,13 +140,4 @@ uint16_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   return static_cast<uint16_t>((x2 - x1 + 1) * (y2 - y1 + 1) + kImageHeaderBytes);
 }
 
-void SetDacEntry(Pc& pc, Display&, uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-  pc.Out(port::kDacWriteIndex, index);
-  pc.Cli();
-  pc.Out(port::kDacData, red);
-  pc.Out(port::kDacData, green);
-  pc.Out(port::kDacData, blue);
-  pc.Sti();
-}
-
 }  // namespace zv

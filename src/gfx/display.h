@@ -59,7 +59,5 @@ uint16_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 inline uint16_t ImageSize(Pc&, Display&, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   return ImageSize(x1, y1, x2, y2);
 }
-// One palette entry, 6-bit components.
-void SetDacEntry(Pc& pc, Display& display, uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 
 }  // namespace zv

@@ -7,9 +7,10 @@
 
 #include "archive/archive.h"
 #include "gfx/fatal.h"
-#include "gfx/keys.h"
 #include "gfx/mouse.h"
 #include "pc/pc.h"
+#include "rtl/keys.h"
+#include "rtl/palette.h"
 
 namespace zv {
 
@@ -20,8 +21,8 @@ constexpr int kHeaderBytes = 128;
 constexpr int kMaxRow = 640;
 constexpr int kPaletteBytes = 768;
 
-void BlackPalette(Pc& pc, Display& display) {
-  for (int i = 0; i < 256; ++i) SetDacEntry(pc, display, static_cast<uint8_t>(i), 0, 0, 0);
+void BlackPalette(Pc& pc) {
+  for (int i = 0; i < 256; ++i) SetDacEntry(pc, static_cast<uint8_t>(i), 0, 0, 0);
 }
 
 int ScreenRows(uint8_t mode) { return mode == picture_mode::kVga320x200 ? 200 : mode == picture_mode::kVbe640x400 ? 400 : 480; }
@@ -147,7 +148,7 @@ void ShowPicture(Pc& pc, Display& display, const Archive& archive, const Mouse& 
       d.H = ymax + 1;
       d.mode = PictureModeFor(d.W, d.H);
       SetPictureMode(pc, display, d.mode, pictureMode, shutdown);
-      BlackPalette(pc, display);
+      BlackPalette(pc);
       d.X0 = PictureX0(d.mode, d.W);
       pos = std::min<uint32_t>(got, kHeaderBytes);
     }
@@ -173,7 +174,7 @@ void ShowPicture(Pc& pc, Display& display, const Archive& archive, const Mouse& 
       }
     WaitRetrace(pc, display);
     for (int i = 0; i < 256; ++i)
-      SetDacEntry(pc, display, static_cast<uint8_t>(i), palette[3 * i] / 4, palette[3 * i + 1] / 4, palette[3 * i + 2] / 4);
+      SetDacEntry(pc, static_cast<uint8_t>(i), palette[3 * i] / 4, palette[3 * i + 1] / 4, palette[3 * i + 2] / 4);
   }
 
   while (!pc.keyboard.KeyPressed() && !(mouse.MousePresent && LeftButton(pc))) {
@@ -185,7 +186,7 @@ void ShowPicture(Pc& pc, Display& display, const Archive& archive, const Mouse& 
   }
 
   WaitRetrace(pc, display);
-  BlackPalette(pc, display);
+  BlackPalette(pc);
   WaitRetrace(pc, display);
 }
 

@@ -131,17 +131,6 @@ int Dos::Read(Handle handle, void* buffer, uint32_t count, uint32_t& read) {
   return doserr::kOk;
 }
 
-uint32_t Dos::ReadUpTo(Handle handle, void* buffer, uint32_t count) {
-  auto* p = static_cast<uint8_t*>(buffer);
-  uint32_t total = 0;
-  while (total < count) {
-    uint32_t got = 0;
-    if (Read(handle, p + total, count - total, got) != doserr::kOk || got == 0) break;
-    total += got;
-  }
-  return total;
-}
-
 int Dos::Write(Handle handle, const void* buffer, uint32_t count, uint32_t& written) {
   written = 0;
   if (handle == kStdOut || handle == kStdErr) {

@@ -48,9 +48,6 @@ class Dos {
   int Open(std::string_view name, Access access, Handle& handle);
   int Create(std::string_view name, Handle& handle);  // creates or truncates
   int Read(Handle handle, void* buffer, uint32_t count, uint32_t& read);
-  // Reads until `count` bytes are there, the file ends or a read fails (a read may return fewer
-  // bytes than asked before the end); returns how many arrived.
-  uint32_t ReadUpTo(Handle handle, void* buffer, uint32_t count);
   int Write(Handle handle, const void* buffer, uint32_t count, uint32_t& written);
   int Seek(Handle handle, uint32_t position);
   int Size(Handle handle, uint32_t& size);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "gfx/keys.h"
 #include "gfx/mouse.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
@@ -10,6 +9,7 @@
 #include "reader/help_screen.h"
 #include "reader/menu_screen.h"
 #include "reader/zv17_state.h"
+#include "rtl/keys.h"
 
 namespace zv {
 

@@ -6,6 +6,8 @@
 #include "gfx/display.h"
 #include "pc/pc.h"
 #include "reader/fatal_exit.h"
+#include "rtl/dos_file.h"
+#include "rtl/palette.h"
 
 namespace zv {
 
@@ -51,14 +53,7 @@ bool ReadConfig(Pc& pc, Config& config) {
   Dos::Handle file = 0;
   if (pc.dos.Open(kConfigFileName, Dos::Access::Read, file) != doserr::kOk) return false;
   std::array<uint8_t, kConfigBytes> bytes{};
-  uint32_t total = 0;
-  while (total < bytes.size()) {
-    uint32_t got = 0;
-    if (pc.dos.Read(file, bytes.data() + total, static_cast<uint32_t>(bytes.size()) - total, got) != doserr::kOk ||
-        got == 0)
-      break;
-    total += got;
-  }
+  uint32_t total = ReadUpTo(pc.dos, file, bytes.data(), static_cast<uint32_t>(bytes.size()));
   pc.dos.Close(file);
   Decode(bytes.data(), total, config);
   if (config.charsetNumber >= kCharsets) {
@@ -89,8 +84,8 @@ uint8_t OrderedComponent(const Config& config, const uint8_t* triple, int channe
   return std::min<uint8_t>(triple[k - 1], 63);
 }
 
-void SetStoredColour(Pc& pc, Display& display, const Config& config, uint8_t entry, const uint8_t* triple) {
-  SetDacEntry(pc, display, entry, OrderedComponent(config, triple, 0), OrderedComponent(config, triple, 1),
+void SetStoredColour(Pc& pc, Display&, const Config& config, uint8_t entry, const uint8_t* triple) {
+  SetDacEntry(pc, entry, OrderedComponent(config, triple, 0), OrderedComponent(config, triple, 1),
               OrderedComponent(config, triple, 2));
 }
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "gfx/keys.h"
 #include "gfx/mouse.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 #include "reader/memory_guard.h"
 #include "reader/startup.h"
 #include "reader/zv17_state.h"
+#include "rtl/keys.h"
 
 namespace zv {
 

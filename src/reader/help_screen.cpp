@@ -1,12 +1,12 @@
 #include "reader/help_screen.h"
 
-#include "gfx/keys.h"
 #include "gfx/mouse.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 #include "reader/memory_guard.h"
 #include "reader/menu_screen.h"
 #include "reader/zv17_state.h"
+#include "rtl/keys.h"
 
 namespace zv {
 

@@ -9,6 +9,7 @@
 #include "reader/memory_guard.h"
 #include "reader/startup.h"
 #include "reader/zv17_state.h"
+#include "rtl/palette.h"
 
 namespace zv {
 
@@ -23,7 +24,7 @@ uint32_t StripBytes(int width, int rows) { return static_cast<uint32_t>(width * 
 void WritePictureBand(Zv17& z) {
   for (int e = kPictureBandFirst; e < kPictureBandFirst + kPictureBandColours; ++e) {
     const uint8_t* c = z.workingPalette.data() + 3 * e;
-    SetDacEntry(z.pc, z.display, static_cast<uint8_t>(e), std::min<uint8_t>(c[0], 63), std::min<uint8_t>(c[1], 63),
+    SetDacEntry(z.pc, static_cast<uint8_t>(e), std::min<uint8_t>(c[0], 63), std::min<uint8_t>(c[1], 63),
                 std::min<uint8_t>(c[2], 63));
   }
 }

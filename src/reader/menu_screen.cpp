@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gfx/keys.h"
 #include "gfx/mouse.h"
 #include "pc/pc.h"
 #include "reader/article_hooks.h"
@@ -11,6 +10,7 @@
 #include "reader/help_screen.h"
 #include "reader/music_hooks.h"
 #include "reader/zv17_state.h"
+#include "rtl/keys.h"
 
 namespace zv {
 
@@ -166,18 +166,17 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
       if (key == 0) {
         uint8_t scan = NextKey(pc);
         key = kNoKey;
-        if (scan >= 104 && scan <= 113) {
-          int n = scan - 103;
+        if (int n = FunctionKeyNumber(scan, key::kScanAltF1)) {
           if (CanRecall(z, n)) {
             RecallBookmark(z, n, sel, m);
             key = kRebuild;
           }
         } else {
           int row = sel;
-          if (scan == 72) row = sel - 1;
-          if (scan == 80) row = sel + 1;
-          if (scan == 71 || scan == 73) row = 1;
-          if (scan == 79 || scan == 81) row = layout.rows;
+          if (scan == key::kScanUp) row = sel - 1;
+          if (scan == key::kScanDown) row = sel + 1;
+          if (scan == key::kScanHome || scan == key::kScanPgUp) row = 1;
+          if (scan == key::kScanEnd || scan == key::kScanPgDn) row = layout.rows;
           if (row < 1) row = layout.rows;
           if (row > layout.rows) row = 1;
           MoveHighlight(z, sel, row);

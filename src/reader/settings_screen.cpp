@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "gfx/keys.h"
 #include "gfx/mouse.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
@@ -14,6 +13,7 @@
 #include "reader/menu_screen.h"
 #include "reader/startup.h"
 #include "reader/zv17_state.h"
+#include "rtl/keys.h"
 
 namespace zv {
 

@@ -13,6 +13,8 @@
 #include "reader/memory_guard.h"
 #include "reader/music_hooks.h"
 #include "reader/zv17_state.h"
+#include "rtl/dos_file.h"
+#include "rtl/palette.h"
 
 namespace zv {
 
@@ -40,7 +42,7 @@ void PutBar(Zv17& z, Dos::Handle file, uint16_t bytes, int16_t y, uint32_t& rema
 }
 
 void BlackDac(Zv17& z) {
-  for (int i = 0; i < 256; ++i) SetDacEntry(z.pc, z.display, static_cast<uint8_t>(i), 0, 0, 0);
+  for (int i = 0; i < 256; ++i) SetDacEntry(z.pc, static_cast<uint8_t>(i), 0, 0, 0);
 }
 
 void LoadInterface(Zv17& z) {
@@ -97,16 +99,11 @@ int RequireMember(Zv17& z, Dos::Handle& file, std::string_view name) {
 
 void ReadMemberBytes(Zv17& z, Dos::Handle file, uint8_t* buffer, uint32_t count, uint32_t& remaining) {
   uint32_t want = std::min(count, remaining);
-  uint32_t total = 0;
-  while (total < want) {
-    uint32_t got = 0;
-    int error = z.pc.dos.Read(file, buffer + total, want - total, got);
-    if (error != doserr::kOk) {
-      z.pc.dos.Close(file);
-      EndOnIoError(z.pc, z.shutdown, error);
-    }
-    if (got == 0) break;
-    total += got;
+  int error = doserr::kOk;
+  uint32_t total = ReadUpTo(z.pc.dos, file, buffer, want, error);
+  if (error != doserr::kOk) {
+    z.pc.dos.Close(file);
+    EndOnIoError(z.pc, z.shutdown, error);
   }
   std::memset(buffer + total, 0, count - total);
   remaining -= total;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "gfx/keys.h"
 #include "gfx/mouse.h"
 #include "gfx/pcx_picture.h"
 #include "pc/pc.h"
@@ -18,6 +17,7 @@
 #include "reader/menu_screen.h"
 #include "reader/startup.h"
 #include "reader/zv17_state.h"
+#include "rtl/keys.h"
 
 namespace zv {
 
@@ -181,8 +181,7 @@ void ExtendedKey(Zv17& z, Viewer& v, uint8_t scan) {
     case key::kScanPgDn:
     case key::kScanRight: MoveTo(z, v, top + 15); break;
     default:
-      if (scan >= key::kScanCtrlF1 && scan <= key::kScanCtrlF1 + 9)
-        SetBookmark(z.config.bookmarks, scan - 93, v.slot, v.topLine);
+      if (int n = FunctionKeyNumber(scan, key::kScanCtrlF1)) SetBookmark(z.config.bookmarks, n, v.slot, v.topLine);
       break;
   }
 }

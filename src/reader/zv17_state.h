@@ -14,6 +14,7 @@
 #include "reader/config.h"
 #include "reader/inline_picture.h"
 #include "reader/toolbar.h"
+#include "rtl/random.h"
 
 namespace zv {
 
@@ -24,15 +25,6 @@ inline constexpr uint16_t kSmallButtonBytes = 33 * 33 + kImageHeaderBytes;  // 1
 inline constexpr uint16_t kWideButtonBytes = 67 * 33 + kImageHeaderBytes;   // 2,215
 inline constexpr uint16_t kStatusBackgroundBytes = 208 * 16 + kImageHeaderBytes;
 inline constexpr int kRadioBytes = 27 * 27 + kImageHeaderBytes;  // 733
-
-// Borland's generator: what Randomize and Random(n) give.
-struct RandomGenerator {
-  uint32_t randSeed = 0;
-  uint16_t Random(uint16_t range) {
-    randSeed = randSeed * 134775813u + 1u;
-    return static_cast<uint16_t>((static_cast<uint64_t>(randSeed) * range) >> 32);
-  }
-};
 
 struct Zv17 {
   explicit Zv17(Pc& p) : pc(p) {}

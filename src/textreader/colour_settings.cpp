@@ -3,6 +3,7 @@
 
 #include "pc/pc.h"
 #include "pc/zoz2.h"
+#include "rtl/keys.h"
 #include "textreader/text_reader.h"
 #include "textreader/text_screen.h"
 
@@ -12,7 +13,7 @@ using zv::operator""_z;
 
 namespace {
 
-constexpr int kNoKey = 254;
+constexpr int kExtended = 256;  // an extended key: 256 + its scan code
 
 struct Input {
   int key = kNoKey;  // ASCII, or 256 + scan code
@@ -26,7 +27,7 @@ Input Poll(TextReader& r) {
   bool mouse = r.mousePresent && r.adapterKind == 1;
   if (!mouse || r.pc.keyboard.KeyPressed()) {
     int k = r.pc.keyboard.ReadKey();
-    in.key = k == 0 ? 256 + r.pc.keyboard.ReadKey() : k;
+    in.key = k == 0 ? kExtended + r.pc.keyboard.ReadKey() : k;
     return in;
   }
   MouseState m = PollMouse(r);
@@ -102,10 +103,10 @@ int RunList(TextReader& r, int firstRow, int count, int& sel) {
   while (true) {
     Input in = Poll(r);
     int old = sel;
-    if (in.key == 256 + 71) sel = 1;
-    else if (in.key == 256 + 79) sel = count;
-    else if (in.key == 256 + 72) sel = sel == 1 ? count : sel - 1;
-    else if (in.key == 256 + 80) sel = sel == count ? 1 : sel + 1;
+    if (in.key == kExtended + key::kScanHome) sel = 1;
+    else if (in.key == kExtended + key::kScanEnd) sel = count;
+    else if (in.key == kExtended + key::kScanUp) sel = sel == 1 ? count : sel - 1;
+    else if (in.key == kExtended + key::kScanDown) sel = sel == count ? 1 : sel + 1;
     else if (in.key == 13) return sel;
     else if (in.key == 27 || in.right) {
       Mark(r, firstRow + sel - 1);
@@ -129,10 +130,10 @@ int PickCharacter(TextReader& r) {
   while (true) {
     Input in = Poll(r);
     int x = code % 32, y = code / 32, old = code;
-    if (in.key == 256 + 75) x = (x + 31) % 32;
-    else if (in.key == 256 + 77) x = (x + 1) % 32;
-    else if (in.key == 256 + 72) y = (y + 7) % 8;
-    else if (in.key == 256 + 80) y = (y + 1) % 8;
+    if (in.key == kExtended + key::kScanLeft) x = (x + 31) % 32;
+    else if (in.key == kExtended + key::kScanRight) x = (x + 1) % 32;
+    else if (in.key == kExtended + key::kScanUp) y = (y + 7) % 8;
+    else if (in.key == kExtended + key::kScanDown) y = (y + 1) % 8;
     else if (in.key == 13) { mark(); return code; }
     else if (in.key == 27 || in.right) { mark(); return -1; }
     else if (in.left && in.column >= 15 && in.column <= 46 && in.row >= 5 && in.row <= 12) {
@@ -156,9 +157,9 @@ int PickColour(TextReader& r, bool background) {
   while (true) {
     Input in = Poll(r);
     int old = colour, column = colour / 8, row = colour % 8;
-    if (in.key == 256 + 72) row = (row + 7) % 8;
-    else if (in.key == 256 + 80) row = (row + 1) % 8;
-    else if (in.key == 256 + 75 || in.key == 256 + 77) column = background ? 0 : 1 - column;
+    if (in.key == kExtended + key::kScanUp) row = (row + 7) % 8;
+    else if (in.key == kExtended + key::kScanDown) row = (row + 1) % 8;
+    else if (in.key == kExtended + key::kScanLeft || in.key == kExtended + key::kScanRight) column = background ? 0 : 1 - column;
     else if (in.key == 13) { DrawSwatch(r, colour, false); return colour; }
     else if (in.key == 27 || in.right) { DrawSwatch(r, colour, false); return -1; }
     else if (in.left && in.column >= 16 && in.column <= 35 && in.row >= 14 && in.row <= 21) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "pc/pc.h"
+#include "rtl/keys.h"
 #include "textreader/text_reader.h"
 #include "textreader/text_screen.h"
 #include "textreader/text_viewer.h"
@@ -9,8 +10,6 @@
 namespace zv {
 
 namespace {
-
-constexpr int kNoKey = 254;
 
 // Opens the article of a bookmark slot and leaves the menu of its entry current.
 bool RecallBookmark(TextReader& r, int slot, int& menu, int& sel) {
@@ -46,7 +45,7 @@ int32_t RunMenu(TextReader& r, int menu) {
   mark();
   int key = kNoKey;
   while (key != 13 && key != 27) {
-    key = r.pc.keyboard.KeyPressed() ? r.pc.keyboard.ReadKey() : kNoKey;
+    key = NextKey(r.pc);
     if (r.mousePresent) {
       MouseState m = PollMouse(r);
       if (m.left && m.column >= g.left + 2 && m.column <= g.right - 2 && m.row >= g.top + 3 &&
@@ -63,17 +62,17 @@ int32_t RunMenu(TextReader& r, int menu) {
     }
     if (key == 0) {
       int scan = r.pc.keyboard.ReadKey();
-      if (scan == 71 || scan == 72 || scan == 79 || scan == 80) {
+      if (scan == key::kScanHome || scan == key::kScanUp || scan == key::kScanEnd || scan == key::kScanDown) {
         mark();
-        if (scan == 71) sel = 1;
-        else if (scan == 72) --sel;
-        else if (scan == 79) sel = g.count;
+        if (scan == key::kScanHome) sel = 1;
+        else if (scan == key::kScanUp) --sel;
+        else if (scan == key::kScanEnd) sel = g.count;
         else ++sel;
         if (sel < 1) sel = g.count;
         if (sel > g.count) sel = 1;
         mark();
-      } else if (scan >= 104 && scan <= 113) {
-        if (RecallBookmark(r, scan - 103, menu, sel)) {
+      } else if (int n = FunctionKeyNumber(static_cast<uint8_t>(scan), key::kScanAltF1)) {
+        if (RecallBookmark(r, n, menu, sel)) {
           g = MenuGeometryOf(r, menu);
           if (sel < 1 || sel > g.count) sel = 1;
           mark();

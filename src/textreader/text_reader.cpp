@@ -8,7 +8,8 @@
 namespace zv {
 
 int Random(TextReader& r, int n) {
-  // xorshift32: any uniform generator seeded from the clock will do.
+  // xorshift32: any uniform generator seeded from the clock will do. Not Borland's (rtl/random.h),
+  // whose numbers would change which title picture a given --seed shows.
   uint32_t x = r.randomState ? r.randomState : 0x9E3779B9u;
   x ^= x << 13;
   x ^= x >> 17;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/pc.h"
+#include "rtl/dos_file.h"
 #include "textreader/text_reader.h"
 
 namespace zv {
@@ -14,7 +15,7 @@ constexpr std::string_view kTextConfigTemp = "ZV17B.$$$";
 constexpr std::string_view kBookmarkTemp = "ZV17KJL.$$$";
 
 bool ReadExactly(Pc& pc, Dos::Handle file, uint8_t* buffer, uint32_t count) {
-  return pc.dos.ReadUpTo(file, buffer, count) == count;
+  return ReadUpTo(pc.dos, file, buffer, count) == count;
 }
 
 bool WriteExactly(Pc& pc, Dos::Handle file, const uint8_t* buffer, uint32_t count) {
@@ -43,7 +44,7 @@ bool ReadTextConfig(Pc& pc, TextSettings& s, bool& missing) {
     return false;
   }
   // A short file gives the bytes it has; the bytes it lacks leave their settings unchanged.
-  bool ok = pc.dos.ReadUpTo(file, s.attributeTable.data(), 262) == 262;
+  bool ok = ReadUpTo(pc.dos, file, s.attributeTable.data(), 262) == 262;
   for (uint8_t* field : {&s.monoMode, &s.highlightColour, &s.alignment, &s.backgroundStyle}) {
     uint8_t b;
     if (ReadExactly(pc, file, &b, 1)) *field = b; else ok = false;

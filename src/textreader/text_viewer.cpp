@@ -6,6 +6,7 @@
 
 #include "archive/article_lines.h"
 #include "pc/pc.h"
+#include "rtl/keys.h"
 #include "textreader/text_reader.h"
 #include "textreader/text_screen.h"
 
@@ -14,7 +15,6 @@ namespace zv {
 namespace {
 
 constexpr int kBlockBytes = 8096;
-constexpr int kNoKey = 254;
 
 // One line record on the PC's heap, as the DOS program allocates it: a string of up to 80
 // characters (length byte first) and the far pointer to the next record.
@@ -224,20 +224,21 @@ void RunViewer(Viewer& v, int startLine) {
   DrawViewerText(v);
   int key = kNoKey;
   while (key != 27) {
-    key = r.pc.keyboard.KeyPressed() ? r.pc.keyboard.ReadKey() : kNoKey;
+    key = NextKey(r.pc);
     if (key == 0) {
       int scan = r.pc.keyboard.ReadKey();
       switch (scan) {
-        case 71: v.topLine = 1; break;
-        case 72: v.topLine -= 1; break;
-        case 73: v.topLine -= 20; break;
-        case 79: v.topLine = v.LineCount() - 22; break;
-        case 80: v.topLine += 1; break;
-        case 81: v.topLine += 20; break;
+        case key::kScanHome: v.topLine = 1; break;
+        case key::kScanUp: v.topLine -= 1; break;
+        case key::kScanPgUp: v.topLine -= 20; break;
+        case key::kScanEnd: v.topLine = v.LineCount() - 22; break;
+        case key::kScanDown: v.topLine += 1; break;
+        case key::kScanPgDn: v.topLine += 20; break;
         default: break;
       }
       v.Limit();
-      if (scan >= 94 && scan <= 103) r.bookmarks[scan - 93] = {static_cast<uint8_t>(v.entry), v.topLine};
+      if (int n = FunctionKeyNumber(static_cast<uint8_t>(scan), key::kScanCtrlF1))
+        r.bookmarks[n] = {static_cast<uint8_t>(v.entry), v.topLine};
       Redraw(v);
       key = kNoKey;
     }

@@ -2,21 +2,14 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "rtl/keys.h"
+#include "rtl/palette.h"
 #include "textreader/text_reader.h"
 #include "textreader/text_viewer.h"
 
 namespace zv {
 
 namespace {
-
-void SetDacEntry(Pc& pc, uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-  pc.Out(port::kDacWriteIndex, index);
-  pc.Cli();
-  pc.Out(port::kDacData, red);
-  pc.Out(port::kDacData, green);
-  pc.Out(port::kDacData, blue);
-  pc.Sti();
-}
 
 void BlackPalette(Pc& pc) {
   for (int i = 0; i < 256; ++i) SetDacEntry(pc, static_cast<uint8_t>(i), 0, 0, 0);
@@ -111,7 +104,7 @@ void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour) {
     if (left && armed) break;
     armed = armed || !left;
   }
-  while (pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
+  FlushKeys(pc);
   if (r.mousePresent) WaitButtonsReleased(r);
   BlackPalette(pc);
   pc.video.BiosSetMode(3);

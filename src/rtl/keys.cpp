@@ -1,4 +1,4 @@
-#include "gfx/keys.h"
+#include "rtl/keys.h"
 
 #include "pc/pc.h"
 

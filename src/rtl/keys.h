@@ -1,5 +1,5 @@
 // The keyboard conventions the screens share: one key per pass or 254, extended keys as 0
-// then the scan code, and flushing the BIOS buffer.
+// then the scan code (named in pc/keyboard.h, namespace key), and flushing the BIOS buffer.
 #pragma once
 #include <cstdint>
 
@@ -18,5 +18,11 @@ uint8_t NextKey(Pc& pc);
 void FlushKeys(Pc& pc);
 // How many keys the BIOS buffer holds, from its head and tail words.
 int KeysWaiting(Pc& pc);
+
+// Function key n (1-10) of a row of ten scan codes from `first` (key::kScanF1, kScanCtrlF1,
+// kScanAltF1, kScanShiftF1), or 0 when `scan` is not in that row.
+constexpr int FunctionKeyNumber(uint8_t scan, uint8_t first) {
+  return scan >= first && scan <= first + 9 ? scan - first + 1 : 0;
+}
 
 }  // namespace zv
