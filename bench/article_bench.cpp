@@ -10,7 +10,7 @@
 #include "pc/pc.h"
 #include "reader/article_store.h"
 #include "reader/inline_picture.h"
-#include "reader/menu_screen.h"
+#include "reader/menu_frame.h"
 #include "reader/viewer.h"
 #include "reader/zv17_state.h"
 #include "zvdat/lib/archive_file.h"

@@ -7,7 +7,7 @@
 
 #include "gfx/display.h"
 #include "pc/pc.h"
-#include "reader/menu_screen.h"
+#include "reader/menu_frame.h"
 #include "reader/toolbar.h"
 #include "reader/zv17_state.h"
 

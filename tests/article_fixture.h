@@ -12,7 +12,7 @@
 #include "content/content_table.h"
 #include "host/headless/headless_host.h"
 #include "pc/pc.h"
-#include "reader/article_hooks.h"
+#include "reader/viewer.h"
 #include "reader/config.h"
 #include "reader/startup.h"
 #include "reader/zv17_state.h"

@@ -5,7 +5,7 @@
 #include "article_fixture.h"
 #include "reader/inline_picture.h"
 #include "reader/inline_picture_decoder.h"
-#include "reader/menu_screen.h"
+#include "reader/menu_frame.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "article_fixture.h"
 #include "reader/config.h"
-#include "reader/menu_screen.h"
 #include "reader/zv17.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include "host/headless/headless_host.h"
 #include "pc/pc.h"
 #include "reader/config.h"
-#include "reader/menu_screen.h"
 #include "reader/startup.h"
 #include "reader/zv17.h"
 #include "reader/zv17_state.h"

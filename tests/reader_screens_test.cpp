@@ -10,7 +10,6 @@
 #include "host/common/png_writer.h"
 #include "host/headless/headless_host.h"
 #include "pc/pc.h"
-#include "reader/menu_screen.h"
 #include "reader/zv17.h"
 #include "reader/zv17_state.h"
 #include "reader_fixture.h"

@@ -8,7 +8,7 @@
 #include "reader/config.h"
 #include "reader/fatal_exit.h"
 #include "reader/memory_guard.h"
-#include "reader/menu_screen.h"
+#include "reader/menu_frame.h"
 #include "reader/startup.h"
 #include "reader/zv17.h"
 #include "reader/zv17_state.h"
@@ -201,7 +201,7 @@ TEST(ReaderMenu, Menu8Geometry) {
   zv::BuildContentTable(z.content);
   zv::MenuLayout layout = zv::LayoutMenu(z, 8);
   ASSERT_EQ(layout.rows, 14);
-  EXPECT_EQ(layout.k, 16);
+  EXPECT_EQ(layout.margin, 16);
   EXPECT_EQ(layout.RowTop(1), 88);
   EXPECT_EQ(layout.RowTop(layout.rows) + 15, 311);
 }

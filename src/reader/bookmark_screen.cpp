@@ -5,9 +5,8 @@
 #include "gfx/mouse.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
-#include "reader/article_hooks.h"
 #include "reader/help_screen.h"
-#include "reader/menu_screen.h"
+#include "reader/menu_frame.h"
 #include "reader/zv17_state.h"
 #include "rtl/keys.h"
 
@@ -72,7 +71,8 @@ void DrawBookmarkScreen(Zv17& z, Variant variant) {
   ToolbarOnly(z, 3);
 }
 
-// One pass: 27 for Escape, the bookmark code (base + n) for a pick, 254 otherwise.
+// One pass: 27 for Escape, the bookmark code (base + n, as the scan code of function key n
+// in the row after `base`) for a pick, 254 otherwise.
 int BookmarkPass(Zv17& z, int base) {
   Pc& pc = z.pc;
   int key = SideScreenKey(z);
@@ -109,48 +109,30 @@ bool CanRecall(const Zv17& z, int n) {
   return BookmarkRecallable(b) && z.content.slots[b.slot].menu != 0;
 }
 
-void RecallBookmark(Zv17& z, int n, int sel, uint8_t m) {
-  if (!CanRecall(z, n)) return;
-  const Bookmark b = z.config.bookmarks[n];
-  const ContentEntry& e = z.content.slots[b.slot];
-  SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + sel));
-  z.content.menuSelection[m] = static_cast<uint8_t>(sel);
-  z.currentMenu = e.menu;
-  auto line = static_cast<uint16_t>(static_cast<uint32_t>(b.line) & 0xFFFF);
-  if (e.kind == static_cast<uint8_t>(EntryKind::Article)) ShowArticle(z, e.target.view(), b.slot, true, line);
-  if (e.kind == static_cast<uint8_t>(EntryKind::ArticleNoExport)) ShowArticle(z, e.target.view(), b.slot, false, line);
-  int row = 0;
-  for (int j = 1; j <= b.slot; ++j)
-    if (z.content.slots[j].menu == e.menu) ++row;
-  z.content.menuSelection[z.currentMenu] = static_cast<uint8_t>(row);
-}
-
-bool BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel, uint8_t m) {
+int BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel) {
   ShowBookmarkScreen(z, Variant::Recall);
   for (;;) {
-    int code = BookmarkPass(z, 103);
+    int code = BookmarkPass(z, key::kScanAltF1 - 1);
     if (code == 27) break;
-    if (code >= 104 && code <= 113 && CanRecall(z, code - 103)) {
+    if (int n = FunctionKeyNumber(code, key::kScanAltF1); n != 0 && CanRecall(z, n)) {
       // The menu rebuilt after the recall clears only the list area: without this the
       // screen's headings would come back over the menu at the next page flip.
       HideCursor(z.pc, z.display, z.cursor);
       ClearHeaderFields(z);
       ShowCursor(z.pc, z.display, z.cursor);
-      RecallBookmark(z, code - 103, sel, m);
-      return true;
+      return n;
     }
   }
   ReturnToMenu(z, layout, sel);
-  return false;
+  return 0;
 }
 
 void BookmarkSetScreen(Zv17& z, uint8_t slot, int16_t topLine) {
   ShowBookmarkScreen(z, Variant::Set);
   for (;;) {
-    int code = BookmarkPass(z, 93);
+    int code = BookmarkPass(z, key::kScanCtrlF1 - 1);
     if (code == 27) return;
-    if (code >= 94 && code <= 103) {
-      int n = code - 93;
+    if (int n = FunctionKeyNumber(code, key::kScanCtrlF1)) {
       SetBookmark(z.config.bookmarks, n, slot, topLine);
       HideCursor(z.pc, z.display, z.cursor);
       PutImage(z.pc, z.display, MarkX(n), kMarkY, z.radioOn.data());

@@ -12,12 +12,9 @@ struct MenuLayout;
 // edited ZV17.CFG names one) would lead to "menu 0", a list of blank rows, so it is ignored
 // like an empty bookmark.
 bool CanRecall(const Zv17& z, int n);
-// Opens bookmark n's article (if it is one) and makes currentMenu its menu with its row
-// selected; the menu screen then rebuilds itself.
-void RecallBookmark(Zv17& z, int n, int sel, uint8_t m);
-// The recall variant, from the menu screen. True when a bookmark was recalled (the menu is to
-// be rebuilt); false when left with Escape (the menu page is back on the screen).
-bool BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel, uint8_t m);
+// The recall variant, from the menu screen: the bookmark picked, for the menu screen to recall
+// and rebuild itself after; 0 when left with Escape (the menu page is back on the screen).
+int BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel);
 // The set variant, from the viewer: the picked bookmark gets the article's slot and top line.
 void BookmarkSetScreen(Zv17& z, uint8_t slot, int16_t topLine);
 

@@ -4,7 +4,7 @@
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 #include "reader/memory_guard.h"
-#include "reader/menu_screen.h"
+#include "reader/menu_frame.h"
 #include "reader/zv17_state.h"
 #include "rtl/keys.h"
 

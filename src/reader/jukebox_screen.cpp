@@ -10,7 +10,7 @@
 #include "pc/zoz2.h"
 #include "reader/config.h"
 #include "reader/help_screen.h"
-#include "reader/menu_screen.h"
+#include "reader/menu_frame.h"
 #include "reader/music_hooks.h"
 #include "reader/toolbar.h"
 #include "reader/zv17_state.h"

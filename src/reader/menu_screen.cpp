@@ -4,11 +4,13 @@
 
 #include "gfx/mouse.h"
 #include "pc/pc.h"
-#include "reader/article_hooks.h"
 #include "reader/bookmark_screen.h"
 #include "reader/exit_screen.h"
 #include "reader/help_screen.h"
+#include "reader/menu_frame.h"
 #include "reader/music_hooks.h"
+#include "reader/settings_screen.h"
+#include "reader/viewer.h"
 #include "reader/zv17_state.h"
 #include "rtl/keys.h"
 
@@ -21,8 +23,8 @@ enum class Area { None, List, Back, Help, Settings, Bookmarks, Jukebox, Exit };
 
 Area AreaAt(const Zv17& z, const MenuLayout& layout) {
   const Cursor& c = z.cursor;
-  if (MouseIn(c, static_cast<int16_t>(301 - layout.w), static_cast<int16_t>(layout.k + 72),
-              static_cast<int16_t>(348 + layout.w), static_cast<int16_t>(328 - layout.k)))
+  if (MouseIn(c, static_cast<int16_t>(301 - layout.halfWidth), static_cast<int16_t>(layout.margin + 72),
+              static_cast<int16_t>(348 + layout.halfWidth), static_cast<int16_t>(328 - layout.margin)))
     return Area::List;
   if (z.currentMenu > 1 && MouseIn(c, 199, 349, 231, 381)) return Area::Back;
   if (MouseIn(c, 422, 349, 454, 381)) return Area::Help;
@@ -31,6 +33,24 @@ Area AreaAt(const Zv17& z, const MenuLayout& layout) {
   if (MouseIn(c, 512, 349, 578, 381)) return Area::Jukebox;
   if (MouseIn(c, 591, 349, 623, 381)) return Area::Exit;
   return Area::None;
+}
+
+// Opens bookmark n's article (if it is one) and makes currentMenu its menu with its row
+// selected; the menu screen then rebuilds itself.
+void RecallBookmark(Zv17& z, int n, int sel, uint8_t m) {
+  if (!CanRecall(z, n)) return;
+  const Bookmark b = z.config.bookmarks[n];
+  const ContentEntry& e = z.content.slots[b.slot];
+  SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + sel));
+  z.content.menuSelection[m] = static_cast<uint8_t>(sel);
+  z.currentMenu = e.menu;
+  auto line = static_cast<uint16_t>(static_cast<uint32_t>(b.line) & 0xFFFF);
+  if (e.kind == static_cast<uint8_t>(EntryKind::Article)) ShowArticle(z, e.target.view(), b.slot, true, line);
+  if (e.kind == static_cast<uint8_t>(EntryKind::ArticleNoExport)) ShowArticle(z, e.target.view(), b.slot, false, line);
+  int row = 0;
+  for (int j = 1; j <= b.slot; ++j)
+    if (z.content.slots[j].menu == e.menu) ++row;
+  z.content.menuSelection[z.currentMenu] = static_cast<uint8_t>(row);
 }
 
 void MoveHighlight(Zv17& z, int& sel, int row) {
@@ -53,62 +73,6 @@ void DrawMenuPage(Zv17& z, const MenuLayout& layout) {
 
 }  // namespace
 
-MenuLayout LayoutMenu(const Zv17& z, uint8_t m) {
-  MenuLayout layout;
-  for (int s = 1; s <= kSlots && layout.rows < kMaxRows; ++s) {
-    const ContentEntry& e = z.content.slots[s];
-    if (e.menu != m) continue;
-    layout.slots[++layout.rows] = static_cast<uint8_t>(s);
-    layout.longest = std::max(layout.longest, static_cast<int>(e.caption.size()));
-  }
-  // Captions wider than the screen are drawn cut so no row leaves the page.
-  layout.longest = std::min(layout.longest, 75);
-  layout.w = 4 * layout.longest;
-  layout.k = 8 * (kMaxRows - layout.rows);
-  return layout;
-}
-
-void SetBackground(Zv17& z, uint8_t entry) {
-  SetStoredColour(z.pc, z.display, z.config, entry, z.config.interfaceColours.data());
-}
-
-void SetHighlight(Zv17& z, uint8_t entry) {
-  SetStoredColour(z.pc, z.display, z.config, entry, z.config.interfaceColours.data() + 3);
-}
-
-void ClearScreenArea(Zv17& z) { FillBox(z.pc, z.display, 0, 71, 639, 329, 0); }
-
-void ClearHeaderFields(Zv17& z) {
-  FillBox(z.pc, z.display, 0, 45, 135, 70, 0);
-  FillBox(z.pc, z.display, 320, 45, 639, 70, 0);
-}
-
-void DrawMenuList(Zv17& z, const MenuLayout& layout) {
-  for (int r = 1; r <= kMaxRows; ++r) SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + r));
-  for (int r = 1; r <= layout.rows; ++r) {
-    int16_t top = layout.RowTop(r);
-    FillBox(z.pc, z.display, static_cast<int16_t>(301 - layout.w), top, static_cast<int16_t>(348 + layout.w),
-            static_cast<int16_t>(top + 15), static_cast<uint8_t>(kRowPaletteBase + r));
-    std::string_view caption = z.content.slots[layout.slots[r]].caption.view().substr(0, layout.longest);
-    DrawTextMasked(z.pc, z.display, z.text, static_cast<int16_t>(325 - 4 * static_cast<int>(caption.size())), top,
-                   caption, 255);
-  }
-}
-
-void ReturnToMenu(Zv17& z, const MenuLayout& layout, int sel) {
-  BeginCursorFreeze(z.pc, z.display, z.cursor);
-  ClearScreenArea(z);
-  DrawMenuList(z, layout);
-  MenuToolbar(z);
-  if (sel >= 1) SetHighlight(z, static_cast<uint8_t>(kRowPaletteBase + sel));
-  EndCursorFreeze(z.pc, z.display, z.cursor);
-  HideCursor(z.pc, z.display, z.cursor);
-  z.display.DrawPage = static_cast<uint16_t>(kPageLines - z.display.DrawPage);
-  ClearHeaderFields(z);
-  z.display.DrawPage = static_cast<uint16_t>(kPageLines - z.display.DrawPage);
-  ShowCursor(z.pc, z.display, z.cursor);
-}
-
 uint32_t MenuScreen(Zv17& z, uint8_t m) {
   Pc& pc = z.pc;
   for (;;) {
@@ -129,7 +93,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
         }
         switch (area) {
           case Area::List: {
-            int row = (z.cursor.CursorY - (layout.k + 72)) / 16 + 1;
+            int row = (z.cursor.CursorY - (layout.margin + 72)) / 16 + 1;
             row = std::clamp(row, 1, layout.rows);
             if (row == sel)
               key = 13;
@@ -143,7 +107,11 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
             key = kNoKey;
             break;
           case Area::Bookmarks:
-            if (z.toolbar.toolbarState[7] == kEnabled && BookmarkRecallScreen(z, layout, sel, m)) key = kRebuild;
+            if (z.toolbar.toolbarState[7] != kEnabled) break;
+            if (int n = BookmarkRecallScreen(z, layout, sel)) {
+              RecallBookmark(z, n, sel, m);
+              key = kRebuild;
+            }
             break;
           case Area::Exit: ExitScreen(z);
           case Area::Settings:

@@ -8,6 +8,8 @@ namespace zv {
 
 struct Zv17;
 
+// The settings screen (charset and colours).
+void SettingsScreen(Zv17& z);
 // The stored triple of colour t (1 background, 2 header, 3 text, 4 menu) and its palette entry.
 uint8_t* EditedColourTriple(Zv17& z, int t);
 uint8_t EditedColourEntry(int t);

@@ -7,14 +7,14 @@
 #include "gfx/pcx_picture.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
-#include "reader/article_hooks.h"
 #include "reader/article_store.h"
 #include "reader/bookmark_screen.h"
 #include "reader/exit_screen.h"
 #include "reader/export.h"
 #include "reader/help_screen.h"
 #include "reader/inline_picture.h"
-#include "reader/menu_screen.h"
+#include "reader/menu_frame.h"
+#include "reader/settings_screen.h"
 #include "reader/startup.h"
 #include "reader/zv17_state.h"
 #include "rtl/keys.h"
@@ -248,6 +248,14 @@ void ViewArticle(Zv17& z, bool exportAllowed, uint8_t slot, int16_t startLine) {
     if (key == kRedrawAll) FullDraw(z, v);
   }
   Leave(z);
+}
+
+void ShowArticle(Zv17& z, std::string_view target, uint8_t slot, bool exportAllowed, uint16_t startLine) {
+  LoadArticle(z, target);
+  ViewArticle(z, exportAllowed, slot, static_cast<int16_t>(startLine));
+  ShowCursor(z.pc, z.display, z.cursor);
+  FreeArticle(z);
+  FreeInlinePicture(z);
 }
 
 }  // namespace zv

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zv {
 
@@ -21,6 +22,9 @@ struct Viewer {
 // as ZOZ-2 text.
 std::string PositionLineText(int16_t topLine, int16_t lineCount);
 
+// Loads article member `target` (content slot `slot`) and runs the viewer from `startLine`
+// until the reader leaves it; the article and its picture are freed after.
+void ShowArticle(Zv17& z, std::string_view target, uint8_t slot, bool exportAllowed, uint16_t startLine);
 // Runs until the reader leaves; the exit button ends the program from inside.
 void ViewArticle(Zv17& z, bool exportAllowed, uint8_t slot, int16_t startLine);
 

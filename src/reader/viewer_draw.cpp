@@ -6,7 +6,7 @@
 #include "pc/zoz2.h"
 #include "reader/article_store.h"
 #include "reader/inline_picture.h"
-#include "reader/menu_screen.h"
+#include "reader/menu_frame.h"
 #include "reader/zv17_state.h"
 
 namespace zv {

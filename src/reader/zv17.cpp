@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "pc/pc.h"
-#include "reader/article_hooks.h"
 #include "reader/exit_screen.h"
 #include "reader/menu_screen.h"
 #include "reader/startup.h"
+#include "reader/viewer.h"
 #include "reader/zv17_state.h"
 
 namespace zv {

@@ -21,7 +21,7 @@ int KeysWaiting(Pc& pc);
 
 // Function key n (1-10) of a row of ten scan codes from `first` (key::kScanF1, kScanCtrlF1,
 // kScanAltF1, kScanShiftF1), or 0 when `scan` is not in that row.
-constexpr int FunctionKeyNumber(uint8_t scan, uint8_t first) {
+constexpr int FunctionKeyNumber(int scan, int first) {
   return scan >= first && scan <= first + 9 ? scan - first + 1 : 0;
 }
 

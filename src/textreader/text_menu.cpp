@@ -71,7 +71,7 @@ int32_t RunMenu(TextReader& r, int menu) {
         if (sel < 1) sel = g.count;
         if (sel > g.count) sel = 1;
         mark();
-      } else if (int n = FunctionKeyNumber(static_cast<uint8_t>(scan), key::kScanAltF1)) {
+      } else if (int n = FunctionKeyNumber(scan, key::kScanAltF1)) {
         if (RecallBookmark(r, n, menu, sel)) {
           g = MenuGeometryOf(r, menu);
           if (sel < 1 || sel > g.count) sel = 1;

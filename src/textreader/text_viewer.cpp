@@ -237,7 +237,7 @@ void RunViewer(Viewer& v, int startLine) {
         default: break;
       }
       v.Limit();
-      if (int n = FunctionKeyNumber(static_cast<uint8_t>(scan), key::kScanCtrlF1))
+      if (int n = FunctionKeyNumber(scan, key::kScanCtrlF1))
         r.bookmarks[n] = {static_cast<uint8_t>(v.entry), v.topLine};
       Redraw(v);
       key = kNoKey;

@@ -1,0 +1,72 @@
+#include "reader/menu_frame.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "gfx/text.h"
+#include "reader/config.h"
+#include "reader/toolbar.h"
+#include "reader/zv17_state.h"
+
+namespace zv {
+
+MenuLayout LayoutMenu(const Zv17& z, uint8_t m) {
+  MenuLayout layout;
+  for (int s = 1; s <= kSlots && layout.rows < kMaxRows; ++s) {
+    const ContentEntry& e = z.content.slots[s];
+    if (e.menu != m) continue;
+    layout.slots[++layout.rows] = static_cast<uint8_t>(s);
+    layout.longest = std::max(layout.longest, static_cast<int>(e.caption.size()));
+  }
+  // Captions wider than the screen are drawn cut so no row leaves the page.
+  layout.longest = std::min(layout.longest, 75);
+  layout.halfWidth = 4 * layout.longest;
+  layout.margin = 8 * (kMaxRows - layout.rows);
+  return layout;
+}
+
+void SetBackground(Zv17& z, uint8_t entry) {
+  SetStoredColour(z.pc, z.display, z.config, entry, z.config.interfaceColours.data());
+}
+
+void SetHighlight(Zv17& z, uint8_t entry) {
+  SetStoredColour(z.pc, z.display, z.config, entry, z.config.interfaceColours.data() + 3);
+}
+
+void ClearScreenArea(Zv17& z) { FillBox(z.pc, z.display, 0, 71, 639, 329, 0); }
+
+void ClearHeaderFields(Zv17& z) {
+  FillBox(z.pc, z.display, 0, 45, 135, 70, 0);
+  FillBox(z.pc, z.display, 320, 45, 639, 70, 0);
+}
+
+void DrawMenuList(Zv17& z, const MenuLayout& layout) {
+  for (int r = 1; r <= kMaxRows; ++r) SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + r));
+  for (int r = 1; r <= layout.rows; ++r) {
+    int16_t top = layout.RowTop(r);
+    FillBox(z.pc, z.display, static_cast<int16_t>(301 - layout.halfWidth), top,
+            static_cast<int16_t>(348 + layout.halfWidth), static_cast<int16_t>(top + 15),
+            static_cast<uint8_t>(kRowPaletteBase + r));
+    std::string_view caption = z.content.slots[layout.slots[r]].caption.view().substr(0, layout.longest);
+    DrawTextMasked(z.pc, z.display, z.text, static_cast<int16_t>(325 - 4 * static_cast<int>(caption.size())), top,
+                   caption, 255);
+  }
+}
+
+void ReturnToMenu(Zv17& z, const MenuLayout& layout, int sel) {
+  BeginCursorFreeze(z.pc, z.display, z.cursor);
+  ClearScreenArea(z);
+  DrawMenuList(z, layout);
+  MenuToolbar(z);
+  if (sel >= 1) SetHighlight(z, static_cast<uint8_t>(kRowPaletteBase + sel));
+  EndCursorFreeze(z.pc, z.display, z.cursor);
+  HideCursor(z.pc, z.display, z.cursor);
+  z.display.DrawPage = static_cast<uint16_t>(kPageLines - z.display.DrawPage);
+  ClearHeaderFields(z);
+  z.display.DrawPage = static_cast<uint16_t>(kPageLines - z.display.DrawPage);
+  ShowCursor(z.pc, z.display, z.cursor);
+}
+
+}  // namespace zv

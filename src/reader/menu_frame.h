@@ -1,0 +1,37 @@
+// The frame the menu screen shares with the side screens that return to it: where a menu's rows
+// lie, their palette entries, the clearing of the list area and header fields, and the way
+// back to the menu after a side screen.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace zv {
+
+struct Zv17;
+
+inline constexpr int kMaxRows = 16;
+inline constexpr uint8_t kRowPaletteBase = 230;  // row r's bar is palette entry 230 + r
+
+struct MenuLayout {
+  int rows = 0;       // R
+  int longest = 0;    // L: the longest caption, cut to 75 characters
+  int halfWidth = 0;  // 4 L: how far each bar reaches either side of the middle
+  int margin = 0;     // 8 (16 - R): lines between line 72 and row 1, and below the last row
+  std::array<uint8_t, kMaxRows + 1> slots{};  // 1..R
+  int16_t RowTop(int r) const { return static_cast<int16_t>(margin + 72 + 16 * (r - 1)); }
+};
+
+MenuLayout LayoutMenu(const Zv17& z, uint8_t m);
+// Palette entry `entry` in the menus' background or highlight colour.
+void SetBackground(Zv17& z, uint8_t entry);
+void SetHighlight(Zv17& z, uint8_t entry);
+// Bars to background, then every row's bar and caption, on DrawPage.
+void DrawMenuList(Zv17& z, const MenuLayout& layout);
+// After a side screen on the visible page: the menu list and toolbar rebuilt on the hidden
+// page and shown, the header fields of the page left cleared, row `sel` highlighted.
+void ReturnToMenu(Zv17& z, const MenuLayout& layout, int sel);
+// The list area and the top bar's two header fields on DrawPage.
+void ClearScreenArea(Zv17& z);
+void ClearHeaderFields(Zv17& z);
+
+}  // namespace zv
