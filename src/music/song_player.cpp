@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pc/pc.h"
+#include "rtl/dos_file.h"
 
 namespace zv {
 
@@ -60,12 +61,7 @@ void PlaySong(Pc& pc, const Archive& archive, Music& music, uint8_t song) {
     FreeBlocks(pc, music);
     return;
   }
-  uint32_t filled = 0;
-  while (filled < music.moduleSize) {
-    uint32_t got = 0;
-    if (pc.dos.Read(file, music.module + filled, music.moduleSize - filled, got) != doserr::kOk || got == 0) break;
-    filled += got;
-  }
+  uint32_t filled = ReadUpTo(pc.dos, file, music.module, music.moduleSize);
   // A short read leaves zeros, never stale heap bytes, for the engine to find.
   std::memset(music.module + filled, 0, BlockSize(music.moduleSize) - filled);
   pc.dos.Close(file);

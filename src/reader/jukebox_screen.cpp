@@ -51,7 +51,7 @@ void DrawMark(Zv17& z, int n, bool on) {
 }
 
 // The playing song, 0 when none.
-int Playing(const Zv17& z) { return z.musicState == 255 ? 0 : z.musicState; }
+int Playing(const Zv17& z) { return z.music.state == music::kNoSong ? 0 : z.music.state; }
 
 void ClearAreas(Zv17& z) {
   ClearScreenArea(z);

@@ -119,7 +119,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
             key = kRebuild;
             break;
           case Area::Jukebox:
-            if (z.musicState != 0) {
+            if (z.music.state != music::kNoCard) {
               JukeboxScreen(z);
               key = kRebuild;
             }

@@ -27,15 +27,12 @@ bool DetectAdlib(Zv17& z) {
 }
 
 void PlaySong(Zv17& z, uint8_t song) {
-  if (z.musicState == music::kNoCard) return;
-  z.music.state = z.musicState;
+  if (z.music.state == music::kNoCard) return;
   PlaySong(z.pc, z.archive, z.music, song);
-  z.musicState = z.music.state;
 }
 
 void StopSong(Zv17& z) {
   if (z.music.state != music::kNoCard && z.music.state != music::kNoSong) StopSong(z.pc, z.music);
-  z.musicState = z.musicState == music::kNoCard ? music::kNoCard : music::kNoSong;
 }
 
 }  // namespace zv

@@ -136,10 +136,7 @@ void ReloadFrame(Zv17& z) {
 }
 
 void Shutdown(Zv17& z) {
-  if (z.musicState != 0 && z.musicState != 255) {
-    StopSong(z);
-    z.musicState = 255;
-  }
+  if (z.music.state != music::kNoCard && z.music.state != music::kNoSong) StopSong(z);
   HideCursor(z.pc, z.display, z.cursor);
   RemoveCursor(z.pc, z.display, z.cursor);
   if (z.leftTextMode) LeaveGraphics(z.pc, z.display);
@@ -219,11 +216,7 @@ void StartUp(Zv17& z) {
   BuildContentTable(z.content);
   z.currentMenu = 1;
   SetMousePos(pc, 1280, 800);
-  z.musicState = 255;
-  if (DetectAdlib(z))
-    PlaySong(z, static_cast<uint8_t>(z.random.Random(5) + 1));
-  else
-    z.musicState = 0;
+  if (DetectAdlib(z)) PlaySong(z, static_cast<uint8_t>(z.random.Random(5) + 1));
   ShowCursor(pc, z.display, z.cursor);
 }
 

@@ -28,7 +28,7 @@ void MenuToolbar(Zv17& z) {
   state[3] = z.currentMenu >= 2 ? kEnabled : kDisabled;
   state[6] = state[9] = kEnabled;
   state[7] = AnyBookmarkSet(z.config.bookmarks) ? kEnabled : kDisabled;
-  state[8] = z.musicState != 0 ? kEnabled : kDisabled;
+  state[8] = z.music.state != music::kNoCard ? kEnabled : kDisabled;
   DrawToolbar(z);
 }
 

@@ -44,8 +44,7 @@ struct Zv17 {
 
   uint8_t currentMenu = 1;
   bool quitFlag = false;
-  uint8_t musicState = 0;  // 0 no card, 255 card and no song, 1-10 the song playing
-  Music music;             // the loaded song and the engine; musicState mirrors its state
+  Music music;  // the loaded song, the engine and musicState (music.state)
   std::array<uint8_t, 768> workingPalette{};
   std::array<uint8_t*, kButtonImages + 1> buttonImages{};  // 1..22, guarded blocks
   uint8_t* statusBackground = nullptr;
