@@ -28,10 +28,10 @@ struct MenuBench {
       int w = i <= 20 ? 33 : 67;
       images[i].assign(static_cast<size_t>(w) * 33 + 4, static_cast<uint8_t>(100 + i));
       zv::SetImageSize(images[i].data(), static_cast<uint16_t>(w), 33);
-      z->buttonImages[i] = images[i].data();
+      z->images.buttons[i] = images[i].data();
     }
     zv::BuildContentTable(z->content);
-    z->currentMenu = 8;
+    z->nav.currentMenu = 8;
     layout = zv::LayoutMenu(*z, 8);
   }
 };

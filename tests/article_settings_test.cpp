@@ -169,7 +169,7 @@ TEST(ArticleBookmarks, SetInTheViewerRecalledFromAnotherMenu) {
   EXPECT_EQ(inArticle.PositionLine(), "Sor :    31 /  300  ( 10%)");
   ArticleRun afterwards(issue, watch.substr(std::string(kPastTitle).size()) + "key Esc\nwait 50\n",
                         [](zv::Zv17& zz) { zv::MainLoop(zz); });
-  EXPECT_EQ(afterwards.z->currentMenu, 4);
+  EXPECT_EQ(afterwards.z->nav.currentMenu, 4);
   zvtest::MenuRows layout = zvtest::Layout(4);
   EXPECT_EQ(afterwards.Shown(304 - layout.halfWidth, layout.RowTop(2) + 8), 232);
   EXPECT_EQ(afterwards.Dac(232), (std::array<uint8_t, 3>{40, 0, 25}));  // the highlight

@@ -185,7 +185,7 @@ TEST(ReaderToolbar, DrawsOnlyWhatChangedOnEachPage) {
     int w = i <= 20 ? 33 : 67;
     images[i].assign(static_cast<size_t>(w) * 33 + 4, static_cast<uint8_t>(zvtest::kButtonColour + i));
     zv::SetImageSize(images[i].data(), static_cast<uint16_t>(w), 33);
-    z->buttonImages[i] = images[i].data();
+    z->images.buttons[i] = images[i].data();
   }
   uint8_t* vram = pc.video.VramForTests();
   auto at = [&](int page, int x) -> uint8_t& { return vram[(page * 400u + zv::kToolbarY + 10) * 640u + x + 10]; };

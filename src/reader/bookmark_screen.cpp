@@ -66,7 +66,7 @@ void DrawBookmarkScreen(Zv17& z, Variant variant) {
     else
       DrawText(pc, z.display, z.text, 493, 272, "10", 92);
     PutImage(pc, z.display, MarkX(n), kMarkY,
-             BookmarkSet(z.config.bookmarks[n]) ? z.radioOn.data() : z.radioOff.data());
+             BookmarkSet(z.config.bookmarks[n]) ? z.images.radioOn.data() : z.images.radioOff.data());
   }
   ToolbarOnly(z, 3);
 }
@@ -135,7 +135,7 @@ void BookmarkSetScreen(Zv17& z, uint8_t slot, int16_t topLine) {
     if (int n = FunctionKeyNumber(code, key::kScanCtrlF1)) {
       SetBookmark(z.config.bookmarks, n, slot, topLine);
       HideCursor(z.pc, z.display, z.cursor);
-      PutImage(z.pc, z.display, MarkX(n), kMarkY, z.radioOn.data());
+      PutImage(z.pc, z.display, MarkX(n), kMarkY, z.images.radioOn.data());
       ShowCursor(z.pc, z.display, z.cursor);
       for (int i = 0; i < 10; ++i) WaitRetrace(z.pc, z.display);
       return;

@@ -60,8 +60,8 @@ void ReleaseHeap(Zv17& z) {
   FreeInlinePicture(z);
   FreeArticle(z);
   for (int i = 1; i <= kButtonImages; ++i)
-    FreeGuarded(z.pc, z.buttonImages[i], i <= 20 ? kSmallButtonBytes : kWideButtonBytes);
-  FreeGuarded(z.pc, z.statusBackground, kStatusBackgroundBytes);
+    FreeGuarded(z.pc, z.images.buttons[i], i <= 20 ? kSmallButtonBytes : kWideButtonBytes);
+  FreeGuarded(z.pc, z.images.statusBackground, kStatusBackgroundBytes);
 }
 
 bool EndsWait(Pc& pc) {

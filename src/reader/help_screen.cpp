@@ -54,8 +54,8 @@ void DrawHelp(Zv17& z) {
   FreeGuarded(pc, copy, bytes);
   for (const HelpButton& b : kHelpButtons) {
     const ToolbarButton& button = kToolbarButtonsTable[b.button];
-    if (uint8_t* on = z.buttonImages[button.enabledImage1]) PutImage(pc, z.display, b.xEnabled, b.y, on);
-    if (uint8_t* off = z.buttonImages[button.disabledImage1]) PutImage(pc, z.display, b.xDisabled, b.y, off);
+    if (uint8_t* on = z.images.buttons[button.enabledImage1]) PutImage(pc, z.display, b.xEnabled, b.y, on);
+    if (uint8_t* off = z.images.buttons[button.disabledImage1]) PutImage(pc, z.display, b.xDisabled, b.y, off);
   }
   ToolbarOnly(z, 3);
 }

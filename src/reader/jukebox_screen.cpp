@@ -47,7 +47,7 @@ bool FullTitle(int n) { return kJukeboxSongs[n - 1].title.size() >= kTitleColumn
 
 void DrawMark(Zv17& z, int n, bool on) {
   JukeboxMark m = JukeboxMarkAt(n);
-  PutImage(z.pc, z.display, m.x, m.y, on ? z.radioOn.data() : z.radioOff.data());
+  PutImage(z.pc, z.display, m.x, m.y, on ? z.images.radioOn.data() : z.images.radioOff.data());
 }
 
 // The playing song, 0 when none.

@@ -26,7 +26,7 @@ Area AreaAt(const Zv17& z, const MenuLayout& layout) {
   if (MouseIn(c, static_cast<int16_t>(301 - layout.halfWidth), static_cast<int16_t>(layout.margin + 72),
               static_cast<int16_t>(348 + layout.halfWidth), static_cast<int16_t>(328 - layout.margin)))
     return Area::List;
-  if (z.currentMenu > 1 && MouseIn(c, 199, 349, 231, 381)) return Area::Back;
+  if (z.nav.currentMenu > 1 && MouseIn(c, 199, 349, 231, 381)) return Area::Back;
   if (MouseIn(c, 422, 349, 454, 381)) return Area::Help;
   if (MouseIn(c, 290, 332, 362, 398)) return Area::Settings;
   if (MouseIn(c, 467, 349, 499, 381)) return Area::Bookmarks;
@@ -43,14 +43,14 @@ void RecallBookmark(Zv17& z, int n, int sel, uint8_t m) {
   const ContentEntry& e = z.content.slots[b.slot];
   SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + sel));
   z.content.menuSelection[m] = static_cast<uint8_t>(sel);
-  z.currentMenu = e.menu;
+  z.nav.currentMenu = e.menu;
   auto line = static_cast<uint16_t>(static_cast<uint32_t>(b.line) & 0xFFFF);
   if (e.kind == static_cast<uint8_t>(EntryKind::Article)) ShowArticle(z, e.target.view(), b.slot, true, line);
   if (e.kind == static_cast<uint8_t>(EntryKind::ArticleNoExport)) ShowArticle(z, e.target.view(), b.slot, false, line);
   int row = 0;
   for (int j = 1; j <= b.slot; ++j)
     if (z.content.slots[j].menu == e.menu) ++row;
-  z.content.menuSelection[z.currentMenu] = static_cast<uint8_t>(row);
+  z.content.menuSelection[z.nav.currentMenu] = static_cast<uint8_t>(row);
 }
 
 void MoveHighlight(Zv17& z, int& sel, int row) {
@@ -80,7 +80,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
     MenuLayout layout = LayoutMenu(z, m);
     DrawMenuPage(z, layout);
     if (layout.rows == 0) return 27 * 2000;  // a menu without rows can only be left
-    int sel = z.content.menuSelection[z.currentMenu];
+    int sel = z.content.menuSelection[z.nav.currentMenu];
     if (sel < 1 || sel > layout.rows) sel = 1;
     SetHighlight(z, static_cast<uint8_t>(kRowPaletteBase + sel));
 
@@ -127,7 +127,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
           case Area::None: break;
         }
       } else if (RightButton(pc)) {
-        if (z.currentMenu > 1) key = 27;
+        if (z.nav.currentMenu > 1) key = 27;
         while (RightButton(pc)) {
         }
       }
@@ -152,7 +152,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
       }
     } while (key != 13 && key != 27 && key != kRebuild);
     if (key == kRebuild) {
-      m = z.currentMenu;
+      m = z.nav.currentMenu;
       continue;
     }
     SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + sel));

@@ -59,7 +59,7 @@ struct Screen {
 };
 
 void Radio(Zv17& z, int16_t x, int16_t y, bool on) {
-  PutImage(z.pc, z.display, x, y, on ? z.radioOn.data() : z.radioOff.data());
+  PutImage(z.pc, z.display, x, y, on ? z.images.radioOn.data() : z.images.radioOff.data());
 }
 
 void DrawLabels(Zv17& z) {

@@ -53,22 +53,22 @@ void LoadInterface(Zv17& z) {
   std::copy(z.config.textColours.begin(), z.config.textColours.end(), z.workingPalette.begin() + 254 * 3);
   for (int i = 1; i <= kButtonImages; ++i) {
     uint16_t bytes = i <= 20 ? kSmallButtonBytes : kWideButtonBytes;
-    z.buttonImages[i] = AllocGuarded(z.pc, z.shutdown, bytes);
-    ReadMemberBytes(z, file, z.buttonImages[i], bytes, remaining);
-    SetImageSize(z.buttonImages[i], i <= 20 ? 33 : 67, 33);
+    z.images.buttons[i] = AllocGuarded(z.pc, z.shutdown, bytes);
+    ReadMemberBytes(z, file, z.images.buttons[i], bytes, remaining);
+    SetImageSize(z.images.buttons[i], i <= 20 ? 33 : 67, 33);
   }
   PutBar(z, file, kBottomBarBytes, 329, remaining);
   PutBar(z, file, kTopBarBytes, 0, remaining);
-  z.statusBackground = AllocGuarded(z.pc, z.shutdown, kStatusBackgroundBytes);
-  GetImage(z.pc, z.display, 24, 5, 231, 20, z.statusBackground);
+  z.images.statusBackground = AllocGuarded(z.pc, z.shutdown, kStatusBackgroundBytes);
+  GetImage(z.pc, z.display, 24, 5, 231, 20, z.images.statusBackground);
   for (int i = 1; i <= 3; ++i) {
-    ReadMemberBytes(z, file, z.cursorImages[i].data(), kCursorImageBytes, remaining);
-    SetImageSize(z.cursorImages[i].data(), 16, 16);
+    ReadMemberBytes(z, file, z.images.cursors[i].data(), kCursorImageBytes, remaining);
+    SetImageSize(z.images.cursors[i].data(), 16, 16);
   }
-  ReadMemberBytes(z, file, z.radioOff.data(), kRadioBytes, remaining);
-  ReadMemberBytes(z, file, z.radioOn.data(), kRadioBytes, remaining);
-  SetImageSize(z.radioOff.data(), 27, 27);
-  SetImageSize(z.radioOn.data(), 27, 27);
+  ReadMemberBytes(z, file, z.images.radioOff.data(), kRadioBytes, remaining);
+  ReadMemberBytes(z, file, z.images.radioOn.data(), kRadioBytes, remaining);
+  SetImageSize(z.images.radioOff.data(), 27, 27);
+  SetImageSize(z.images.radioOn.data(), 27, 27);
   z.pc.dos.Close(file);
 }
 
@@ -212,9 +212,9 @@ void StartUp(Zv17& z) {
   InstallCursor(pc, z.display, z.cursor);
   WaitRetrace(pc, z.display);
   SetWorkingPalette(z);
-  SetCursorShape(pc, z.display, z.cursor, z.cursorImages[1].data(), 3, 1);
+  SetCursorShape(pc, z.display, z.cursor, z.images.cursors[1].data(), 3, 1);
   BuildContentTable(z.content);
-  z.currentMenu = 1;
+  z.nav.currentMenu = 1;
   SetMousePos(pc, 1280, 800);
   if (DetectAdlib(z)) PlaySong(z, static_cast<uint8_t>(z.random.Random(5) + 1));
   ShowCursor(pc, z.display, z.cursor);

@@ -16,8 +16,8 @@ void DrawToolbar(Zv17& z) {
     const ToolbarButton& button = kToolbarButtonsTable[b];
     uint8_t first = s == kEnabled ? button.enabledImage1 : button.disabledImage1;
     uint8_t second = s == kEnabled ? button.enabledImage2 : button.disabledImage2;
-    if (z.buttonImages[first]) PutImage(z.pc, z.display, button.x1, kToolbarY, z.buttonImages[first]);
-    if (button.x2 >= 0 && z.buttonImages[second]) PutImage(z.pc, z.display, button.x2, kToolbarY, z.buttonImages[second]);
+    if (z.images.buttons[first]) PutImage(z.pc, z.display, button.x1, kToolbarY, z.images.buttons[first]);
+    if (button.x2 >= 0 && z.images.buttons[second]) PutImage(z.pc, z.display, button.x2, kToolbarY, z.images.buttons[second]);
     drawn[b] = s;
   }
 }
@@ -25,7 +25,7 @@ void DrawToolbar(Zv17& z) {
 void MenuToolbar(Zv17& z) {
   auto& state = z.toolbar.toolbarState;
   state[1] = state[2] = state[4] = state[5] = kDisabled;
-  state[3] = z.currentMenu >= 2 ? kEnabled : kDisabled;
+  state[3] = z.nav.currentMenu >= 2 ? kEnabled : kDisabled;
   state[6] = state[9] = kEnabled;
   state[7] = AnyBookmarkSet(z.config.bookmarks) ? kEnabled : kDisabled;
   state[8] = z.music.state != music::kNoCard ? kEnabled : kDisabled;

@@ -142,9 +142,9 @@ void LargePicture(Zv17& z, Viewer& v) {
 
 void Leave(Zv17& z) {
   HideCursor(z.pc, z.display, z.cursor);
-  SetCursorShape(z.pc, z.display, z.cursor, z.cursorImages[1].data(), 3, 1);
+  SetCursorShape(z.pc, z.display, z.cursor, z.images.cursors[1].data(), 3, 1);
   for (int i = 0; i < 2; ++i) {
-    if (z.statusBackground) PutImage(z.pc, z.display, 24, 5, z.statusBackground);
+    if (z.images.statusBackground) PutImage(z.pc, z.display, 24, 5, z.images.statusBackground);
     ClearHeaderFields(z);
     z.display.DrawPage = OtherPage(z);
   }
@@ -160,7 +160,7 @@ void UpdateCursorShape(Zv17& z, Viewer& v) {
     shape = 3;
   if (shape == v.shape) return;
   v.shape = shape;
-  SetCursorShape(z.pc, z.display, z.cursor, z.cursorImages[shape].data(), 3, 1);
+  SetCursorShape(z.pc, z.display, z.cursor, z.images.cursors[shape].data(), 3, 1);
 }
 
 // Held keys must not pile up: all but the newest waiting keystroke are dropped.

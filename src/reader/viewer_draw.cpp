@@ -101,7 +101,7 @@ void DrawViewerHelp(Zv17& z) {
   ClearHeaderFields(z);
   for (const HelpText& t : kViewerHelpTexts) DrawText(z.pc, z.display, z.text, t.x, t.y, t.text, t.colour);
   for (const HelpImage& i : kViewerHelpImages)
-    if (const uint8_t* image = z.buttonImages[i.image]) PutImage(z.pc, z.display, i.x, i.y, image);
+    if (const uint8_t* image = z.images.buttons[i.image]) PutImage(z.pc, z.display, i.x, i.y, image);
   ToolbarOnly(z, 3);
 }
 

@@ -20,11 +20,11 @@ void ActOn(Zv17& z, uint8_t slot) {
   switch (static_cast<EntryKind>(e.kind)) {
     case EntryKind::Article: ShowArticle(z, e.target.view(), slot, true, 1); break;
     case EntryKind::ArticleNoExport: ShowArticle(z, e.target.view(), slot, false, 1); break;
-    case EntryKind::Exit: z.quitFlag = true; break;
+    case EntryKind::Exit: z.nav.quitFlag = true; break;
     case EntryKind::Picture: ShowPictures(z, {e.target.view()}); break;
     case EntryKind::PictureSequence: ShowPictures(z, {e.target.view(), "SCROLL2.PCX", "SCROLL3.PCX"}); break;
-    case EntryKind::Submenu: z.currentMenu = MenuNumber(e.target.view()); break;
-    case EntryKind::MenuTen: z.currentMenu = 10; break;
+    case EntryKind::Submenu: z.nav.currentMenu = MenuNumber(e.target.view()); break;
+    case EntryKind::MenuTen: z.nav.currentMenu = 10; break;
     default: break;
   }
 }
@@ -33,14 +33,14 @@ void ActOn(Zv17& z, uint8_t slot) {
 
 void MainLoop(Zv17& z) {
   do {
-    z.quitFlag = false;
-    uint32_t result = MenuScreen(z, z.currentMenu);
+    z.nav.quitFlag = false;
+    uint32_t result = MenuScreen(z, z.nav.currentMenu);
     if (result / 2000 == kChoice) ActOn(z, static_cast<uint8_t>(result % 2000));
     if (result / 2000 == kEscape) {
-      z.currentMenu = z.content.menuParent[z.currentMenu];
-      if (z.currentMenu == 0) z.quitFlag = true;
+      z.nav.currentMenu = z.content.menuParent[z.nav.currentMenu];
+      if (z.nav.currentMenu == 0) z.nav.quitFlag = true;
     }
-  } while (!z.quitFlag);
+  } while (!z.nav.quitFlag);
   ExitScreen(z);
 }
 

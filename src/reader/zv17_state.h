@@ -26,6 +26,20 @@ inline constexpr uint16_t kWideButtonBytes = 67 * 33 + kImageHeaderBytes;   // 2
 inline constexpr uint16_t kStatusBackgroundBytes = 208 * 16 + kImageHeaderBytes;
 inline constexpr int kRadioBytes = 27 * 27 + kImageHeaderBytes;  // 733
 
+// The interface graphics of ZVTHINGS.DAT as the screens draw them.
+struct InterfaceImages {
+  std::array<uint8_t*, kButtonImages + 1> buttons{};  // 1..22, guarded blocks
+  uint8_t* statusBackground = nullptr;
+  std::array<std::array<uint8_t, kCursorImageBytes>, 4> cursors{};  // 1..3
+  std::array<uint8_t, kRadioBytes> radioOff{}, radioOn{};
+};
+
+// Where the reader is: the menu on the screen, and whether the main loop is to end.
+struct Navigation {
+  uint8_t currentMenu = 1;
+  bool quitFlag = false;
+};
+
 struct Zv17 {
   explicit Zv17(Pc& p) : pc(p) {}
   Zv17(const Zv17&) = delete;
@@ -42,14 +56,10 @@ struct Zv17 {
   RandomGenerator random;
   Toolbar toolbar;
 
-  uint8_t currentMenu = 1;
-  bool quitFlag = false;
+  Navigation nav;
   Music music;  // the loaded song, the engine and musicState (music.state)
   std::array<uint8_t, 768> workingPalette{};
-  std::array<uint8_t*, kButtonImages + 1> buttonImages{};  // 1..22, guarded blocks
-  uint8_t* statusBackground = nullptr;
-  std::array<std::array<uint8_t, kCursorImageBytes>, 4> cursorImages{};  // 1..3
-  std::array<uint8_t, kRadioBytes> radioOff{}, radioOn{};
+  InterfaceImages images;
 
   ArticleStore article;    // the article being read
   InlinePicture picture;   // the in-article picture in memory
