@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/common/script_runner.h"
 #include "host/headless/headless_host.h"
 #include "host/host_options.h"
 #include "host/host_prefs.h"
@@ -165,22 +166,38 @@ int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optiona
     });
   }
   if (o.headless) {
-    HeadlessHost host(pc, script ? std::move(*script) : Script{});
-    result = RunProgram(pc, program.entry, o.commandLine);
-    for (const std::string& e : host.Errors()) std::fprintf(stderr, "%s: script %s\n", program.name, e.c_str());
+    HeadlessHost host(pc, script ? std::move(*script) : Script{}, o.textCells.value_or(TextCells::EightDot));
+    try {
+      result = RunProgram(pc, program.entry, o.commandLine);
+    } catch (const ScriptFailed& f) {
+      std::fprintf(stderr, "%s: script %s: %s\n", program.name, o.scriptPath->c_str(), f.what.c_str());
+      return 1;
+    }
+    if (std::string left = host.Leftover(); !result.endedByHost && !left.empty())
+      std::fprintf(stderr, "%s: script %s: %s (the program ended first)\n", program.name, o.scriptPath->c_str(),
+                   left.c_str());
     return result.exitCode;
   }
   bool ran = false;
-  if (o.terminal) {
-    result = RunInTerminal(pc, program.entry, o.commandLine, std::move(script), error, ran);
-  } else {
-    if (!HaveDisplay()) {
-      std::fprintf(stderr, "%s: no display to open a window on; to read in this terminal: %s\n", program.name,
-                   TerminalCommand(argv0, o, program.textMode).c_str());
-      return 1;
+  WindowOptions window = o.window;
+  window.cells = o.textCells.value_or(TextCells::NineDot);
+  try {
+    if (o.terminal) {
+      result = RunInTerminal(pc, program.entry, o.commandLine, std::move(script), error, ran, o.terminalColours);
+    } else {
+      if (!HaveDisplay()) {
+        std::fprintf(stderr, "%s: no display to open a window on; to read in this terminal: %s\n", program.name,
+                     TerminalCommand(argv0, o, program.textMode).c_str());
+        return 1;
+      }
+      ApplyHostPrefs(program.name, o);
+      window = o.window;
+      window.cells = o.textCells.value_or(TextCells::NineDot);
+      result = RunInWindow(pc, program.entry, o.commandLine, window, std::move(script), error, ran);
     }
-    ApplyHostPrefs(program.name, o);
-    result = RunInWindow(pc, program.entry, o.commandLine, o.window, std::move(script), error, ran);
+  } catch (const ScriptFailed& f) {
+    std::fprintf(stderr, "%s: script %s: %s\n", program.name, o.scriptPath->c_str(), f.what.c_str());
+    return 1;
   }
   if (!ran) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());

@@ -220,4 +220,26 @@ int Dos::Delete(std::string_view name) {
   return doserr::kOk;
 }
 
+std::string Dos::DirectoryName() const {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(dir_, ec).lexically_normal();
+  std::string utf8 = (ec ? dir_ : full).string();
+  if (utf8.size() > 1 && utf8.back() == '/') utf8.pop_back();
+  std::string out;
+  std::string_view rest = utf8;
+  // Character by character, so that one the code page lacks costs only itself.
+  while (!rest.empty()) {
+    size_t len = 1;
+    auto lead = static_cast<uint8_t>(rest[0]);
+    if (lead >= 0xF0) len = 4;
+    else if (lead >= 0xE0) len = 3;
+    else if (lead >= 0xC0) len = 2;
+    len = std::min(len, rest.size());
+    Zoz2Result z = Utf8ToZoz2(rest.substr(0, len));
+    out += z.badIndex ? std::string("?") : z.text;
+    rest.remove_prefix(len);
+  }
+  return out;
+}
+
 }  // namespace zv

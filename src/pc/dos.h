@@ -61,6 +61,9 @@ class Dos {
   bool Exists(std::string_view name) const;
 
   const std::filesystem::path& Directory() const { return dir_; }
+  // The current directory as the host names it, absolute and in ZOZ-2 (a character outside it
+  // as '?'), for a program's messages: "ZV17.DAT not found in /home/olvaso/zv17".
+  std::string DirectoryName() const;
   // Called with the host path of every file created in the DOS directory.
   void SetCreateObserver(std::function<void(const std::filesystem::path&)> observer) {
     createObserver_ = std::move(observer);

@@ -81,6 +81,9 @@ const std::array<std::string, kBannerLines>& ZentravoliaBanner() {
   return banner;
 }
 
+const EditorsContact kEditorsContact = {u8"Zentravolia szerkesztőség"_z, u8"1172 Budapest, Postafiók 17"_z,
+                                        u8"E-mail: "_z, "zentravolia@zv17.hu", u8" - várjuk a leveleidet!"_z};
+
 const std::array<std::string, kBannerLines>& SloganBanner() {
   static const auto banner = Banner("RULZ 4EVER!");
   return banner;
@@ -100,15 +103,15 @@ void ExitScreen(Zv17& z) {
   for (const auto& line : SloganBanner()) pc.console.WriteLn(line);
   pc.console.WriteLn();
   pc.console.TextColor(11);
-  pc.console.WriteLn(u8"Zentravolia szerkesztőség"_z);
+  pc.console.WriteLn(kEditorsContact.heading);
   pc.console.TextColor(10);
-  pc.console.WriteLn(u8"1172 Budapest, Postafiók 17"_z);
+  pc.console.WriteLn(kEditorsContact.address);
   pc.console.TextColor(11);
-  pc.console.Write(u8"E-mail: "_z);
+  pc.console.Write(kEditorsContact.emailLabel);
   pc.console.TextColor(10);
-  pc.console.Write("zentravolia@zv17.hu");
+  pc.console.Write(kEditorsContact.email);
   pc.console.TextColor(11);
-  pc.console.WriteLn(u8" - várjuk a leveleidet!"_z);
+  pc.console.WriteLn(kEditorsContact.emailRemark);
   pc.console.WriteLn();
 
   // After the window's close button nobody is left to press a key; a close while waiting

@@ -14,6 +14,13 @@ inline constexpr int kBannerLines = 7;
 const std::array<std::string, kBannerLines>& ZentravoliaBanner();
 const std::array<std::string, kBannerLines>& SloganBanner();
 
+// The editors' contact lines of the closing screen (ZOZ-2): a heading, the postal address, and
+// the e-mail address between its label and a closing remark.
+struct EditorsContact {
+  std::string_view heading, address, emailLabel, email, emailRemark;
+};
+extern const EditorsContact kEditorsContact;
+
 [[noreturn]] void ExitScreen(Zv17& z);
 
 }  // namespace zv

@@ -14,7 +14,7 @@ constexpr size_t kBlockSamples = 4096;  // how much is handed to the sink at a t
 
 }  // namespace
 
-void RenderAmd(const std::vector<uint8_t>& module, double seconds,
+uint64_t RenderAmd(const std::vector<uint8_t>& module, double seconds,
                const std::function<void(std::span<const int16_t>)>& sink, const AmdRenderObserver& observer) {
   if (module.size() > zv::amd::kMaxModuleBytes) throw std::invalid_argument("module of 64 KB or more");
   zv::PcOptions options;
@@ -25,13 +25,15 @@ void RenderAmd(const std::vector<uint8_t>& module, double seconds,
   std::vector<uint8_t> image = module;
   std::vector<uint8_t> work(zv::music::kWorkAreaBytes);
   bool wrapped = false;
+  uint64_t wrapSample = 0;
   int last = -1;  // order position and row of the last write
   pc.audio.SetWriteTap([&](uint64_t sample, uint8_t reg, uint8_t value) {
     if (engine.work && !wrapped) {
       int at = engine.work->orderPosition << 8 | engine.work->row;
-      if (at < last && observer.wrap) {
+      if (at < last && (observer.wrap || observer.stopAtWrap)) {
         wrapped = true;
-        observer.wrap(sample);
+        wrapSample = sample;
+        if (observer.wrap) observer.wrap(sample);
       }
       last = at;
     }
@@ -41,14 +43,22 @@ void RenderAmd(const std::vector<uint8_t>& module, double seconds,
 
   const uint64_t total = static_cast<uint64_t>(seconds * zv::opl2::kSampleRate);
   std::vector<int16_t> block(kBlockSamples);
-  for (uint64_t done = 0; done < total;) {
+  uint64_t done = 0;
+  while (done < total) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSamples, total - done));
     pc.RenderAudio(block.data(), n);
+    if (observer.stopAtWrap && wrapped) {
+      size_t keep = static_cast<size_t>(std::min<uint64_t>(n, wrapSample > done ? wrapSample - done : 0));
+      if (keep > 0) sink({block.data(), keep});
+      done += keep;
+      break;
+    }
     sink({block.data(), n});
     done += n;
   }
   pc.audio.SetWriteTap(nullptr);
   zv::StopPlayer(pc, engine);
+  return done;
 }
 
 }  // namespace zvdat

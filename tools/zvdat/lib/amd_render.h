@@ -15,12 +15,14 @@ struct AmdRenderObserver {
   // The song's wrap: the first write after the song went back to an order position and row it
   // had passed (its end, or a jump back), once.
   std::function<void(uint64_t sample)> wrap;
+  // End the render at the wrap: the sink gets one pass of the song and nothing after it.
+  bool stopAtWrap = false;
 };
 
 // Renders `seconds` of `module` at the synthesiser's rate through the PC's one audio clock,
 // handing each block of samples to `sink` as it is made (so long renders stream to a file).
-// Throws std::invalid_argument for a module of 64 KB or more.
-void RenderAmd(const std::vector<uint8_t>& module, double seconds,
+// Returns the samples handed over. Throws std::invalid_argument for a module of 64 KB or more.
+uint64_t RenderAmd(const std::vector<uint8_t>& module, double seconds,
                const std::function<void(std::span<const int16_t>)>& sink, const AmdRenderObserver& observer = {});
 
 }  // namespace zvdat

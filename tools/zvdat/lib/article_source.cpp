@@ -62,6 +62,18 @@ std::vector<TextRange> FreeBands(int line, const std::vector<PictureBox>& pictur
   return bands;
 }
 
+std::vector<FlowSlot> NextSlots(int& line, const std::vector<PictureBox>& pictures) {
+  std::vector<TextRange> bands = FreeBands(line, pictures);
+  if (bands.size() <= 1) return {{line++, bands.empty() ? TextRange{0, 0} : bands[0], false}};
+  std::vector<std::vector<TextRange>> run;
+  for (int l = line; FreeBands(l, pictures).size() == bands.size(); ++l) run.push_back(FreeBands(l, pictures));
+  std::vector<FlowSlot> slots;
+  for (size_t b = 0; b < bands.size(); ++b)
+    for (size_t i = 0; i < run.size(); ++i) slots.push_back({line + static_cast<int>(i), run[i][b], b > 0 && i == 0});
+  line += static_cast<int>(run.size());
+  return slots;
+}
+
 namespace {
 
 // The text is written into slots, one band of one line each, taken in reading order: a line's
@@ -139,11 +151,7 @@ class Flow {
   }
 
  private:
-  struct Slot {
-    int line = 1;
-    TextRange range;
-    bool columnTop = false;  // the first line of a column after the first
-  };
+  using Slot = FlowSlot;
 
   const Slot& Peek() {
     if (pending_.empty()) Fill();
@@ -157,19 +165,7 @@ class Flow {
     return s;
   }
 
-  // The slots of the next line, or of the next run of lines with several bands.
-  void Fill() {
-    std::vector<TextRange> bands = FreeBands(line_, pictures_);
-    if (bands.size() <= 1) {
-      pending_.push_back({line_++, bands.empty() ? TextRange{0, 0} : bands[0]});
-      return;
-    }
-    std::vector<std::vector<TextRange>> run;
-    for (int l = line_; FreeBands(l, pictures_).size() == bands.size(); ++l) run.push_back(FreeBands(l, pictures_));
-    for (size_t b = 0; b < bands.size(); ++b)
-      for (size_t i = 0; i < run.size(); ++i) pending_.push_back({line_ + static_cast<int>(i), run[i][b], b > 0 && i == 0});
-    line_ += static_cast<int>(run.size());
-  }
+  void Fill() { pending_ = NextSlots(line_, pictures_); }
 
   void Put(const Slot& slot, int column, const std::string& text) {
     std::string& l = out_[static_cast<size_t>(slot.line - 1)];

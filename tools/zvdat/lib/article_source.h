@@ -42,6 +42,18 @@ TextRange ClearRightOf(const PictureBox& p);
 // one side of a picture, or both sides of a centred one; none when no side is wide enough.
 std::vector<TextRange> FreeBands(int line, const std::vector<PictureBox>& pictures);
 
+// A place the flow sets text in: one band of one line.
+struct FlowSlot {
+  int line = 1;
+  TextRange range;         // empty when the line has no band
+  bool columnTop = false;  // the first line of a column after the first: no paragraph gap here
+};
+
+// The slots from article line `line` on that the flow fills next, in reading order: the line's
+// one band, or, for a run of lines with several bands, the first band of each line of the run,
+// then the second, and so on. Advances `line` past them.
+std::vector<FlowSlot> NextSlots(int& line, const std::vector<PictureBox>& pictures);
+
 // Flows paragraphs (separated by blank lines; a line starting with two spaces is kept as it is)
 // into left-aligned lines of at most 80 characters that leave each picture's columns free, with
 // one free column of margin. Beside a centred picture the text is set in two columns: down the
