@@ -309,8 +309,11 @@ class Tmux:
         cmd = f"{os.path.join(args.bin, 'zv17b')} --term --dir {self.dir} --seed 1 S V 1"
         self.run("new-session", "-d", "-s", "zv", "-x", "100", "-y", "30", cmd)
         time.sleep(0.3)
-        self.pid = int(subprocess.run(["pgrep", "-f", "--", f"--dir {self.dir}"], capture_output=True,
-                                      text=True).stdout.split()[0])
+        found = subprocess.run(["pgrep", "-f", "--", f"--dir {self.dir}"], capture_output=True, text=True).stdout
+        if not found:
+            self.close()
+            raise RuntimeError("zv17b --term did not start in tmux")
+        self.pid = int(found.split()[0])
 
     def run(self, *a):
         return subprocess.run(["tmux", "-L", self.socket] + list(a), capture_output=True, text=True).stdout
@@ -388,15 +391,17 @@ def main():
     if args.quick:
         args.keys, args.clicks, args.launches, args.idle = 8, 6, 1, 2.0
     random.seed(1)
-    number = 90 + os.getpid() % 100
+    # A display number nobody holds, and the server up before anything talks to it.
+    number = next(n for n in range(90 + os.getpid() % 100, 400) if not os.path.exists(f"/tmp/.X{n}-lock"))
     display = f":{number}"
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        for _ in range(100):
+        for _ in range(200):
             if os.path.exists(f"/tmp/.X11-unix/X{number}"):
                 break
             time.sleep(0.05)
+        time.sleep(0.2)
         x = X(display)
         rows = {1: 144, 2: 160}  # the main menu's first two rows (picture lines, 8 rows)
         table, cpu = [], {}

@@ -100,8 +100,7 @@ class WindowHost : public RealTimeHost {
     if (minimised_ || State() == shown_) return kNoDeadline;
     int64_t frameNo = pc_.Now() / VideoCard::kFrameNs;
     if (frameNo == lastFrameNo_) return (frameNo + 1) * VideoCard::kFrameNs;
-    lastFrameNo_ = frameNo;
-    Present(false);
+    if (Present(false)) lastFrameNo_ = frameNo;
     return kNoDeadline;
   }
 
@@ -234,13 +233,18 @@ class WindowHost : public RealTimeHost {
     return s;
   }
 
-  // Draws a new frame when the picture changed (or `force`, after a resize or expose).
-  void Present(bool force) {
+  // Draws a new frame when the picture changed (or `force`, after a resize or expose); true when
+  // it drew. A change the screen does not show (the hidden page drawn, a colour set to what it
+  // was) costs no drawing.
+  bool Present(bool force) {
     ShownState s = State();
-    if (!force && s == shown_) return;
+    if (!force && s == shown_) return false;
     if (!(s == shown_) || frame_.pixels.empty()) {
       shown_ = s;
-      RenderFrame(pc_, pc_.Now(), frame_);
+      RenderFrame(pc_, pc_.Now(), rendered_);
+      bool same = rendered_.width == frame_.width && rendered_.height == frame_.height && rendered_.pixels == frame_.pixels;
+      std::swap(rendered_, frame_);
+      if (same && !force) return false;
     }
     int ow, oh;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -249,7 +253,7 @@ class WindowHost : public RealTimeHost {
     if (!texture_ || tw != textureW_ || th != textureH_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, tw, th);
-      if (!texture_) return;
+      if (!texture_) return false;
       SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
       textureW_ = tw, textureH_ = th;
     }
@@ -260,6 +264,7 @@ class WindowHost : public RealTimeHost {
     SDL_Rect dst{layout_.x, layout_.y, layout_.w, layout_.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+    return true;
   }
 
   Pc& pc_;
@@ -270,7 +275,7 @@ class WindowHost : public RealTimeHost {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
-  Frame frame_;
+  Frame frame_, rendered_;
   std::vector<uint32_t> scaled_;
   ViewLayout layout_;
   ShownState shown_;
