@@ -106,8 +106,7 @@ class WindowHost : public RealTimeHost {
     if (minimised_ || State() == shown_) return kNoDeadline;
     int64_t frameNo = pc_.Now() / VideoCard::kFrameNs;
     if (frameNo == lastFrameNo_) return (frameNo + 1) * VideoCard::kFrameNs;
-    lastFrameNo_ = frameNo;
-    Present(false);
+    if (Present(false)) lastFrameNo_ = frameNo;
     return kNoDeadline;
   }
 
@@ -263,14 +262,19 @@ class WindowHost : public RealTimeHost {
     SDL_SetWindowTitle(window_, title.c_str());
   }
 
-  // Draws a new frame when the picture changed (or `force`, after a resize or expose).
-  void Present(bool force) {
+  // Draws a new frame when the picture changed (or `force`, after a resize or expose); true when
+  // it drew. A change the screen does not show (the hidden page drawn, a colour set to what it
+  // was) costs no drawing.
+  bool Present(bool force) {
     ShownState s = State();
-    if (!force && s == shown_) return;
+    if (!force && s == shown_) return false;
     if (!(s == shown_) || frame_.pixels.empty()) {
       shown_ = s;
-      RenderFrame(pc_, pc_.Now(), frame_, options_.cells);
+      RenderFrame(pc_, pc_.Now(), rendered_, options_.cells);
       ShowPromptInTitle();
+      bool same = rendered_.width == frame_.width && rendered_.height == frame_.height && rendered_.pixels == frame_.pixels;
+      std::swap(rendered_, frame_);
+      if (same && !force) return false;
     }
     int ow, oh;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -279,7 +283,7 @@ class WindowHost : public RealTimeHost {
     if (!texture_ || layout_.w != textureW_ || layout_.h != textureH_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, layout_.w, layout_.h);
-      if (!texture_) return;
+      if (!texture_) return false;
       SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
       textureW_ = layout_.w, textureH_ = layout_.h;
       view_.Invalidate();
@@ -294,6 +298,7 @@ class WindowHost : public RealTimeHost {
     SDL_Rect dst{layout_.x, layout_.y, layout_.w, layout_.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+    return true;
   }
 
   Pc& pc_;
@@ -305,7 +310,7 @@ class WindowHost : public RealTimeHost {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
-  Frame frame_;
+  Frame frame_, rendered_;
   SharpView view_;
   ViewLayout layout_;
   ShownState shown_;
