@@ -151,4 +151,15 @@ std::string TextDump(const Pc& pc) {
   return out;
 }
 
+ShownState ShownStateOf(const Pc& pc) {
+  ShownState s;
+  s.generation = pc.video.Generation();
+  if (pc.video.Mode() == VideoMode::Text80x25) {
+    s.blinkPhase = pc.Now() / VideoCard::kFrameNs / 8;
+    s.pointerVisible = pc.mouse.PointerVisible();
+    if (s.pointerVisible) s.pointerX = pc.mouse.X(), s.pointerY = pc.mouse.Y();
+  }
+  return s;
+}
+
 }  // namespace zv

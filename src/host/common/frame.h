@@ -34,6 +34,16 @@ void CellColours(const Pc& pc, uint8_t attr, bool blinkOff, uint32_t& fg, uint32
 // The scan lines of the cell (0-15) the hardware cursor covers; false when it is hidden.
 bool CursorLines(const VideoCard& video, int& top, int& bottom);
 
+// What the picture on a host's screen depends on: a host draws a new frame only when it changed.
+struct ShownState {
+  uint64_t generation = ~uint64_t{0};
+  int64_t blinkPhase = -1;  // text mode only: cursor and blink
+  int pointerX = -1, pointerY = -1;
+  bool pointerVisible = false;
+  bool operator==(const ShownState&) const = default;
+};
+ShownState ShownStateOf(const Pc& pc);
+
 // The 80x25 text cells as UTF-8 lines, then the attributes as hex, one row a line.
 std::string TextDump(const Pc& pc);
 

@@ -20,15 +20,6 @@ namespace {
 
 constexpr int64_t kMinimisedWaitNs = 100'000'000;  // a hidden window wakes ten times a second
 
-// What the window shows depends on these; a present happens only when one changed.
-struct ShownState {
-  uint64_t generation = ~uint64_t{0};
-  int64_t blinkPhase = -1;  // text mode only: cursor and blink
-  int pointerX = -1, pointerY = -1;
-  bool pointerVisible = false;
-  bool operator==(const ShownState&) const = default;
-};
-
 class WindowHost : public HostLink {
  public:
   WindowHost(Pc& pc, const WindowOptions& options, std::optional<Script> script)
@@ -219,16 +210,7 @@ class WindowHost : public HostLink {
     std::fprintf(stderr, "screenshot: ZV17_000.PNG to ZV17_999.PNG all exist\n");
   }
 
-  ShownState State() const {
-    ShownState s;
-    s.generation = pc_.video.Generation();
-    if (pc_.video.Mode() == VideoMode::Text80x25) {
-      s.blinkPhase = pc_.Now() / VideoCard::kFrameNs / 8;
-      s.pointerVisible = pc_.mouse.PointerVisible();
-      if (s.pointerVisible) s.pointerX = pc_.mouse.X(), s.pointerY = pc_.mouse.Y();
-    }
-    return s;
-  }
+  ShownState State() const { return ShownStateOf(pc_); }
 
   // At most one present a retrace, however often the program polls.
   void PresentAtRetrace() {

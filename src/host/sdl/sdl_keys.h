@@ -5,12 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace zv {
+#include "host/common/bios_keys.h"
 
-struct BiosKey {
-  uint8_t ascii;
-  uint8_t scan;
-};
+namespace zv {
 
 // The BIOS pair for a key pressed with `mod`, or nothing for keys the PC has no code for
 // (and for the host's own keys F11 and F12).
