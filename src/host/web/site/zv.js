@@ -183,6 +183,7 @@
     imageData.data.set(f.data);
     ctx.putImageData(imageData, 0, 0);
     stats.framesDrawn++;
+    stats.textMode = !!f.text;
     stats.lastDrawAt = performance.now();
     if (!f.text && !stats.firstPictureAt) {
       stats.firstPictureAt = stats.lastDrawAt;
