@@ -17,10 +17,18 @@
 #include "pc/zoz2.h"
 
 // The page's side, in zv.js; Module.zv is the page's host object.
+#ifdef ZV_WEB_NO_ASYNCIFY
+// Only to measure what ASYNCIFY costs: the program never gives the thread back, so only scripted
+// runs (virtual time) work.
+EM_JS(void, zv_web_wait, (double ms), {});
+#else
 EM_ASYNC_JS(void, zv_web_wait, (double ms), { await Module.zv.wait(ms); });
+#endif
 EM_JS(int, zv_web_next_event, (int* out), { return Module.zv.nextEvent(out >> 2); });
-EM_JS(void, zv_web_present, (const uint8_t* rgba, int w, int h, int aspectX, int aspectY, int textMode),
-      { Module.zv.present(rgba, w, h, aspectX, aspectY, textMode); });
+EM_JS(void, zv_web_present,
+      (const uint8_t* rgba, int w, int h, int aspectX, int aspectY, int textMode, double renderMs),
+      { Module.zv.present(rgba, w, h, aspectX, aspectY, textMode, renderMs); });
+EM_JS(int, zv_web_frame_pending, (), { return Module.zv.framePending(); });
 EM_JS(int, zv_web_audio_wanted, (), { return Module.zv.audioWanted(); });
 EM_JS(void, zv_web_audio_push, (const int16_t* samples, int n), { Module.zv.audioPush(samples >> 1, n); });
 EM_JS(double, zv_web_audio_next_ms, (), { return Module.zv.audioNextMs(); });
@@ -38,6 +46,10 @@ constexpr int64_t kYieldEveryNs = 15'000'000;
 // How long an Esc waits for a digit that makes it an Alt-F or Ctrl-F key (as in the terminal).
 constexpr int64_t kEscPrefixNs = 400'000'000;
 constexpr char kShiftedDigits[] = "!@#$%^&*()";
+// A program's pass polls several devices (keys, then each button); input that arrives while one
+// of them waits must not leave the next ones waiting in turn before the pass sees it. After a
+// delivery this many open-ended polls return at once.
+constexpr int kPollsAfterInput = 8;
 
 int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
@@ -109,6 +121,11 @@ void WebHost::Idle(int64_t deadline) {
   if (headless_) return IdleScripted(deadline);
   bool delivered = Drain();
   audio_.Feed();
+  if (delivered) pollsAfterInput_ = kPollsAfterInput;
+  if (!delivered && deadline == kNoDeadline && pollsAfterInput_ > 0) {
+    --pollsAfterInput_;
+    delivered = true;  // no wait: the program has not yet looked at what came
+  }
   if (!delivered) {
     int64_t now = RealNow();
     int64_t wake = std::min(deadline, now + kIdleWaitNs);
@@ -123,14 +140,14 @@ void WebHost::Idle(int64_t deadline) {
     if (feed != kNoDeadline) wake = std::min(wake, feed - start_);
     int64_t waitNs = wake - now;
     if (waitNs > 0 || WallNs() - lastYield_ > kYieldEveryNs) Yield(std::max<int64_t>(waitNs, 0));
-    Drain();
+    if (Drain()) pollsAfterInput_ = kPollsAfterInput;
     audio_.Feed();
   } else if (WallNs() - lastYield_ > kYieldEveryNs) {
     Yield(0);
   }
   ExpireEsc();
   pc_.AdvanceTo(std::max(std::min(RealNow(), deadline), pc_.Now() + 1));
-  PresentAtRetrace();
+  PresentWhenDrawn();
 }
 
 // Virtual time, exactly as the headless host keeps it; the page only gets the thread back now
@@ -217,17 +234,17 @@ void WebHost::ExpireEsc() {
   }
 }
 
-void WebHost::PresentAtRetrace() {
-  int64_t frameNo = pc_.Now() / VideoCard::kFrameNs;
-  if (frameNo == lastFrameNo_) return;
-  lastFrameNo_ = frameNo;
-  Present(false);
+// A changed picture goes to the page as soon as the page has drawn the one before: so at most
+// one is rendered per animation frame, and none while nothing changes.
+void WebHost::PresentWhenDrawn() {
+  if (!zv_web_frame_pending()) Present(false);
 }
 
 void WebHost::Present(bool force) {
   ShownState s = State();
   if (!force && s == shown_) return;
   shown_ = s;
+  const double start = emscripten_get_now();
   RenderFrame(pc_, pc_.Now(), frame_);
   rgba_.resize(frame_.pixels.size() * 4);
   for (size_t i = 0; i < frame_.pixels.size(); ++i) {
@@ -238,7 +255,7 @@ void WebHost::Present(bool force) {
     rgba_[i * 4 + 3] = 255;
   }
   zv_web_present(rgba_.data(), frame_.width, frame_.height, frame_.aspectX, frame_.aspectY,
-                 pc_.video.Mode() == VideoMode::Text80x25);
+                 pc_.video.Mode() == VideoMode::Text80x25, emscripten_get_now() - start);
 }
 
 }  // namespace zv

@@ -62,14 +62,14 @@ class WebHost : public HostLink {
   bool Drain();
   bool Key(uint16_t code, int mods, char32_t text);
   void ExpireEsc();
-  void PresentAtRetrace();
+  void PresentWhenDrawn();
   void Present(bool force);
 
   Pc& pc_;
   WebAudio audio_;
   std::optional<HeadlessHost> headless_;
   int64_t start_ = 0, lastYield_ = 0;
-  int64_t lastFrameNo_ = -1;
+  int pollsAfterInput_ = 0;
   std::optional<int64_t> escAt_;  // an Esc waiting for what follows it
   ShownState shown_;
   Frame frame_;

@@ -17,7 +17,7 @@
 
   // What tests and the benchmark read.
   const stats = window.zvStats = {
-    framesDrawn: 0, lastDrawAt: 0, firstPictureAt: 0, audioPlayed: 0, audioPeak: 0, audioUnderruns: 0,
+    framesDrawn: 0, framesRendered: 0, renderMsTotal: 0, startedAt: 0, endedAt: 0, lastDrawAt: 0, firstPictureAt: 0, audioPlayed: 0, audioPeak: 0, audioUnderruns: 0,
     audioStarted: false, exports: {}, exitCode: null, scriptErrors: '', console: '',
   };
 
@@ -351,10 +351,13 @@
       heap[at] = e[1]; heap[at + 1] = e[2]; heap[at + 2] = e[3];
       return e[0];
     },
-    present(ptr, w, h, ax, ay, text) {
+    present(ptr, w, h, ax, ay, text, renderMs) {
+      stats.framesRendered++;
+      stats.renderMsTotal += renderMs;
       pending = { w, h, ax, ay, text, data: Module.HEAPU8.slice(ptr, ptr + w * h * 4) };
       if (!rafPending) { rafPending = true; requestAnimationFrame(draw); }
     },
+    framePending() { return rafPending; },
     audioWanted() {
       if (!audio.ready) return 0;
       const want = Math.round(AHEAD_S * CHIP_RATE - buffered());
@@ -379,6 +382,7 @@
     exited(code, endedByHost, errors) {
       running = false;
       stats.exitCode = code;
+      stats.endedAt = performance.now();
       stats.scriptErrors = errors;
       if (audio.ctx) audio.ctx.close();
       if (scripted) {
@@ -473,6 +477,7 @@
     if (wantSound) $('sound-hint').hidden = false;
     layout();
     canvas.focus();
+    stats.startedAt = performance.now();
     mod.callMain(argv.slice(0));
   }
   start();
