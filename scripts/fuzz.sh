@@ -92,12 +92,21 @@ if [ -x "$zvdat" ] && [ -f "$dat" ]; then
   rm -rf "$tmp"
 fi
 seed fuzz_script tests/scripts/*.txt
+# The soak targets write their own seeds: their tours of the screens, and the test scripts'.
+for t in "${targets[@]}"; do
+  case $t in
+    fuzz_zv17_soak)
+      ZV_SOAK_SEEDS="$corpus/$t" "$build/fuzz/$t" tests/scripts/zv17_screens.txt tests/scripts/article_pictures.txt ;;
+    fuzz_zv17b_soak) ZV_SOAK_SEEDS="$corpus/$t" "$build/fuzz/$t" tests/scripts/zv17b_*.txt ;;
+  esac > /dev/null
+done
 
 # Inputs that hold a whole archive or the interface graphics need more room than the rest.
 max_len() {
   case $1 in
     fuzz_zv17_run | fuzz_zv17b_run) echo 600000 ;;
     fuzz_things_charset) echo 140000 ;;
+    fuzz_zv17_soak | fuzz_zv17b_soak) echo 4096 ;;
     *) echo 65536 ;;
   esac
 }

@@ -64,6 +64,9 @@ TEST(ArticleViewer, MovementLimits) {
       {120, 5, "key PgUp\n", 1},
       {120, 1, "key Up\n", 1},
       {0, 1, "key PgDn\nkey End\n", 1},  // the empty article stays open and can be left
+      // A repeat count delivers each key once the one before is taken: no backlog to drop.
+      {120, 1, "key PgDn 5\n", 76},
+      {120, 1, "key Down 3\nkey PgDn\n", 19},
   };
   for (const Case& c : cases) {
     Issue issue(c.lines);

@@ -3,6 +3,7 @@
 // in bad_input_text_test.cpp; all of them also run under the sanitizers in CI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -355,5 +356,37 @@ TEST(BadConfig, BookmarkSlotsOutsideTheArticlesAreNotRecalled) {
     zvtest::ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + "key Alt-F1\nwait 100\n");
     EXPECT_TRUE(run.result.endedByHost);
     EXPECT_EQ(zvtest::ShownMenu(run), 1);  // still in the first menu
+  }
+}
+
+TEST(BadConfig, CharsetNumberOutsideZeroToFiveReadsAsTheDefault) {
+  struct Case {
+    uint8_t charset;
+    int exitCode;
+    const char* message;  // on standard error
+    uint8_t saved;        // charset byte of ZV17.CFG afterwards
+  } cases[] = {
+      {6, 0, "zv17: ZV17.CFG held an invalid charset number (6); the default charset is used\n", 2},
+      {255, 0, "zv17: ZV17.CFG held an invalid charset number (255); the default charset is used\n", 2},
+      // A number the settings screen offers, but the archive lacks its member: the archive's fault.
+      {3, 1, "zv17: member ZVCHARS3.DAT missing from ZV17.DAT\n", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.charset));
+    zvtest::ReaderIssue issue;  // holds ZVCHARS2.DAT only
+    zv::Config stored;
+    stored.charsetNumber = c.charset;
+    stored.bookmarks[1] = {7, 12};
+    issue.WriteConfig(stored);
+    Bytes before = issue.Config();
+    zv::HeadlessRun run = zv::RunHeadless(zv::Zv17Main, issue.Options(),
+                                          std::string(zvtest::kToMenu) + "quit\nwait 100\nkey Enter\nwait 100\n");
+    EXPECT_EQ(run.result.exitCode, c.exitCode);
+    EXPECT_EQ(run.standardError, c.message);
+    // The exit screen saves the default in its place and keeps the rest; the fatal end saves nothing.
+    Bytes after = issue.Config();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0], c.saved);
+    EXPECT_TRUE(std::equal(after.begin() + 1, after.end(), before.begin() + 1));
   }
 }

@@ -2,6 +2,7 @@
 // ZV17.KJL (the cases of docs/bad-input.md that are the text-mode reader's own).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "textreader/text_settings.h"
 #include "textreader/text_viewer.h"
 #include "textreader/zv17b.h"
+#include "textreader_fixture.h"
 
 namespace {
 
@@ -140,5 +142,38 @@ TEST(BadBookmarks, ShortFilesGiveNoBookmarksAndSlotsOutsideTheTableAreNotRecalle
     EXPECT_EQ(run.standardError, "");
     // The bookmark is written back as it was read.
     EXPECT_EQ(zvtest::ReadBytes(dir / "ZV17.KJL"), kjl);
+  }
+}
+
+TEST(BadTextConfig, CharsetNumberOutsideZeroToFiveReadsAsTheAdaptersOwnFont) {
+  struct Case {
+    uint8_t charset;
+    int exitCode;
+    const char* message;  // on standard error
+    uint8_t saved;        // charset byte of ZV17B.CFG after "Beállítások elmentése"
+  } cases[] = {
+      {6, 0, "zv17b: ZV17B.CFG held an invalid charset number (6); the adapter's own font is used\n", 0},
+      {255, 0, "zv17b: ZV17B.CFG held an invalid charset number (255); the adapter's own font is used\n", 0},
+      {4, zv::kFatalExitCode, "zv17b: member ZVCHARS4.DAT missing from ZV17.DAT\n", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.charset));
+    zvtest::TempDir dir;
+    zvtest::WriteBytes(dir / "ZV17.DAT", zvdat::BuildArchive({{"ZVCHARS3.DAT", Bytes(4096, 0x55)}}));
+    zv::TextSettings s;
+    zv::DefaultTextSettings(s);
+    s.vgaMode = 0;  // no title picture
+    s.charsetNumber = c.charset;
+    Bytes file = zvtr::ConfigBytes(s);
+    zvtest::WriteBytes(dir / "ZV17B.CFG", file);
+    // No question is asked: the file is whole. Then the settings are saved from menu 10.
+    zv::HeadlessRun run = zv::RunHeadless(zv::Zv17bMain, In(dir), "wait 50\n" + zvtr::PathTo(10) + zvtr::Choose(85) +
+                                                                      "wait 50\nkey Esc\nkey Esc\nwait 50\n");
+    EXPECT_EQ(run.result.exitCode, c.exitCode);
+    EXPECT_EQ(run.standardError, c.message);
+    Bytes after = zvtest::ReadBytes(dir / "ZV17B.CFG");
+    ASSERT_EQ(after.size(), file.size());
+    EXPECT_EQ(after[267], c.saved);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 267, file.begin()));
   }
 }

@@ -128,4 +128,60 @@ TEST(Headless, TextModeDumpAndShotAtTheModesOwnSize) {
   EXPECT_EQ(text.substr(attrs, 4), "1E1E");
 }
 
+// Where a script's pointer ends in the driver's coordinates, in each kind of mode, for
+// coordinates on, at and far past the edges of the screen.
+TEST(Headless, ScriptCoordinatesPastTheScreenStopAtItsEdge) {
+  enum class Mode { Text, Vga320, Vbe640 };
+  static int mode;
+  static int16_t seenX, seenY;
+  static uint16_t seenButtons;
+  auto program = [](zv::Pc& pc, const std::vector<std::string>&) {
+    uint16_t buttons;
+    pc.mouse.Reset(buttons);
+    if (mode == static_cast<int>(Mode::Vga320)) pc.video.BiosSetMode(0x13);
+    if (mode == static_cast<int>(Mode::Vbe640)) {
+      // As ZV17 sets it up: 4 driver positions a pixel.
+      pc.video.VbeSetMode(zv::vbe::kMode640x400);
+      pc.mouse.SetRangeX(0, 2496);
+      pc.mouse.SetRangeY(0, 1536);
+      pc.mouse.SetMickeyRatio(4, 4);
+    }
+    while (true) pc.mouse.GetStatus(seenButtons, seenX, seenY);
+  };
+  struct Case {
+    Mode mode;
+    const char* script;
+    int16_t x, y;
+  } cases[] = {
+      // Text mode: cell column and row from 1; the driver's text screen is 640x200.
+      {Mode::Text, "move 80 25", 636, 196},
+      {Mode::Text, "move 268435456 1", 639, 4},  // the last column whose pixel an int holds
+      {Mode::Text, "move 268435457 1", 639, 4},
+      {Mode::Text, "move 1 268435457", 4, 199},
+      {Mode::Text, "move -268435456 -134217728", 0, 0},
+      {Mode::Text, "move 1000000000 -1000000000", 639, 0},
+      {Mode::Text, "click left -1000000000 1000000000", 0, 199},
+      // 320x200: two driver positions a pixel.
+      {Mode::Vga320, "move 319 199", 638, 199},
+      {Mode::Vga320, "move 1000000000 -1000000000", 639, 0},
+      // 640x400 through the mickey ratio.
+      {Mode::Vbe640, "move 100 50", 400, 200},
+      {Mode::Vbe640, "move 134217727 399", 2496, 1536},
+      {Mode::Vbe640, "move 134217728 0", 2496, 0},
+      {Mode::Vbe640, "click left -134217729 5", 0, 20},
+      {Mode::Vbe640, "click right 1000000000 1000000000", 2496, 1536},
+      {Mode::Vbe640, "move -1000000000 -1000000000", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    mode = static_cast<int>(c.mode);
+    seenX = seenY = -1;
+    auto run = zv::RunHeadless(program, {}, std::string(c.script) + "\nwait 10\n");
+    EXPECT_TRUE(run.result.endedByHost);
+    EXPECT_EQ(seenX, c.x);
+    EXPECT_EQ(seenY, c.y);
+    EXPECT_EQ(seenButtons, 0);  // a click is over by the end
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,32 @@ TEST(SdlKeys, BiosPairs) {
   EXPECT_FALSE(BiosKeyFor(SDL_SCANCODE_F11, 0));
   EXPECT_FALSE(BiosKeyFor(SDL_SCANCODE_F12, KMOD_LCTRL));
   EXPECT_FALSE(BiosKeyFor(SDL_SCANCODE_LSHIFT, 0));
+}
+
+TEST(SdlKeys, SubstitutesForTheFunctionKeysTheDesktopKeeps) {
+  struct Case {
+    SDL_Scancode sc;
+    uint16_t mod;
+    bool afterEsc;
+    std::optional<uint8_t> scan;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_1, KMOD_LALT, false, 104},  {SDL_SCANCODE_0, KMOD_RALT, false, 113},
+      {SDL_SCANCODE_4, KMOD_LALT | KMOD_LSHIFT, false, 97},  // Ctrl-F4
+      {SDL_SCANCODE_1, 0, true, 104},           {SDL_SCANCODE_1, KMOD_LSHIFT, true, 94},
+      {SDL_SCANCODE_1, 0, false, std::nullopt}, {SDL_SCANCODE_1, KMOD_LSHIFT, false, std::nullopt},
+      {SDL_SCANCODE_A, KMOD_LALT, true, std::nullopt},
+      {SDL_SCANCODE_2, KMOD_LCTRL | KMOD_LALT, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.sc) << " mod " << c.mod << " after Esc " << c.afterEsc);
+    auto k = SubstituteFor(c.sc, c.mod, c.afterEsc);
+    ASSERT_EQ(k.has_value(), c.scan.has_value());
+    if (k) {
+      EXPECT_EQ(k->scan, *c.scan);
+      EXPECT_EQ(k->ascii, 0);
+    }
+  }
 }
 
 TEST(SdlAudio, TicksRunBetweenSamplesAtTheTimersRate) {
@@ -307,11 +334,14 @@ TEST(SdlHost, F12WritesNumberedScreenshotsIntoTheDosDirectory) {
 
 
 // Under a real X server (run with ZV_XVFB_TEST=1 under xvfb-run; xdotool types and clicks):
-// real key presses and clicks reach the program, and an idle menu costs next to no CPU.
+// real key presses and clicks reach the program, none is lost to a program that is busy when
+// they come, and an idle screen costs next to no CPU.
 struct RealInput {
   std::vector<std::pair<uint8_t, uint8_t>> keys;
   uint16_t buttons = 0;
   double idleCpuPercent = -1;
+  int keyMoves = 0, clickMoves = 0;
+  bool menuDone = false;
 };
 RealInput* gReal = nullptr;
 
@@ -328,6 +358,48 @@ double CpuSeconds() {
   return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
 }
 
+// Real time passing without a poll, as a slow redraw spends it.
+void Busy(int64_t ns) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(ns);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+// A menu of four rows (a quarter of the 200 lines each) polled as the reader's menu is: keyboard,
+// then the left button and a wait for its release. Each move of the highlight then keeps the
+// program from polling for 40 ms, and the viewer's rule drops all but the newest waiting key,
+// so input that comes meanwhile is lost unless the PC hands it over as a polling program needs.
+void RealMenu(Pc& pc, RealInput& seen) {
+  int sel = 0;
+  int64_t giveUp = pc.Now() + 30'000'000'000;
+  while (pc.Now() < giveUp) {
+    if (pc.keyboard.KeyPressed()) {
+      while (pc.keyboard.Waiting() > 1) pc.keyboard.BiosRead();
+      uint8_t c = pc.keyboard.ReadKey();
+      uint8_t scan = c == 0 ? pc.keyboard.ReadKey() : 0;
+      if (c == 27) break;
+      if (scan == key::kScanDown) {
+        sel = (sel + 1) % 4;
+        ++seen.keyMoves;
+        Busy(40'000'000);
+      }
+    }
+    uint16_t buttons;
+    int16_t x, y;
+    pc.mouse.GetStatus(buttons, x, y);
+    if (buttons & 1) {
+      int row = std::clamp(y / 50, 0, 3);
+      while (buttons & 1) pc.mouse.GetStatus(buttons, x, y);
+      if (row != sel) {
+        sel = row;
+        ++seen.clickMoves;
+        Busy(40'000'000);
+      }
+    }
+  }
+  seen.menuDone = true;
+}
+
 void RealInputProgram(Pc& pc, const std::vector<std::string>&) {
   RealInput& seen = *gReal;
   pc.video.BiosSetMode(0x13);
@@ -335,11 +407,11 @@ void RealInputProgram(Pc& pc, const std::vector<std::string>&) {
   for (int i = 0; i < 320 * 200; ++i) a000[i] = static_cast<uint8_t>(i / 320);
   uint16_t b;
   pc.mouse.Reset(b);
-  // An idle menu: polling the keyboard for ten seconds of real time.
-  int64_t until = pc.Now() + 10'000'000'000;
+  // An idle menu: polling the keyboard for three seconds of real time.
+  int64_t until = pc.Now() + 3'000'000'000;
   double cpu0 = CpuSeconds();
   while (pc.Now() < until) pc.keyboard.KeyPressed();
-  seen.idleCpuPercent = (CpuSeconds() - cpu0) * 10.0;
+  seen.idleCpuPercent = (CpuSeconds() - cpu0) / 3 * 100;
   std::system("(xdotool search --sync --name 'Zentravolia 17' windowfocus --sync; sleep 0.3;"
               " xdotool key ctrl+F5 alt+F1 Escape; xdotool search --name 'Zentravolia 17' "
               "mousemove --window %1 100 100 click 1) >/dev/null 2>&1 &");
@@ -356,6 +428,21 @@ void RealInputProgram(Pc& pc, const std::vector<std::string>&) {
   pc.mouse.SwapHandler(2, [&](uint16_t, uint16_t buttons, int16_t, int16_t) { seen.buttons |= buttons; }, oldMask);
   int64_t giveUp = pc.Now() + 5'000'000'000;
   while (!(seen.buttons & 1) && pc.Now() < giveUp) pc.keyboard.KeyPressed();
+  pc.mouse.SwapHandler(0, nullptr, oldMask);
+  // The window is 640x480 for the 320x200 picture: rows 1 and 2 at lines 25 and 75.
+  std::string script = "(W=$(xdotool search --name 'Zentravolia 17' | head -1); sleep 0.2;";
+  script += " xdotool key --delay 15";  // faster than the program takes them
+  for (int i = 0; i < 20; ++i) script += " Down";
+  script += "; sleep 1.5;";  // 20 moves of 40 ms each to take first
+  for (int i = 0; i < 20; ++i) {
+    script += " xdotool mousemove --window $W 320 " + std::to_string(i % 2 ? 60 : 180) +
+              " mousedown 1 sleep 0.015 mouseup 1; sleep 0.06;";
+  }
+  // A press and its release in one batch, while the program is busy with the click before.
+  script += " xdotool mousemove --window $W 320 180 click 1 mousemove --window $W 320 60 mousedown 1 mouseup 1;"
+            " sleep 0.3; xdotool key Escape) >/dev/null 2>&1 &";
+  std::system(script.c_str());
+  RealMenu(pc, seen);
 }
 
 TEST(SdlHost, RealKeysAndClicksUnderX) {
@@ -376,6 +463,9 @@ TEST(SdlHost, RealKeysAndClicksUnderX) {
   const std::vector<std::pair<uint8_t, uint8_t>> want = {{0, 98}, {0, 104}, {27, 0}};
   EXPECT_EQ(seen.keys, want);
   EXPECT_EQ(seen.buttons & 1, 1);
+  EXPECT_TRUE(seen.menuDone);
+  EXPECT_EQ(seen.keyMoves, 20);    // every Down, though each came while the program was busy
+  EXPECT_EQ(seen.clickMoves, 22);  // 20 clicks of 15 ms, then two, one pressed and released at once
   // A figure to read, not a pass mark: the machine's load decides it as much as the program.
   std::printf("idle CPU: %.2f %% of a core\n", seen.idleCpuPercent);
 }

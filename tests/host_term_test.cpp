@@ -56,52 +56,63 @@ TEST(TermKeys, CursesCodesBecomeBiosPairs) {
   EXPECT_FALSE(BiosKeyForTerminal(0x4E2D, false));  // a character outside ZOZ-2
 }
 
+// A lone Esc goes to the program as soon as the batch it came in is over (no wait); Esc and a
+// key in one write are the terminal's Meta; a digit typed right after a lone Esc is the bookmark
+// key as well.
 TEST(TermKeys, EscapeThenDigitsStandForTheBookmarkKeys) {
   struct Press {
     int code;
     bool function;
     int64_t atMs;
+    bool endsBatch;  // nothing more was there to read after it
   };
   struct Case {
     const char* what;
     std::vector<Press> presses;
-    int64_t tickMs;  // time passes to here after the presses
     std::vector<TermKey> want;
   };
   const TermKey esc{27, 1};
   const Case cases[] = {
-      {"Esc then 1", {{27, false, 0}, {'1', false, 200}}, 1000, {{0, 104}}},
-      {"Esc then 0", {{27, false, 0}, {'0', false, 300}}, 1000, {{0, 113}}},
-      {"Esc then !", {{27, false, 0}, {'!', false, 150}}, 1000, {{0, 94}}},
-      {"Esc then )", {{27, false, 0}, {')', false, 150}}, 1000, {{0, 103}}},
-      {"Alt+3 (Meta)", {{27, false, 0}, {'3', false, 1}}, 1000, {{0, 106}}},
-      {"Alt+x (Meta)", {{27, false, 0}, {'x', false, 2}}, 1000, {{0, 45}}},
-      {"Esc, later x", {{27, false, 0}, {'x', false, 200}}, 1000, {esc, {'x', 45}}},
-      {"Esc, too late for 1", {{27, false, 0}, {'1', false, 600}}, 1000, {esc, {'1', 2}}},
-      {"Esc then Up", {{27, false, 0}, {KEY_UP, true, 50}}, 1000, {esc, {0, 72}}},
-      {"Esc alone", {{27, false, 0}}, 1000, {esc}},
-      {"Esc Esc", {{27, false, 0}, {27, false, 100}}, 1000, {esc, esc}},
-      {"Esc still waiting", {{27, false, 0}}, 300, {}},
+      {"Esc then 1", {{27, false, 0, true}, {'1', false, 200, true}}, {esc, {0, 104}}},
+      {"Esc then 0", {{27, false, 0, true}, {'0', false, 300, true}}, {esc, {0, 113}}},
+      {"Esc then !", {{27, false, 0, true}, {'!', false, 150, true}}, {esc, {0, 94}}},
+      {"Esc then )", {{27, false, 0, true}, {')', false, 150, true}}, {esc, {0, 103}}},
+      {"Alt+3 (Meta)", {{27, false, 0, false}, {'3', false, 0, true}}, {{0, 106}}},
+      {"Alt+Shift+1 (Meta)", {{27, false, 0, false}, {'!', false, 0, true}}, {{0, 94}}},
+      {"Alt+x (Meta)", {{27, false, 0, false}, {'x', false, 0, true}}, {{0, 45}}},
+      {"Esc, later x", {{27, false, 0, true}, {'x', false, 200, true}}, {esc, {'x', 45}}},
+      {"Esc, too late for 1", {{27, false, 0, true}, {'1', false, 600, true}}, {esc, {'1', 2}}},
+      {"Esc, x, then 1", {{27, false, 0, true}, {'x', false, 100, true}, {'1', false, 200, true}},
+       {esc, {'x', 45}, {'1', 2}}},
+      {"Esc then Up", {{27, false, 0, true}, {KEY_UP, true, 50, true}}, {esc, {0, 72}}},
+      {"Esc alone", {{27, false, 0, true}}, {esc}},
+      {"Esc Esc", {{27, false, 0, true}, {27, false, 100, true}}, {esc, esc}},
+      {"Esc Esc in one batch", {{27, false, 0, false}, {27, false, 0, true}}, {esc, esc}},
       // A sequence curses does not know (F11 with modifiers, say) is dropped, not taken as Esc.
-      {"unknown CSI", {{27, false, 0}, {'[', false, 1}, {'2', false, 1}, {'3', false, 1}, {';', false, 1},
-                       {'5', false, 1}, {'~', false, 1}, {'a', false, 2}}, 1000, {{'a', 30}}},
-      {"unknown SS3", {{27, false, 0}, {'O', false, 1}, {'x', false, 1}, {'b', false, 2}}, 1000, {{'b', 48}}},
-      {"Esc, later [", {{27, false, 0}, {'[', false, 200}}, 1000, {esc, {'[', 26}}},
+      {"unknown CSI", {{27, false, 0, false}, {'[', false, 0, false}, {'2', false, 0, false}, {'3', false, 0, false},
+                       {';', false, 0, false}, {'5', false, 0, false}, {'~', false, 0, true}, {'a', false, 2, true}},
+       {{'a', 30}}},
+      {"unknown SS3", {{27, false, 0, false}, {'O', false, 0, false}, {'x', false, 0, true}, {'b', false, 2, true}},
+       {{'b', 48}}},
+      {"Esc, later [", {{27, false, 0, true}, {'[', false, 200, true}}, {esc, {'[', 26}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TermKeyDecoder d;
     std::vector<TermKey> out;
-    for (const Press& p : c.presses) d.Feed(p.code, p.function, p.atMs * kMs, out);
-    d.Tick(c.tickMs * kMs, out);
+    for (const Press& p : c.presses) {
+      d.Feed(p.code, p.function, p.atMs * kMs, out);
+      if (p.endsBatch) d.EndOfBatch(out);
+    }
     EXPECT_EQ(out, c.want);
   }
+  // The Esc is held only while the rest of its batch is read.
   TermKeyDecoder d;
   std::vector<TermKey> out;
-  EXPECT_FALSE(d.WaitingUntil());
   d.Feed(27, false, 5 * kMs, out);
-  ASSERT_TRUE(d.WaitingUntil());
-  EXPECT_GT(*d.WaitingUntil(), 5 * kMs + TermKeyDecoder::kPrefixNs);  // the host wakes for it
+  EXPECT_TRUE(out.empty());
+  d.EndOfBatch(out);
+  EXPECT_EQ(out, std::vector<TermKey>{esc});
 }
 
 TEST(TermChoices, ColoursAndPictureStyleFromTheEnvironment) {

@@ -31,12 +31,14 @@ struct Rig {
   }
 };
 
-// A carrier alone: the modulator never attacks, so it stays silent and modulates nothing.
+// A carrier alone: the modulator never attacks, so it stays silent, and as a half sine it gives
+// 0 (not the -1 of a silent sine's negative half), so it modulates nothing.
 Voice PureCarrier(uint8_t flags = 0x21, uint8_t levels = 0x00, uint8_t attackDecay = 0xF0,
                   uint8_t sustainRelease = 0x0F, uint8_t waveform = 0) {
   Voice v;
   v.modulator.attackDecay = 0x00;
   v.modulator.levels = 0x3F;
+  v.modulator.waveform = 1;
   v.carrier = {flags, levels, attackDecay, sustainRelease, waveform};
   return v;
 }
@@ -333,7 +335,9 @@ TEST(Opl2Envelope, DecayStopsAtTheSustainLevelOrFadesOnWithoutHold) {
     std::vector<int16_t> s = rig.Run(20000);
     double rms = Rms(s, 15000, 20000);
     if (c.db > 90) {
-      EXPECT_EQ(rms, 0.0);
+      // Nothing but the silent sine's -1 on its negative half.
+      for (size_t i = 15000; i < 20000; ++i) ASSERT_EQ(s[i], ((i * 700) >> 9) & 512 ? -1 : 0) << i;
+      EXPECT_LT(rms, 1.0);
     } else {
       std::vector<int16_t> ref = HeldNote(20000);
       EXPECT_NEAR(Db(Rms(ref, 15000, 20000) / rms), c.db, 0.3) << int(c.sustainRelease);
@@ -410,10 +414,11 @@ TEST(Opl2Waveform, WaveformSelectOffPlaysSineWhateverE0hSays) {
     Render(chip, s.data(), s.size());
     return s;
   };
-  std::vector<int16_t> sine = render(0x20, 0);
+  // (Without the selection the silent modulator is a sine too, whose -1 moves the carrier.)
+  std::vector<int16_t> sine = render(0x00, 0);
   for (int w = 1; w < 4; ++w) {
     EXPECT_EQ(render(0x00, w), sine) << w;
-    EXPECT_NE(render(0x20, w), sine) << w;
+    EXPECT_NE(render(0x20, w), render(0x20, 0)) << w;
   }
   // Enabling the selection later brings the stored waveform back.
   Chip chip;
@@ -564,8 +569,10 @@ TEST(Opl2Chip, AnyWriteSequenceRendersDeterministically) {
 namespace zv::opl2 {
 namespace {
 
-// Silent is what lets a player skip the sample loop: true exactly while rendering gives zeros.
-TEST(Opl2Chip, SilentWhileEveryOperatorIsReleasedToNothing) {
+// Silent is what lets a player skip the sample loop: true only while rendering gives zeros. A
+// released operator keeps running and gives -1 on its wave's negative half, so a chip that has
+// played stays audible to the last bit until its phases stand still on a positive half.
+TEST(Opl2Chip, SilentOnlyWhileEveryOperatorStandsStillAtNothing) {
   Rig rig;
   EXPECT_TRUE(Silent(rig.chip)) << "after reset";
   LoadVoice(rig.chip, 4, PureCarrier(0x21, 0, 0xF0, 0x0F));
@@ -574,10 +581,21 @@ TEST(Opl2Chip, SilentWhileEveryOperatorIsReleasedToNothing) {
   EXPECT_FALSE(Silent(rig.chip));
   EXPECT_GT(Rms(rig.Run(2000), 1000, 2000), 100.0);
   KeyOff(rig.chip, 4);
-  EXPECT_FALSE(Silent(rig.chip)) << "the release is still heard";
-  for (int i = 0; i < 100 && !Silent(rig.chip); ++i) rig.Run(100);
+  rig.Run(40000);
+  EXPECT_FALSE(Silent(rig.chip)) << "released, but the phases still run";
+  std::vector<int16_t> tail = rig.Run(4000);
+  EXPECT_EQ(*std::max_element(tail.begin(), tail.end()), 0);
+  EXPECT_EQ(*std::min_element(tail.begin(), tail.end()), -1);
+  // F-number 0 stops the phases; on a positive half the chip then gives nothing at all.
+  for (int i = 0; i < 1024; ++i) {
+    SetPitch(rig.chip, 4, 0, 0, false);
+    if (Silent(rig.chip)) break;
+    SetPitch(rig.chip, 4, 1, 512, false);  // one step of the wave a sample
+    rig.Run(1);
+  }
   ASSERT_TRUE(Silent(rig.chip));
-  EXPECT_EQ(Rms(rig.Run(4000), 0, 4000), 0.0);
+  tail = rig.Run(4000);
+  EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](int16_t v) { return v == 0; }));
   KeyOn(rig.chip, 4, 4, 500);
   EXPECT_FALSE(Silent(rig.chip));
 }

@@ -189,6 +189,72 @@ TEST(MouseDriver, RangeHandlerAndButtons) {
   EXPECT_EQ(none.mouse.Reset(buttons), 0);
 }
 
+// What the host delivers in one go reaches a polling program as if it had come slowly enough:
+// every button change is read once before the next applies, and what followed it waits.
+TEST(MouseDriver, EveryButtonChangeIsReadBeforeTheNext) {
+  struct Event {
+    char kind;  // 'p' press, 'r' release (left), 'm' move to x
+    int x;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Event> batch;
+    std::vector<std::pair<uint16_t, int16_t>> reads;  // buttons and x, read after read
+  };
+  const Case cases[] = {
+      {"a click in one batch", {{'p', 0}, {'r', 0}}, {{1, 320}, {0, 320}, {0, 320}}},
+      {"a double click", {{'p', 0}, {'r', 0}, {'p', 0}, {'r', 0}}, {{1, 320}, {0, 320}, {1, 320}, {0, 320}}},
+      {"a press, a move, a release", {{'p', 0}, {'m', 100}, {'r', 0}}, {{1, 320}, {0, 100}, {0, 100}}},
+      {"a move, then a click", {{'m', 100}, {'p', 0}, {'m', 200}, {'r', 0}}, {{1, 100}, {0, 200}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zv::Pc pc;
+    uint16_t buttons;
+    pc.mouse.Reset(buttons);
+    for (const Event& e : c.batch) {
+      if (e.kind == 'm') pc.mouse.HostMove(e.x, 100);
+      else pc.mouse.HostButton(0, e.kind == 'p');
+    }
+    for (auto [wantButtons, wantX] : c.reads) {
+      int16_t x, y;
+      pc.mouse.GetStatus(buttons, x, y);
+      EXPECT_EQ(buttons, wantButtons);
+      EXPECT_EQ(x, wantX);
+    }
+  }
+  // A handler that takes the press has seen it; a change nobody reads stops holding the rest back.
+  zv::Pc pc;
+  uint16_t buttons, oldMask;
+  pc.mouse.Reset(buttons);
+  std::vector<uint16_t> events;
+  pc.mouse.SwapHandler(2 | 4, [&](uint16_t condition, uint16_t, int16_t, int16_t) { events.push_back(condition); },
+                       oldMask);
+  pc.mouse.HostButton(0, true);
+  pc.mouse.HostButton(0, false);
+  EXPECT_EQ(events, (std::vector<uint16_t>{2, 4}));
+  pc.mouse.SwapHandler(0, nullptr, oldMask);
+  pc.mouse.HostButton(1, true);
+  pc.mouse.HostMove(0, 0);
+  EXPECT_EQ(pc.mouse.X(), 320);  // held behind the unread press
+  pc.AdvanceTo(pc.Now() + zv::MouseDriver::kUnseenHoldNs);
+  pc.mouse.HostMove(10, 0);
+  EXPECT_EQ(pc.mouse.X(), 10);
+  EXPECT_EQ(pc.mouse.Buttons(), 2);
+}
+
+TEST(Keyboard, HostKeysReachTheBufferOneAtATimeInOrder) {
+  zv::Pc pc;
+  for (int i = 0; i < 40; ++i) pc.keyboard.HostKey(static_cast<uint8_t>('a' + i % 26), 0);
+  EXPECT_EQ(pc.keyboard.Waiting(), 1);
+  EXPECT_EQ(pc.keyboard.Unread(), 40);
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(pc.keyboard.KeyPressed());
+    EXPECT_EQ(pc.keyboard.ReadKey(), 'a' + i % 26);
+  }
+  EXPECT_EQ(pc.keyboard.Unread(), 0);
+}
+
 TEST(Opl2Port, TimerOneFlagsTheStatusAsTheDetectionExpects) {
   zv::Pc pc;
   auto w = [&](uint8_t reg, uint8_t v) {

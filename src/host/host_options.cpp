@@ -38,6 +38,15 @@ bool ParseHostOptions(int argc, char** argv, bool textMode, HostOptions& o, std:
     } else if (a == "--script") {
       if (!value(v)) return false;
       o.scriptPath = v;
+    } else if (a == "--wav") {
+      if (!value(v)) return false;
+      o.wavPath = v;
+    } else if (a == "--opl-log") {
+      if (!value(v)) return false;
+      o.oplLogPath = v;
+    } else if (a == "--vgm") {
+      if (!value(v)) return false;
+      o.vgmPath = v;
     } else if (a == "--dir") {
       if (!value(v)) return false;
       o.pc.dosDirectory = v;
@@ -92,6 +101,9 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --no-aspect       square pixels instead of the 4:3 monitor shape\n"
        "  --no-sound        keep the sound card but send nothing to the speakers\n"
        "  --no-adlib        no AdLib card answers\n"
+       "  --wav FILE        record the card's sound, 49,716 Hz mono, from start to exit\n"
+       "  --opl-log FILE    record the card's register writes as SAMPLE REG VALUE lines\n"
+       "  --vgm FILE        record the card's register writes as a VGM chip-music log\n"
        "  --no-mouse        no mouse driver\n"
        "  --no-vesa         the video BIOS has no VESA extensions\n";
   if (textMode) s += "  --mono-adapter    a monochrome display adapter\n";
@@ -99,11 +111,16 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --seed N          random seed instead of the clock\n"
        "  --granularity KB  the video card's window granularity (default 64)\n"
        "  --help            this text\n"
-       "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory.\n";
+       "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory. In\n"
+       "fullscreen every key goes to the magazine, the desktop's Alt-F4 and Ctrl-F1 too.\n";
+  s += textMode ? "Where the desktop, or the terminal with --term, keeps Alt-F1..F10 or Ctrl-F1..F10:\n"
+                : "Where the desktop keeps Alt-F1..F10 or Ctrl-F1..F10 for itself:\n";
+  s += "  Alt+1..0, or Esc then 1..0           Alt-F1..Alt-F10 (recall a bookmark)\n"
+       "  Alt+Shift+1..0, or Esc then ! @ # $ % ^ & * ( )\n"
+       "                                       Ctrl-F1..Ctrl-F10 (set one; Shift+1..0 on a US keyboard)\n"
+       "The Esc of Esc then a digit goes to the magazine too (in an article it closes it first).\n";
   if (textMode)
-    s += "\nIn the terminal (--term), where the terminal keeps Alt-F1..F10 or Ctrl-F1..F10 for itself:\n"
-         "  Esc then 1..0 (or Alt+1..0)          Alt-F1..Alt-F10\n"
-         "  Esc then ! @ # $ % ^ & * ( )         Ctrl-F1..Ctrl-F10 (Shift+1..0 on a US keyboard)\n"
+    s += "\nIn the terminal (--term):\n"
          "  Ctrl-C                               leave, as the program's own way out does\n"
          "  ZV17B_PICTURES=blocks|sextants|sixels|kitty   how pictures are drawn (default: the best\n"
          "                                       the terminal offers; half blocks inside tmux)\n";

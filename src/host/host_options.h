@@ -22,6 +22,9 @@ struct HostOptions {
   bool headless = false;
   bool terminal = false;
   std::optional<std::string> scriptPath;
+  // Recordings of the card from start to exit: its samples as WAV, its register writes with their
+  // sample times as text (zvdat opl's form) and as VGM.
+  std::optional<std::string> wavPath, oplLogPath, vgmPath;
   std::vector<std::string> commandLine;  // the DOS program's own parameters
   bool help = false;
 };

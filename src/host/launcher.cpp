@@ -8,6 +8,7 @@
 
 #include "host/headless/headless_host.h"
 #include "host/host_options.h"
+#include "host/recording.h"
 #include "host/sdl/sdl_host.h"
 #include "host/term/term_host.h"
 #include "pc/pc.h"
@@ -22,6 +23,8 @@ bool HaveDisplay() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
 }
+
+int RunWithHost(const ProgramInfo& program, const HostOptions& o, Pc& pc, std::optional<Script> script);
 
 }  // namespace
 
@@ -58,6 +61,32 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
   }
 
   Pc pc(o.pc);
+  std::optional<Recording> recording;
+  RecordingPaths recordingPaths{o.wavPath, o.oplLogPath, o.vgmPath};
+  if (recordingPaths.Any()) {
+    try {
+      recording.emplace(pc, recordingPaths);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", program.name, e.what());
+      return 2;
+    }
+  }
+  int code = RunWithHost(program, o, pc, std::move(script));
+  if (recording) {
+    try {
+      recording->Finish();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", program.name, e.what());
+      if (code == 0) code = 1;
+    }
+  }
+  return code;
+}
+
+namespace {
+
+int RunWithHost(const ProgramInfo& program, const HostOptions& o, Pc& pc, std::optional<Script> script) {
+  std::string error;
   ProgramResult result;
   // What the program prints on its DOS screen also reaches the shell that started it, except in
   // the terminal host, where the screen is the terminal.
@@ -91,4 +120,5 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
   return result.exitCode;
 }
 
+}  // namespace
 }  // namespace zv

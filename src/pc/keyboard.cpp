@@ -17,6 +17,19 @@ bool Keyboard::Push(uint8_t ascii, uint8_t scan) {
   return true;
 }
 
+void Keyboard::HostKey(uint8_t ascii, uint8_t scan) {
+  constexpr size_t kMostPending = 64;  // a flood beyond this is dropped, as a full buffer drops
+  if (pending_.size() >= kMostPending) return;
+  pending_.push_back(static_cast<uint16_t>(scan << 8 | ascii));
+  FeedPending();
+}
+
+void Keyboard::FeedPending() {
+  if (head_ != tail_ || pending_.empty()) return;
+  Push(static_cast<uint8_t>(pending_.front()), static_cast<uint8_t>(pending_.front() >> 8));
+  pending_.pop_front();
+}
+
 std::optional<uint16_t> Keyboard::Front() const {
   if (head_ == tail_) return std::nullopt;
   return buffer_[(head_ - kBufferStart) / 2];
@@ -31,6 +44,7 @@ uint16_t Keyboard::BiosRead() {
   while (!Front()) pc_.Idle();
   uint16_t word = *Front();
   head_ = Advance(head_);
+  FeedPending();
   return word;
 }
 

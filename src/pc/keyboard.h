@@ -2,6 +2,7 @@
 // INT 16h, and the CRT unit's KeyPressed/ReadKey on top of it.
 #pragma once
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <optional>
 
@@ -37,6 +38,12 @@ class Keyboard {
   // The host's side: a key as the BIOS's INT 09h handler stores it. False when the buffer is
   // full (15 keys) and the key is dropped, as the BIOS beeps and drops it.
   bool Push(uint8_t ascii, uint8_t scan);
+  // The host's side of a real keyboard and of scripts: a key pressed. Keys reach the buffer one
+  // at a time and in order, the next once the program has taken the one before, so a program
+  // that polls sees each key however fast they come.
+  void HostKey(uint8_t ascii, uint8_t scan);
+  // Keys pressed and not yet taken by the program: in the buffer or still to go in.
+  int Unread() const { return Waiting() + static_cast<int>(pending_.size()); }
 
   // INT 16h function 01h: the next key without removing it (polls the host when none).
   std::optional<uint16_t> BiosPeek();
@@ -50,6 +57,7 @@ class Keyboard {
 
  private:
   std::optional<uint16_t> Front() const;
+  void FeedPending();  // the next HostKey key into an empty buffer
   uint16_t Advance(uint16_t p) const { return p + 2 >= kBufferEnd ? kBufferStart : p + 2; }
 
   Pc& pc_;
@@ -57,6 +65,7 @@ class Keyboard {
   uint16_t head_ = kBufferStart;
   uint16_t tail_ = kBufferStart;
   std::optional<uint8_t> pendingScan_;
+  std::deque<uint16_t> pending_;  // HostKey's keys not yet in the buffer
 };
 
 }  // namespace zv

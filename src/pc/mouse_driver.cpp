@@ -27,9 +27,12 @@ void MouseDriver::HidePointer() { --pointerCounter_; }
 
 void MouseDriver::GetStatus(uint16_t& buttons, int16_t& x, int16_t& y) {
   pc_.Idle();
+  ApplyPending();
   buttons = present_ ? buttons_ : 0;
   x = x_;
   y = y_;
+  unseen_ = false;
+  ApplyPending();
 }
 
 void MouseDriver::SetPosition(int16_t x, int16_t y) {
@@ -64,23 +67,47 @@ MouseEventHandler MouseDriver::SwapHandler(uint16_t mask, MouseEventHandler hand
 
 void MouseDriver::HostMove(int x, int y) {
   if (!present_) return;
+  pending_.push_back({true, x, y, 0, false});
+  ApplyPending();
+}
+
+void MouseDriver::HostButton(int button, bool down) {
+  if (!present_ || button < 0 || button > 1) return;
+  pending_.push_back({false, 0, 0, button, down});
+  ApplyPending();
+}
+
+void MouseDriver::ApplyPending() {
+  if (unseen_ && pc_.Now() - unseenSince_ >= kUnseenHoldNs) unseen_ = false;
+  while (!unseen_ && !pending_.empty()) {
+    HostEvent e = pending_.front();
+    pending_.pop_front();
+    if (e.move) Move(e.x, e.y);
+    else Button(e.button, e.down);
+  }
+}
+
+void MouseDriver::Move(int x, int y) {
   int16_t nx = Clamp(x, minX_, maxX_), ny = Clamp(y, minY_, maxY_);
   if (nx == x_ && ny == y_) return;
   x_ = nx, y_ = ny;
   Notify(1);
 }
 
-void MouseDriver::HostButton(int button, bool down) {
-  if (!present_ || button < 0 || button > 1) return;
+void MouseDriver::Button(int button, bool down) {
   uint16_t bit = static_cast<uint16_t>(1 << button);
   bool was = buttons_ & bit;
   if (was == down) return;
   buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
-  Notify(static_cast<uint16_t>(button == 0 ? (down ? 2 : 4) : (down ? 8 : 16)));
+  // Seen already when the handler took it.
+  unseen_ = !Notify(static_cast<uint16_t>(button == 0 ? (down ? 2 : 4) : (down ? 8 : 16)));
+  unseenSince_ = pc_.Now();
 }
 
-void MouseDriver::Notify(uint16_t condition) {
-  if (handler_ && (mask_ & condition)) handler_(condition, buttons_, x_, y_);
+bool MouseDriver::Notify(uint16_t condition) {
+  if (!handler_ || !(mask_ & condition)) return false;
+  handler_(condition, buttons_, x_, y_);
+  return true;
 }
 
 }  // namespace zv

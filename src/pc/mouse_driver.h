@@ -2,6 +2,7 @@
 // mickey ratio, the event handler it calls on movement, and its text-mode pointer.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 namespace zv {
@@ -30,9 +31,15 @@ class MouseDriver {
   // 14h: installs `handler` for the events in `mask`, returns the previous ones.
   MouseEventHandler SwapHandler(uint16_t mask, MouseEventHandler handler, uint16_t& oldMask);
 
-  // The host's side, in driver coordinates (Pc::HostPointer converts from screen pixels).
+  // The host's side, in driver coordinates (Pc::HostPointer converts from screen pixels). Events
+  // apply in order, as a program polling without pause would see them: a button change stays
+  // until a status read (or the event handler) has seen it, and what came after it waits till
+  // then, so no click is lost however short, and a press is seen where it was made.
   void HostMove(int x, int y);
   void HostButton(int button, bool down);  // 0 left, 1 right
+  // A change no program reads for this long is taken as seen, so that a screen that does not
+  // look at the mouse does not hold back the pointer.
+  static constexpr int64_t kUnseenHoldNs = 250'000'000;
 
   // What the host needs to draw the text pointer.
   bool Present() const { return present_; }
@@ -44,7 +51,18 @@ class MouseDriver {
   uint16_t MickeyRatioY() const { return ratioY_; }
 
  private:
-  void Notify(uint16_t condition);
+  // Returns whether a handler was told.
+  bool Notify(uint16_t condition);
+  void ApplyPending();
+  void Move(int x, int y);
+  void Button(int button, bool down);
+
+  struct HostEvent {
+    bool move;
+    int x, y;  // move
+    int button;
+    bool down;
+  };
   static int16_t Clamp(int v, int16_t lo, int16_t hi) {
     return static_cast<int16_t>(v < lo ? lo : v > hi ? hi : v);
   }
@@ -58,6 +76,9 @@ class MouseDriver {
   int pointerCounter_ = -1;
   uint16_t mask_ = 0;
   MouseEventHandler handler_;
+  std::deque<HostEvent> pending_;
+  bool unseen_ = false;  // a button change not yet read
+  int64_t unseenSince_ = 0;
 };
 
 }  // namespace zv

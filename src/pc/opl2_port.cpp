@@ -7,6 +7,7 @@
 namespace zv {
 
 void Opl2Port::CatchUp() {
+  pc_.BusAccess(kBusAccessNs);
   chipNs_ = std::max(chipNs_ + kBusAccessNs, pc_.Now());
   auto expire = [&](int64_t& start, uint8_t preset, int64_t tick, uint8_t flag, uint8_t maskBit) {
     if (start < 0) return;
@@ -51,7 +52,9 @@ void Opl2Port::Write(uint8_t reg, uint8_t value) {
     return;
   }
   regs_[reg] = value;
-  if (reg != 2 && reg != 3 && sink_) sink_->OplWrite(reg, value);
+  if (reg == 2 || reg == 3) return;
+  pc_.CardWrite(reg, value);
+  if (sink_) sink_->OplWrite(reg, value);
 }
 
 }  // namespace zv

@@ -13,7 +13,8 @@ inline constexpr uint16_t kOplAddress = 0x388;  // write: register number; read:
 inline constexpr uint16_t kOplData = 0x389;
 }  // namespace port
 
-// Receives every register write, in order, at the moment it happens.
+// Receives every register write, in order, at the moment it happens (the sound itself goes to
+// the PC's audio clock, Pc::audio).
 class Opl2Sink {
  public:
   virtual ~Opl2Sink() = default;
@@ -22,7 +23,10 @@ class Opl2Sink {
 
 class Opl2Port {
  public:
-  static constexpr int64_t kBusAccessNs = 1000;       // one ISA port access, about 1 us
+  // One ISA port access of the card, charged to the PC's clock: the card's documentation asks
+  // for 3.3 us after an address write and 23 us after a data write, which programs wait with 6
+  // and 22 status reads, so an access takes some 0.6-0.8 us.
+  static constexpr int64_t kBusAccessNs = 700;
   static constexpr int64_t kTimer1TickNs = 80'000;    // 80 us
   static constexpr int64_t kTimer2TickNs = 320'000;   // 320 us
 

@@ -1,5 +1,8 @@
 #include "pc/pc.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace zv {
 
 Pc::Pc(const PcOptions& options)
@@ -32,12 +35,20 @@ uint8_t Pc::In(uint16_t port) {
   }
 }
 
+void Pc::AttachHost(HostLink* host) {
+  host_ = host;
+  realTime_ = host ? host->RealTime() : nullptr;
+  lastChange_ = realTime_ ? realTime_->RealNow() : 0;
+}
+
 void Pc::Idle(int64_t deadline) {
   if (closeRequested_ && !closeDelivered_) {
     closeDelivered_ = true;
     throw CloseRequest{};
   }
-  if (host_) {
+  if (realTime_) {
+    RealTimeIdle(deadline);
+  } else if (host_) {
     host_->Idle(deadline);
   } else {
     AdvanceTo(deadline == kNoDeadline ? Now() + 1'000'000 : std::max(deadline, Now() + 1));
@@ -46,6 +57,44 @@ void Pc::Idle(int64_t deadline) {
     closeDelivered_ = true;
     throw CloseRequest{};
   }
+}
+
+int64_t Pc::NextTick() const {
+  if (ticksFromAudio_) return kNoDeadline;
+  if (timer.ReloadGeneration() != tickReloadGeneration_) return Now() + timer.PeriodNs();
+  return nextTick_;
+}
+
+bool Pc::SomethingChanged() {
+  bool changed = video.Generation() != seenGeneration_ || keyboard.Head() != seenKeyHead_;
+  seenGeneration_ = video.Generation();
+  seenKeyHead_ = keyboard.Head();
+  return changed;
+}
+
+// PC time follows real time but never passes the poll's deadline (a wait for the retrace does
+// not skip it), and always moves.
+void Pc::FollowRealTime(int64_t deadline) {
+  AdvanceTo(std::max(std::min(realTime_->RealNow(), deadline), Now() + 1));
+}
+
+void Pc::RealTimeIdle(int64_t deadline) {
+  RealTimeHost& host = *realTime_;
+  bool input = host.AwaitInput(0);
+  if (timedInput_) input |= timedInput_->Step(*this);
+  int64_t now = host.RealNow();
+  if (SomethingChanged() || input) lastChange_ = now;
+  FollowRealTime(deadline);
+  int64_t showAgain = host.Show();
+  if (input) return;
+  if (deadline == kNoDeadline && now - lastChange_ < kQuietNs) return;
+  int64_t wake = std::min({deadline, NextTick(), video.NextBlinkChange(Now()), showAgain, now + kLongestWaitNs});
+  if (timedInput_) wake = std::min(wake, timedInput_->NextDue());
+  if (wake <= host.RealNow()) return;
+  if (host.AwaitInput(wake)) lastChange_ = host.RealNow();
+  if (timedInput_ && timedInput_->Step(*this)) lastChange_ = host.RealNow();
+  FollowRealTime(deadline);
+  host.Show();
 }
 
 void Pc::AdvanceTo(int64_t ns) {
@@ -57,7 +106,8 @@ void Pc::AdvanceTo(int64_t ns) {
       nextTick_ = Now() + timer.PeriodNs();
     }
     while (nextTick_ <= ns) {
-      now_.store(nextTick_, std::memory_order_relaxed);
+      // (The bus time of a handler's port accesses may have carried the clock past the tick.)
+      now_.store(std::max(Now(), nextTick_), std::memory_order_relaxed);
       if (!cliHeld_) RunTimerInterrupt();
       if (timer.ReloadGeneration() != tickReloadGeneration_) {
         tickReloadGeneration_ = timer.ReloadGeneration();
@@ -66,8 +116,56 @@ void Pc::AdvanceTo(int64_t ns) {
         nextTick_ += timer.PeriodNs();
       }
     }
+    audio.CatchUpTo(Opl2Audio::SampleAt(ns));
   }
-  now_.store(ns, std::memory_order_relaxed);
+  now_.store(std::max(Now(), ns), std::memory_order_relaxed);
+}
+
+int64_t Pc::BusAccess(int64_t ns) {
+  if (inAudioTick_) {
+    audioTickNs_ += ns;
+    if (!host_) now_.store(std::max(Now(), audioTickNs_), std::memory_order_relaxed);
+    return audioTickNs_;
+  }
+  return now_.fetch_add(ns, std::memory_order_relaxed) + ns;
+}
+
+void Pc::CardWrite(uint8_t reg, uint8_t value) {
+  if (inAudioTick_) audio.Write(Opl2Audio::SampleAt(audioTickNs_), reg, value);
+  // The window's main thread: its real-time clock is not the audio's, so the next sample.
+  else if (ticksFromAudio_ && host_) audio.WriteNow(reg, value);
+  else audio.Write(Opl2Audio::SampleAt(Now()), reg, value);
+}
+
+void Pc::RenderAudio(int16_t* out, size_t count) {
+  constexpr int64_t kSampleUnits = 1'000'000'000;
+  std::lock_guard lock(interruptLock_);
+  while (count > 0) {
+    int64_t taken = static_cast<int64_t>(audio.Taken()) * kSampleUnits;
+    if (timer.ReloadGeneration() != audioReloadGeneration_) {
+      // A new rate counts from now, as the counter reloads: with no host the PC's clock, which
+      // the program's own port accesses may have moved past the samples.
+      audioReloadGeneration_ = timer.ReloadGeneration();
+      int64_t now = host_ ? taken : std::max(taken, Now() * opl2::kSampleRate);
+      audioNextTick_ = now + timer.PeriodNs() * opl2::kSampleRate;
+    }
+    if (audioNextTick_ <= taken) {
+      audioTickNs_ = audioNextTick_ / opl2::kSampleRate;
+      if (!host_) now_.store(std::max(Now(), audioTickNs_), std::memory_order_relaxed);
+      inAudioTick_ = true;
+      if (!cliHeld_) RunTimerInterrupt();
+      inAudioTick_ = false;
+      audioNextTick_ += timer.PeriodNs() * opl2::kSampleRate;
+      continue;
+    }
+    // The samples before the tick.
+    size_t due = static_cast<size_t>((audioNextTick_ - taken + kSampleUnits - 1) / kSampleUnits);
+    size_t n = std::min(count, due);
+    audio.Take(out, n);
+    out += n;
+    count -= n;
+  }
+  if (!host_) now_.store(std::max(Now(), Opl2Audio::TimeOf(audio.Taken())), std::memory_order_relaxed);
 }
 
 void Pc::RunTimerInterrupt() {
@@ -98,19 +196,22 @@ void Pc::Beep(int hz, int ms) {
 }
 
 void Pc::HostPointer(int x, int y) {
-  int dx, dy;
+  int64_t dx, dy;
   switch (video.Mode()) {
     case VideoMode::Text80x25:  // the driver's text screen is a virtual 640x200
       dx = x, dy = y / 2;
       break;
     case VideoMode::Vga320x200:
-      dx = x * 2, dy = y;
+      dx = int64_t{x} * 2, dy = y;
       break;
     default:  // banked modes: positions follow the mickey ratio, 2 mickeys a pixel
-      dx = x * 16 / mouse.MickeyRatioX(), dy = y * 16 / mouse.MickeyRatioY();
+      dx = int64_t{x} * 16 / mouse.MickeyRatioX(), dy = int64_t{y} * 16 / mouse.MickeyRatioY();
       break;
   }
-  mouse.HostMove(dx, dy);
+  // A pointer far past the screen is at its edge: the driver's coordinates are 16-bit, and it
+  // holds them within its range anyway.
+  auto driver = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+  mouse.HostMove(driver(dx), driver(dy));
 }
 
 void Pc::DriverToScreen(int dx, int dy, int& x, int& y) const {

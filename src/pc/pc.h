@@ -15,6 +15,7 @@
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
+#include "pc/opl2_audio.h"
 #include "pc/opl2_port.h"
 #include "pc/timer.h"
 #include "pc/video_card.h"
@@ -44,6 +45,7 @@ class Pc {
   Keyboard keyboard;
   MouseDriver mouse;
   Opl2Port opl;
+  Opl2Audio audio;  // the card's sound, on the PC's clock
   Timer timer;
   Console console;
   Dos dos;
@@ -58,17 +60,47 @@ class Pc {
   // Seed for the program's random generator: the DOS clock, or --seed.
   uint32_t ClockSeed() const { return options_.clockSeed; }
 
-  // A poll that found nothing to do: lets the host deliver input and time pass (at most until
-  // `deadline`). Without a host the clock jumps to the deadline, or by a millisecond.
+  // A poll that found nothing to do: lets input arrive and time pass (at most until `deadline`).
+  // A host in virtual time moves the clock itself (HostLink::Idle); without a host the clock
+  // jumps to the deadline, or by a millisecond. With a host in real time this is the idle model:
+  //  - input that has arrived is delivered on every poll, and the clock follows real time;
+  //  - a poll with a deadline (a retrace, a delay) lets the host wait until it at once;
+  //  - a poll for input lets the host wait only once polling has gone on for a retrace period
+  //    without any change (no input, no key taken, nothing drawn), so that a program reacting
+  //    to input over several polls never waits between them;
+  //  - the wait ends when input arrives, and at the latest at the next moment the PC knows of
+  //    that can change what the program or the screen sees: the timer tick (unless the audio
+  //    thread runs it), a blink phase of the text screen, the script's next step, the host's
+  //    next drawing; and after a second at most.
   void Idle(int64_t deadline = kNoDeadline);
+  // Polling without change this long lets the host wait: one retrace period.
+  static constexpr int64_t kQuietNs = 1'000'000'000 / 70;
+  static constexpr int64_t kLongestWaitNs = 1'000'000'000;
 
   // The host's side of time: moves the clock to `ns`, running the timer interrupt (vector 08h)
   // at its programmed rate on the way, unless the host's audio thread runs the ticks itself.
   void AdvanceTo(int64_t ns);
   // Runs one timer interrupt now: what the audio thread calls between samples, under the lock.
   void RunTimerInterrupt();
-  void SetTicksFromAudio(bool fromAudio) { ticksFromAudio_ = fromAudio; }
+  // The audio clock takes the ticks (and the card's samples are taken from RenderAudio).
+  void SetTicksFromAudio(bool fromAudio) {
+    ticksFromAudio_ = fromAudio;
+    audio.SetTaken(fromAudio);
+  }
   bool TicksFromAudio() const { return ticksFromAudio_; }
+
+  // The one audio clock: renders the card's next `count` samples at 49,716 Hz, running vector
+  // 08h at the PIT's rate between them under the interrupt lock, each register write heard from
+  // the sample of its time (its tick's time plus the bus time of the accesses before it). With
+  // no host the PC's clock follows the samples (an offline render); a host that owns the clock
+  // (the window's real time) keeps it. Needs SetTicksFromAudio(true).
+  void RenderAudio(int16_t* out, size_t count);
+
+  // One ISA bus access of a port device: charges its time to the clock of the moment (the PC's,
+  // or the audio clock's during its timer interrupts) and gives the time the access ends.
+  int64_t BusAccess(int64_t ns);
+  // A register write of the card, heard from the sample of the last bus access's time.
+  void CardWrite(uint8_t reg, uint8_t value);
 
   // CLI/STI. Interrupt handlers (the timer tick on the audio thread) run under this lock.
   void Cli();
@@ -82,8 +114,13 @@ class Pc {
   void Beep(int hz, int ms);
 
   // Host wiring.
-  void AttachHost(HostLink* host) { host_ = host; }
+  void AttachHost(HostLink* host);
   HostLink* Host() const { return host_; }
+  // Input due at known times (a script) in a real-time host: stepped on every poll.
+  void AttachTimedInput(TimedInput* input) { timedInput_ = input; }
+  // When the timer interrupt runs next on the main thread (kNoDeadline when the audio thread
+  // runs it).
+  int64_t NextTick() const;
   // The window's close button: the next Idle throws CloseRequest, once.
   void RequestClose() { closeRequested_ = true; }
   bool Closing() const { return closeDelivered_; }
@@ -94,12 +131,27 @@ class Pc {
   void DriverToScreen(int dx, int dy, int& x, int& y) const;
 
  private:
+  void RealTimeIdle(int64_t deadline);
+  void FollowRealTime(int64_t deadline);
+  bool SomethingChanged();
+
   PcOptions options_;
   HostLink* host_ = nullptr;
+  RealTimeHost* realTime_ = nullptr;
+  TimedInput* timedInput_ = nullptr;
+  int64_t lastChange_ = 0;  // real time of the last input or change the program made
+  uint64_t seenGeneration_ = 0;
+  uint16_t seenKeyHead_ = 0;
   std::atomic<int64_t> now_{0};
   int64_t nextTick_ = 0;
   uint64_t tickReloadGeneration_ = 0;
   bool ticksFromAudio_ = false;
+  // The audio clock: the time of its next tick in units of 1/49,716 ns (a sample is 1e9 of
+  // them), and the time of the tick it is running.
+  int64_t audioNextTick_ = 0;
+  uint64_t audioReloadGeneration_ = ~uint64_t{0};
+  bool inAudioTick_ = false;
+  int64_t audioTickNs_ = 0;
   std::recursive_mutex interruptLock_;
   bool cliHeld_ = false;
   bool closeRequested_ = false;

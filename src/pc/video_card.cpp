@@ -212,6 +212,51 @@ uint8_t VideoCard::In(uint16_t p) {
   return static_cast<uint8_t>((retrace ? 0x08 : 0) | (retrace ? 0x01 : 0));
 }
 
+bool VideoCard::CursorLines(int& top, int& bottom) const {
+  if (cursorStart_ & 0x20) return false;  // the BIOS's way to hide it
+  top = cursorStart_ & 0x1F, bottom = cursorEnd_ & 0x1F;
+  if (bottom < 8) top = top * 2, bottom = bottom * 2 + 1;  // CGA-style shape, scaled to 16 lines
+  return top <= bottom && top < 16;
+}
+
+bool VideoCard::CursorShows() const {
+  int top, bottom;
+  return mode_ == VideoMode::Text80x25 && CursorLines(top, bottom);
+}
+
+bool VideoCard::BlinkingCells() const {
+  if (mode_ != VideoMode::Text80x25) return false;
+  if (blinkScanGeneration_ != generation_) {
+    blinkScanGeneration_ = generation_;
+    blinkingCells_ = false;
+    const int height = fontHeight_ == 0 ? 16 : fontHeight_;
+    for (int cell = 0; cell < 80 * 25 && !blinkingCells_; ++cell) {
+      uint8_t ch = text_[cell * 2], attr = text_[cell * 2 + 1];
+      if (!(attr & 0x80)) continue;
+      // Blinking turns the foreground into the background: seen only where the glyph has ink,
+      // or a monochrome underline, and the two colours differ.
+      bool ink = mono_ && (attr & 7) == 1;
+      for (int r = 0; r < height && r < 32 && !ink; ++r) ink = charGen_[ch * 32 + r] != 0;
+      if (!ink) continue;
+      if (!mono_) {
+        const uint8_t* fg = &dac_[kTextPaletteRegisters[attr & 15] * 3];
+        const uint8_t* bg = &dac_[kTextPaletteRegisters[(attr >> 4) & 7] * 3];
+        if (fg[0] == bg[0] && fg[1] == bg[1] && fg[2] == bg[2]) continue;
+      }
+      blinkingCells_ = true;
+    }
+  }
+  return blinkingCells_;
+}
+
+int64_t VideoCard::NextBlinkChange(int64_t ns) const {
+  if (mode_ != VideoMode::Text80x25) return kNoDeadline;
+  int64_t frames = CursorShows() ? kCursorBlinkFrames : BlinkingCells() ? kBlinkFrames : 0;
+  if (frames == 0) return kNoDeadline;
+  int64_t step = frames * kFrameNs;
+  return (ns / step + 1) * step;
+}
+
 uint8_t* VideoCard::SegmentA000() {
   ++generation_;
   if (mode_ == VideoMode::Vga320x200) return vram_.data();

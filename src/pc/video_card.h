@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/host_link.h"
+
 namespace zv {
 
 class Pc;
@@ -86,6 +88,22 @@ class VideoCard {
   uint64_t Generation() const { return generation_; }
   bool InRetrace(int64_t ns) const { return ns % kFrameNs < kRetraceNs; }
 
+  // Text mode's blinking: characters with attribute bit 7 change every 16 frames, the cursor
+  // every 8.
+  static constexpr int64_t kBlinkFrames = 16, kCursorBlinkFrames = 8;
+  static bool BlinkOff(int64_t ns) { return (ns / kFrameNs / kBlinkFrames) % 2 == 1; }
+  static bool CursorBlinkOn(int64_t ns) { return (ns / kFrameNs / kCursorBlinkFrames) % 2 == 0; }
+  // The scan lines of the cell (0-15) the hardware cursor covers; false when it is hidden.
+  bool CursorLines(int& top, int& bottom) const;
+  // Whether the text screen shows something that blinks: a visible character with the blink
+  // bit, or the cursor. False in graphics modes.
+  bool BlinkShows() const { return BlinkingCells() || CursorShows(); }
+  bool BlinkingCells() const;
+  bool CursorShows() const;
+  // When the picture next changes by itself (a blink phase of something that blinks), or
+  // kNoDeadline: a screen where nothing blinks never changes on its own.
+  int64_t NextBlinkChange(int64_t ns) const;
+
  private:
   void LoadDefaultDac();
   void LoadRomFont();
@@ -109,6 +127,8 @@ class VideoCard {
   uint8_t cursorStart_ = 6, cursorEnd_ = 7, cursorRow_ = 0, cursorColumn_ = 0;
   bool lastRetrace_ = false;
   uint64_t generation_ = 0;
+  mutable uint64_t blinkScanGeneration_ = ~uint64_t{0};
+  mutable bool blinkingCells_ = false;
 };
 
 }  // namespace zv

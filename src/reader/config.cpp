@@ -1,9 +1,11 @@
 #include "reader/config.h"
 
 #include <algorithm>
+#include <string>
 
 #include "gfx/display.h"
 #include "pc/pc.h"
+#include "reader/fatal_exit.h"
 
 namespace zv {
 
@@ -59,6 +61,11 @@ bool ReadConfig(Pc& pc, Config& config) {
   }
   pc.dos.Close(file);
   Decode(bytes.data(), total, config);
+  if (config.charsetNumber >= kCharsets) {
+    ReportToStderr(pc, std::string(kConfigFileName) + " held an invalid charset number (" +
+                           std::to_string(config.charsetNumber) + "); the default charset is used");
+    config.charsetNumber = Config{}.charsetNumber;
+  }
   return true;
 }
 

@@ -14,6 +14,7 @@ struct Display;
 inline constexpr const char* kConfigFileName = "ZV17.CFG";
 inline constexpr const char* kConfigTempName = "ZV17.$$$";
 inline constexpr int kConfigBytes = 75;
+inline constexpr int kCharsets = 6;  // ZVCHARS0.DAT to ZVCHARS5.DAT, as the settings screen offers them
 
 struct Config {
   uint8_t charsetNumber = 2;
@@ -25,7 +26,8 @@ struct Config {
 };
 
 // False (and nothing changed) when the file cannot be opened. A short file keeps the values
-// the config held for the fields it does not reach.
+// the config held for the fields it does not reach. A charset number outside 0-5 is damage, not
+// a choice: it reads as the default charset, and standard error says so.
 bool ReadConfig(Pc& pc, Config& config);
 void DefaultConfig(Config& config);
 // Takes entries 254 and 255 of `workingPalette` into textColours, then saves. The bytes go to a

@@ -21,7 +21,6 @@ using zv::operator""_z;
 
 namespace {
 
-constexpr int kCharsets = 6;
 constexpr int kBackCode = 99;
 
 struct Label {

@@ -108,11 +108,15 @@ void RestoreTextMode(TextReader& r) {
   HideTextCursor(r);
 }
 
-[[noreturn]] void EndWithoutScreen(TextReader& r, std::string_view cause) {
+void SayOnStderr(Pc& pc, std::string_view cause) {
   // DOS handle 2: the host shows it beside the screen, not on it.
   std::string line = "zv17b: " + std::string(cause) + "\r\n";
   uint32_t written = 0;
-  r.pc.dos.Write(Dos::kStdErr, line.data(), static_cast<uint32_t>(line.size()), written);
+  pc.dos.Write(Dos::kStdErr, line.data(), static_cast<uint32_t>(line.size()), written);
+}
+
+[[noreturn]] void EndWithoutScreen(TextReader& r, std::string_view cause) {
+  SayOnStderr(r.pc, cause);
   r.pc.Halt(kFatalExitCode);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/pc.h"
+#include "textreader/text_reader.h"
 
 namespace zv {
 
@@ -53,6 +54,11 @@ bool ReadTextConfig(Pc& pc, TextSettings& s, bool& missing) {
     if (ReadExactly(pc, file, &b, 1)) *field = b; else ok = false;
   }
   pc.dos.Close(file);
+  if (ok && s.charsetNumber >= kTextCharsets) {
+    SayOnStderr(pc, std::string(kTextConfigName) + " held an invalid charset number (" +
+                           std::to_string(s.charsetNumber) + "); the adapter's own font is used");
+    s.charsetNumber = 0;
+  }
   return ok;
 }
 

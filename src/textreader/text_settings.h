@@ -15,6 +15,7 @@ inline constexpr std::string_view kTextConfigName = "ZV17B.CFG";
 inline constexpr std::string_view kBookmarkFileName = "ZV17.KJL";
 inline constexpr int kTextConfigSize = 268;
 inline constexpr int kBookmarkFileSize = 50;
+inline constexpr int kTextCharsets = 6;  // 0 the adapter's own font, 1-5 ZVCHARS1.DAT to ZVCHARS5.DAT
 
 // Interface attributes behind the 256 character attributes.
 namespace attr {
@@ -32,10 +33,10 @@ struct TextSettings {
   uint8_t charsetNumber = 0;
 };
 
-
 // Reads the seven fields in order. `missing` is set when the file cannot be opened or one of
 // the first five fields cannot be read; true only when all seven were read. Fields a short
-// file lacks keep their values.
+// file lacks keep their values. A charset number outside 0-5 is damage, not a choice: it reads
+// as 0, the adapter's own font, and standard error says so.
 bool ReadTextConfig(Pc& pc, TextSettings& settings, bool& missing);
 // Writes a new file and renames it over the old one, so a failed save leaves the old settings.
 bool WriteTextConfig(Pc& pc, const TextSettings& settings);

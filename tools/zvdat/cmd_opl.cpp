@@ -1,4 +1,5 @@
-// zvdat opl: renders a register-write log through the synthesiser into a WAV file.
+// zvdat opl: renders a register-write log (text, or a VGM file) through the synthesiser into a
+// WAV file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "pc/opl2/write_log.h"
 #include "zvdat/commands.h"
+#include "zvdat/lib/vgm.h"
 #include "zvdat/lib/wav.h"
 
 namespace zvdat {
@@ -29,15 +31,25 @@ std::string ReadText(const std::string& path) {
 }  // namespace
 
 int CmdOpl(const Args& args) {
-  if (args.size() != 2) throw std::invalid_argument("usage: zvdat opl LOG OUT.wav");
+  if (args.size() != 2) throw std::invalid_argument("usage: zvdat opl LOG|FILE.vgm OUT.wav");
   const std::string& logPath = args[0];
   const std::string& outPath = args[1];
 
   zv::opl2::WriteLog log;
-  try {
-    log = zv::opl2::ParseWriteLog(ReadText(logPath));
-  } catch (const zv::opl2::WriteLogError& e) {
-    throw std::runtime_error(logPath + ":" + std::to_string(e.Line()) + ": " + e.Message());
+  std::string text = ReadText(logPath);
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (LooksLikeVgm(bytes)) {
+    try {
+      log = ReadVgm(bytes).log;
+    } catch (const VgmError& e) {
+      throw std::runtime_error(logPath + ": " + e.what());
+    }
+  } else {
+    try {
+      log = zv::opl2::ParseWriteLog(text);
+    } catch (const zv::opl2::WriteLogError& e) {
+      throw std::runtime_error(logPath + ":" + std::to_string(e.Line()) + ": " + e.Message());
+    }
   }
 
   WavFileWriter wav(outPath, zv::opl2::kSampleRate);

@@ -18,9 +18,8 @@
 
 namespace zvdat {
 
-namespace {
-
-double ParseSeconds(const std::string& text) {
+// Shared with zvdat vgm.
+double ParseSongSeconds(const std::string& text) {
   char* end = nullptr;
   errno = 0;
   double s = std::strtod(text.c_str(), &end);
@@ -30,12 +29,10 @@ double ParseSeconds(const std::string& text) {
   return s;
 }
 
-}  // namespace
-
 int CmdWav(const Args& args) {
   if (args.size() != 3) throw std::invalid_argument("usage: zvdat wav SONG.AMD SECONDS OUT.wav");
   std::vector<uint8_t> module = ReadFile(args[0]);
-  double seconds = ParseSeconds(args[1]);
+  double seconds = ParseSongSeconds(args[1]);
   WavFileWriter wav(args[2], zv::opl2::kSampleRate);
   bool showProgress = isatty(STDERR_FILENO) && seconds > 30;
   const uint64_t total = static_cast<uint64_t>(seconds * zv::opl2::kSampleRate);

@@ -15,5 +15,9 @@ int CmdBuild(const Args& args);
 int CmdPng(const Args& args);
 int CmdOpl(const Args& args);
 int CmdWav(const Args& args);
+int CmdVgm(const Args& args);
+
+// SECONDS of zvdat wav and vgm: above 0, at most an hour. Throws std::invalid_argument.
+double ParseSongSeconds(const std::string& text);
 int CmdSong(const Args& args);
 }  // namespace zvdat

@@ -20,8 +20,9 @@ constexpr Command kCommands[] = {
     {"extract", zvdat::CmdExtract, "extract ARCHIVE NAME [OUT]"},
     {"cat", zvdat::CmdCat, "cat ARCHIVE NAME"},
     {"png", zvdat::CmdPng, "png ARCHIVE MEMBER OUT.png"},
-    {"opl", zvdat::CmdOpl, "opl LOG OUT.wav"},
+    {"opl", zvdat::CmdOpl, "opl LOG|FILE.vgm OUT.wav"},
     {"wav", zvdat::CmdWav, "wav SONG.AMD SECONDS OUT.wav"},
+    {"vgm", zvdat::CmdVgm, "vgm SONG.AMD SECONDS OUT.vgm"},
     {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet]"},
 };
 

@@ -79,4 +79,11 @@ std::optional<BiosKey> BiosKeyForUsage(uint16_t sc, KeyModifiers mod) {
   }
 }
 
+std::optional<BiosKey> SubstituteForUsage(uint16_t code, KeyModifiers mods, bool afterEsc) {
+  if (code < usage::k1 || code > usage::k0 || mods.ctrl) return std::nullopt;
+  if (!mods.alt && !afterEsc) return std::nullopt;
+  uint8_t first = mods.shift ? key::kScanCtrlF1 : key::kScanAltF1;
+  return BiosKey{0, static_cast<uint8_t>(first + (code - usage::k1))};
+}
+
 }  // namespace zv

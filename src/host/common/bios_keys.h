@@ -31,4 +31,13 @@ inline constexpr uint16_t kA = 4, kZ = 29, k1 = 30, k0 = 39, kEnter = 40, kEscap
 // PC has no code for (and for the hosts' own keys F11 and F12).
 std::optional<BiosKey> BiosKeyForUsage(uint16_t code, KeyModifiers mods);
 
+// The hosts' ways to Ctrl-F1..F10 and Alt-F1..F10 where the desktop or the browser keeps the real
+// ones (Alt-F4 closes windows, Ctrl-F4 tabs...): Alt+1..0 stands for Alt-F1..F10 and
+// Alt+Shift+1..0 for Ctrl-F1..F10 (the PC's Alt+digit codes mean nothing to the programs), and,
+// as in the terminal, a digit or shifted digit typed right after Esc (`afterEsc`) does too. The
+// function key for the digit-row key `code` with `mods`, or nothing.
+std::optional<BiosKey> SubstituteForUsage(uint16_t code, KeyModifiers mods, bool afterEsc);
+// How long after an Esc a digit still makes the function key.
+inline constexpr int64_t kEscDigitNs = 400'000'000;
+
 }  // namespace zv

@@ -56,9 +56,8 @@ void RenderText(const Pc& pc, int64_t ns, Frame& f) {
   const uint8_t* mem = v.TextMemory();
   const uint8_t* font = v.CharacterGenerator();
   const uint8_t* dac = v.Dac();
-  int64_t frameNo = ns / VideoCard::kFrameNs;
   bool blinkOff = BlinkOff(ns);
-  bool cursorOn = (frameNo / 8) % 2 == 0;    // the cursor every 16
+  bool cursorOn = VideoCard::CursorBlinkOn(ns);
   int pointerCell = PointerCell(pc);
   const int height = v.FontHeight() == 0 ? 16 : v.FontHeight();
   for (int cell = 0; cell < 80 * 25; ++cell) {
@@ -87,7 +86,7 @@ void RenderText(const Pc& pc, int64_t ns, Frame& f) {
 
 }  // namespace
 
-bool BlinkOff(int64_t ns) { return (ns / VideoCard::kFrameNs / 16) % 2 == 1; }  // every 32 frames
+bool BlinkOff(int64_t ns) { return VideoCard::BlinkOff(ns); }
 
 int PointerCell(const Pc& pc) {
   if (!pc.mouse.PointerVisible()) return -1;
@@ -97,13 +96,7 @@ int PointerCell(const Pc& pc) {
   return (py / 16) * 80 + px / 8;
 }
 
-bool CursorLines(const VideoCard& v, int& top, int& bottom) {
-  uint8_t start = v.CursorStart(), end = v.CursorEnd();
-  if (start & 0x20) return false;  // the BIOS's way to hide it
-  top = start & 0x1F, bottom = end & 0x1F;
-  if (bottom < 8) top = top * 2, bottom = bottom * 2 + 1;  // CGA-style shape, scaled to 16 lines
-  return top <= bottom && top < 16;
-}
+bool CursorLines(const VideoCard& v, int& top, int& bottom) { return v.CursorLines(top, bottom); }
 
 void CellColours(const Pc& pc, uint8_t attr, bool blinkOff, uint32_t& fg, uint32_t& bg, bool& underline) {
   underline = false;
@@ -155,7 +148,9 @@ ShownState ShownStateOf(const Pc& pc) {
   ShownState s;
   s.generation = pc.video.Generation();
   if (pc.video.Mode() == VideoMode::Text80x25) {
-    s.blinkPhase = pc.Now() / VideoCard::kFrameNs / 8;
+    const VideoCard& v = pc.video;
+    s.blinkPhase = (v.BlinkingCells() && VideoCard::BlinkOff(pc.Now()) ? 1 : 0) |
+                   (v.CursorShows() && VideoCard::CursorBlinkOn(pc.Now()) ? 2 : 0);
     s.pointerVisible = pc.mouse.PointerVisible();
     if (s.pointerVisible) s.pointerX = pc.mouse.X(), s.pointerY = pc.mouse.Y();
   }

@@ -37,7 +37,7 @@ bool CursorLines(const VideoCard& video, int& top, int& bottom);
 // What the picture on a host's screen depends on: a host draws a new frame only when it changed.
 struct ShownState {
   uint64_t generation = ~uint64_t{0};
-  int64_t blinkPhase = -1;  // text mode only: cursor and blink
+  int blinkPhase = -1;  // text mode only: the phase of what blinks on the screen (cells, cursor)
   int pointerX = -1, pointerY = -1;
   bool pointerVisible = false;
   bool operator==(const ShownState&) const = default;

@@ -1,5 +1,8 @@
 #include "host/common/script_runner.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -9,18 +12,29 @@
 
 namespace zv {
 
+namespace {
+
+// The pixel at the centre of cell `cell` (from 1) of `size` pixels. A cell far off the screen
+// gives a pixel far off it, held within int: the pointer stops at the edge either way.
+int CellCentre(int cell, int size) {
+  int64_t pixel = (int64_t{cell} - 1) * size + size / 2;
+  return static_cast<int>(std::clamp<int64_t>(pixel, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
 bool ScriptRunner::Step(Pc& pc) {
   bool delivered = false;
   while (next_ < script_.ops.size() && pc.Now() >= resumeAt_) {
     const ScriptOp& op = script_.ops[next_++];
     switch (op.type) {
       case ScriptOp::Type::Key:
-        pc.keyboard.Push(op.ascii, op.scan);
+        pc.keyboard.HostKey(op.ascii, op.scan);
         delivered = true;
         break;
       case ScriptOp::Type::Move:
         // Text-mode scripts name a cell (column, row from 1); the pointer goes to its centre.
-        if (pc.video.Mode() == VideoMode::Text80x25) pc.HostPointer((op.x - 1) * 8 + 4, (op.y - 1) * 16 + 8);
+        if (pc.video.Mode() == VideoMode::Text80x25) pc.HostPointer(CellCentre(op.x, 8), CellCentre(op.y, 16));
         else pc.HostPointer(op.x, op.y);
         delivered = true;
         break;

@@ -6,17 +6,20 @@
 #include <vector>
 
 #include "host/common/script.h"
+#include "pc/host_link.h"
 
 namespace zv {
 
 class Pc;
 
-class ScriptRunner {
+// A real-time host attaches it to the PC (Pc::AttachTimedInput); the headless host steps it.
+class ScriptRunner : public TimedInput {
  public:
   explicit ScriptRunner(Script script) : script_(std::move(script)) {}
 
   // Runs every step that is due at the PC's current time. True if it delivered input.
-  bool Step(Pc& pc);
+  bool Step(Pc& pc) override;
+  int64_t NextDue() const override { return next_ < script_.ops.size() ? resumeAt_ : kNoDeadline; }
   // Every step has been taken and the last wait has run out.
   bool Finished(int64_t now) const { return next_ >= script_.ops.size() && now >= resumeAt_; }
   int64_t DueAt() const { return resumeAt_; }

@@ -8,44 +8,22 @@
 namespace zv {
 namespace {
 
-constexpr int64_t kSampleUnits = 1'000'000'000;  // one chip sample in tick units
 constexpr size_t kChunkSamples = 256;            // about 5 ms of chip output per stream put
 
 }  // namespace
 
 SdlAudio::SdlAudio(Pc& pc) : pc_(pc) {
-  opl2::Reset(chip_);
-  pc_.opl.AttachSink(this);
   // A player hooks the tick before its first note and unhooks it before it silences the chip:
   // keep the sound of that moment and fade it out while the new sound fades in.
   pc_.timer.SetTickVectorObserver([this] {
-    std::lock_guard lock(chipLock_);
-    fading_ = chip_;
-    fadeLeft_ = kFadeSamples;
+    std::lock_guard lock(pc_.InterruptLock());
+    pc_.audio.StartFade(kFadeSamples);
   });
 }
 
 SdlAudio::~SdlAudio() {
   Close();
   pc_.timer.SetTickVectorObserver(nullptr);
-  pc_.opl.AttachSink(nullptr);
-}
-
-void SdlAudio::RenderChip(int16_t* out, size_t n) {
-  if (fadeLeft_ == 0) {
-    // An idle chip (a menu with no music) costs nothing: zeros, without running the sample loop.
-    if (opl2::Silent(chip_)) std::fill(out, out + n, int16_t{0});
-    else opl2::Render(chip_, out, n);
-    return;
-  }
-  opl2::Render(chip_, out, n);
-  fadeBuffer_.resize(n);
-  opl2::Render(fading_, fadeBuffer_.data(), n);
-  for (size_t i = 0; i < n; ++i) {
-    int left = fadeLeft_ > 0 ? fadeLeft_-- : 0;
-    int32_t mixed = (out[i] * (kFadeSamples - left) + fadeBuffer_[i] * left) / kFadeSamples;
-    out[i] = static_cast<int16_t>(mixed);
-  }
 }
 
 bool SdlAudio::Open(std::string& error) {
@@ -92,34 +70,9 @@ void SdlAudio::Close() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::OplWrite(uint8_t reg, uint8_t value) {
-  std::lock_guard lock(chipLock_);
-  opl2::Write(chip_, reg, value);
-}
-
 void SdlAudio::Synthesize(int16_t* out, size_t count) {
-  std::lock_guard interrupts(pc_.InterruptLock());
-  while (count > 0) {
-    if (pc_.timer.ReloadGeneration() != reloadGeneration_) {
-      // A new rate counts from here, as the counter reloads.
-      reloadGeneration_ = pc_.timer.ReloadGeneration();
-      untilTick_ = pc_.timer.PeriodNs() * opl2::kSampleRate;
-    }
-    if (untilTick_ <= 0) {
-      pc_.RunTimerInterrupt();
-      untilTick_ += pc_.timer.PeriodNs() * opl2::kSampleRate;
-      continue;
-    }
-    size_t due = static_cast<size_t>((untilTick_ + kSampleUnits - 1) / kSampleUnits);
-    size_t n = std::min(count, due);
-    {
-      std::lock_guard lock(chipLock_);
-      RenderChip(out, n);
-    }
-    out += n;
-    count -= n;
-    untilTick_ -= static_cast<int64_t>(n) * kSampleUnits;
-  }
+  if (!pc_.TicksFromAudio()) pc_.SetTicksFromAudio(true);  // tests run it without a device
+  pc_.RenderAudio(out, count);
 }
 
 void SdlAudio::Callback(void* self, Uint8* stream, int len) { static_cast<SdlAudio*>(self)->Fill(stream, len); }
@@ -128,8 +81,8 @@ void SdlAudio::Fill(Uint8* stream, int len) {
   chunk_.resize(kChunkSamples);
   bool silent;
   {
-    std::lock_guard lock(chipLock_);
-    silent = opl2::Silent(chip_) && fadeLeft_ == 0;
+    std::lock_guard lock(pc_.InterruptLock());
+    silent = opl2::Silent(pc_.audio.Chip()) && !pc_.audio.Fading();
   }
   if (silent && deviceFrameBytes_ > 0) {
     // Nothing to hear: what the stream still holds, then zeros, without resampling. The ticks

@@ -18,9 +18,7 @@
 namespace zv {
 namespace {
 
-constexpr int64_t kMinimisedWaitNs = 100'000'000;  // a hidden window wakes ten times a second
-
-class WindowHost : public HostLink {
+class WindowHost : public RealTimeHost {
  public:
   WindowHost(Pc& pc, const WindowOptions& options, std::optional<Script> script)
       : pc_(pc), options_(options), audio_(pc) {
@@ -28,6 +26,7 @@ class WindowHost : public HostLink {
   }
   ~WindowHost() override {
     audio_.Close();
+    pc_.AttachTimedInput(nullptr);
     pc_.AttachHost(nullptr);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -62,50 +61,42 @@ class WindowHost : public HostLink {
       if (!audio_.Open(audioError))
         std::fprintf(stderr, "no audio device (%s): running without sound\n", audioError.c_str());
     }
+    if (options_.fullscreen) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     start_ = SDL_GetPerformanceCounter();
     pc_.AttachHost(this);
+    if (runner_) pc_.AttachTimedInput(&*runner_);
     Present(true);
     return true;
   }
 
-  void Idle(int64_t deadline) override {
-    if (HandlePending()) {
-      AdvanceToReal(deadline);
-      PresentAtRetrace();
-      return;
-    }
-    if (runner_ && runner_->Step(pc_)) return;
+  int64_t RealNow() const override {
+    return static_cast<int64_t>((SDL_GetPerformanceCounter() - start_) * 1e9 / SDL_GetPerformanceFrequency());
+  }
+
+  bool AwaitInput(int64_t until) override {
+    if (HandlePending()) return true;
     int64_t now = RealNow();
-    // Wake for the next retrace only when it has something new to show; otherwise sleep until an
-    // event, the text mode's next blink phase, or a quarter second at most, so an idle menu costs
-    // next to nothing.
-    int64_t wake = std::min(deadline, now + kIdleWaitNs);
-    if (!(State() == shown_)) {
-      wake = std::min(wake, NextFrame(now));
-    } else if (pc_.video.Mode() == VideoMode::Text80x25) {
-      constexpr int64_t kBlinkStepNs = VideoCard::kFrameNs * 8;
-      wake = std::min(wake, (pc_.Now() / kBlinkStepNs + 1) * kBlinkStepNs + (now - pc_.Now()));
-    }
-    if (minimised_) wake = std::max(wake, std::min(deadline, now + kMinimisedWaitNs));
-    if (runner_ && !runner_->Finished(pc_.Now())) wake = std::min(wake, std::max(runner_->DueAt(), pc_.Now() + 1));
-    int64_t waitMs = (wake - now) / 1'000'000;
+    if (until <= now) return false;
+    // Whole milliseconds, rounded up: waking early would only mean polling again.
+    int64_t ms = std::min<int64_t>((until - now + 999'999) / 1'000'000, 1000);
     SDL_Event e;
-    if (waitMs > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(waitMs, 1000)))) Handle(e);
-    HandlePending();
-    AdvanceToReal(deadline);
-    PresentAtRetrace();
+    bool any = false;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) any = Handle(e);
+    return HandlePending() || any;
+  }
+
+  // At most one present a retrace, however often the program polls: a change seen in a frame
+  // already presented waits for the next one.
+  int64_t Show() override {
+    if (minimised_ || State() == shown_) return kNoDeadline;
+    int64_t frameNo = pc_.Now() / VideoCard::kFrameNs;
+    if (frameNo == lastFrameNo_) return (frameNo + 1) * VideoCard::kFrameNs;
+    lastFrameNo_ = frameNo;
+    Present(false);
+    return kNoDeadline;
   }
 
  private:
-  // PC time follows real time from the start, but never passes the poll's deadline (so a wait
-  // for the retrace does not skip it) and always moves.
-  int64_t RealNow() const {
-    return static_cast<int64_t>((SDL_GetPerformanceCounter() - start_) * 1e9 / SDL_GetPerformanceFrequency());
-  }
-  void AdvanceToReal(int64_t deadline) { pc_.AdvanceTo(std::max(std::min(RealNow(), deadline), pc_.Now() + 1)); }
-  static constexpr int64_t kIdleWaitNs = 250'000'000;
-  static int64_t NextFrame(int64_t ns) { return (ns / VideoCard::kFrameNs + 1) * VideoCard::kFrameNs; }
-
   bool HandlePending() {
     bool any = false;
     SDL_Event e;
@@ -170,9 +161,17 @@ class WindowHost : public HostLink {
       if (!k.repeat) Screenshot();
       return false;
     }
-    std::optional<BiosKey> bios = BiosKeyFor(sc, mod);
+    if (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) return false;  // Shift on its way to a !
+    int64_t now = RealNow();
+    bool afterEsc = lastEsc_ && now - *lastEsc_ <= kEscDigitNs;
+    lastEsc_.reset();
+    if (sc == SDL_SCANCODE_ESCAPE && !k.repeat) lastEsc_ = now;
+    std::optional<BiosKey> bios = SubstituteFor(sc, mod, afterEsc);
+    if (!bios) bios = BiosKeyFor(sc, mod);
     if (!bios) return false;
-    pc_.keyboard.Push(bios->ascii, bios->scan);
+    // A held key repeats only as fast as the program takes it: no backlog to run on after.
+    if (k.repeat && pc_.keyboard.Unread() > 0) return false;
+    pc_.keyboard.HostKey(bios->ascii, bios->scan);
     return true;
   }
 
@@ -188,9 +187,12 @@ class WindowHost : public HostLink {
     pc_.HostPointer(px, py);
   }
 
+  // In fullscreen the keyboard is the program's: the desktop's own combinations (Alt-F4, Alt-F2,
+  // Ctrl-F1...) reach it too, as they would a PC.
   void ToggleFullscreen() {
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowKeyboardGrab(window_, full ? SDL_FALSE : SDL_TRUE);
     Present(true);
   }
 
@@ -211,14 +213,6 @@ class WindowHost : public HostLink {
   }
 
   ShownState State() const { return ShownStateOf(pc_); }
-
-  // At most one present a retrace, however often the program polls.
-  void PresentAtRetrace() {
-    int64_t frameNo = pc_.Now() / VideoCard::kFrameNs;
-    if (minimised_ || frameNo == lastFrameNo_) return;
-    lastFrameNo_ = frameNo;
-    Present(false);
-  }
 
   // Draws a new frame when the picture changed (or `force`, after a resize or expose).
   void Present(bool force) {
@@ -263,6 +257,7 @@ class WindowHost : public HostLink {
   Uint64 start_ = 0;
   int64_t lastFrameNo_ = -1;
   bool minimised_ = false;
+  std::optional<int64_t> lastEsc_;  // when a lone Esc was pressed, for the Esc-then-digit keys
 };
 
 }  // namespace

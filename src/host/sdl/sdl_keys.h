@@ -13,4 +13,7 @@ namespace zv {
 // (and for the host's own keys F11 and F12).
 std::optional<BiosKey> BiosKeyFor(SDL_Scancode scancode, uint16_t mod);
 
+// The window's substitutes for Ctrl-F1..F10 and Alt-F1..F10 (SubstituteForUsage).
+std::optional<BiosKey> SubstituteFor(SDL_Scancode scancode, uint16_t mod, bool afterEsc);
+
 }  // namespace zv

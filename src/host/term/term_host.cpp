@@ -21,11 +21,9 @@ namespace zv {
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
-constexpr int64_t kMaxWaitNs = 1000 * kMs;     // wake at least once a second
 constexpr int64_t kTextDrawNs = VideoCard::kFrameNs;  // at most one text drawing a frame
 constexpr int64_t kBlockDrawNs = 40 * kMs;     // pictures in characters: 25 a second
 constexpr int64_t kPixelDrawNs = 100 * kMs;    // sixels and kitty images are heavier: 10
-constexpr int64_t kBlinkNs = 16 * VideoCard::kFrameNs;
 
 // What the terminal shows depends on these; a drawing happens only when one changed.
 struct ShownState {
@@ -42,7 +40,7 @@ struct Area {
   int x = 0, y = 0, cols = 80, rows = 25;
 };
 
-class TerminalHost : public HostLink {
+class TerminalHost : public RealTimeHost {
  public:
   TerminalHost(Pc& pc, TermSession& session, std::optional<Script> script)
       : pc_(pc), session_(session), colours_(DetectColours(std::getenv("COLORTERM"))), screen_(colours_),
@@ -56,26 +54,28 @@ class TerminalHost : public HostLink {
     style_ = ChoosePictureStyle(std::getenv("ZV17B_PICTURES"), picture_.HasSixels(), picture_.HasKitty(),
                                 size.cellW > 0, multiplexer);
     pc_.AttachHost(this);
+    if (runner_) pc_.AttachTimedInput(&*runner_);
   }
   ~TerminalHost() override {
     if (style_ == PictureStyle::Kitty) session_.Write("\x1b_Ga=d\x1b\\");
+    pc_.AttachTimedInput(nullptr);
     pc_.AttachHost(nullptr);
   }
 
-  void Idle(int64_t deadline) override {
-    if (ReadInput(0)) {
-      AdvanceToReal(deadline);
-      Show();
-      return;
-    }
-    if (runner_ && runner_->Step(pc_)) return;
+  int64_t RealNow() const override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+  bool AwaitInput(int64_t until) override {
     int64_t now = RealNow();
-    int64_t wake = std::min({deadline, now + kMaxWaitNs, NextChange(now)});
-    if (runner_ && !runner_->Finished(pc_.Now())) wake = std::min(wake, std::max(runner_->DueAt(), pc_.Now() + 1));
-    if (auto until = keys_.WaitingUntil()) wake = std::min(wake, *until);
-    ReadInput(std::max<int64_t>(0, (wake - now + kMs - 1) / kMs));
-    AdvanceToReal(deadline);
-    Show();
+    return ReadInput(until > now ? (until - now + kMs - 1) / kMs : 0);
+  }
+
+  // Draws what changed, at most at the draw rate; says when a change held back by it is due.
+  int64_t Show() override {
+    Draw();
+    if (State() == shown_) return kNoDeadline;
+    return lastDraw_ + DrawInterval();
   }
 
   void Beep(int hz, int) override {
@@ -83,12 +83,6 @@ class TerminalHost : public HostLink {
   }
 
  private:
-  int64_t RealNow() const {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
-  }
-  // PC time follows real time but never passes the poll's deadline, and always moves.
-  void AdvanceToReal(int64_t deadline) { pc_.AdvanceTo(std::max(std::min(RealNow(), deadline), pc_.Now() + 1)); }
-
   bool TooSmall() const { return size_.cols < 80 || size_.rows < 25; }
 
   // Reads what the terminal sent, waiting up to `waitMs` for the first of it. True when the
@@ -120,9 +114,9 @@ class TerminalHost : public HostLink {
       keys_.Feed(static_cast<int>(ch), function, now, keys);
     }
     if (session_.TakeStopSignal()) any |= Stop();
-    keys_.Tick(RealNow(), keys);
+    keys_.EndOfBatch(keys);
     if (!TooSmall()) {
-      for (const TermKey& k : keys) pc_.keyboard.Push(k.ascii, k.scan);
+      for (const TermKey& k : keys) pc_.keyboard.HostKey(k.ascii, k.scan);
       any |= !keys.empty();
     }
     return any;
@@ -150,8 +144,8 @@ class TerminalHost : public HostLink {
       button(0, BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED);
       button(1, BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED);
       // The wheel scrolls as the arrow keys do; the PC's mouse has none.
-      if (e.bstate & BUTTON4_PRESSED) pc_.keyboard.Push(0, key::kScanUp);
-      if (e.bstate & BUTTON5_PRESSED) pc_.keyboard.Push(0, key::kScanDown);
+      if (e.bstate & BUTTON4_PRESSED) pc_.keyboard.HostKey(0, key::kScanUp);
+      if (e.bstate & BUTTON5_PRESSED) pc_.keyboard.HostKey(0, key::kScanDown);
     }
     return any;
   }
@@ -186,7 +180,7 @@ class TerminalHost : public HostLink {
     s.generation = pc_.video.Generation();
     s.mode = pc_.video.Mode();
     if (s.mode == VideoMode::Text80x25) {
-      s.blinkOff = BlinkOff(pc_.Now());
+      s.blinkOff = pc_.video.BlinkingCells() && BlinkOff(pc_.Now());
       s.pointerCell = PointerCell(pc_);
     }
     s.cols = size_.cols, s.rows = size_.rows;
@@ -198,15 +192,7 @@ class TerminalHost : public HostLink {
     return style_ == PictureStyle::Sixels || style_ == PictureStyle::Kitty ? kPixelDrawNs : kBlockDrawNs;
   }
 
-  // When the picture may next need drawing: a change held back by the draw rate, or the blink.
-  int64_t NextChange(int64_t now) const {
-    int64_t next = kNoDeadline;
-    if (!(State() == shown_)) next = std::max(now, lastDraw_ + DrawInterval());
-    if (pc_.video.Mode() == VideoMode::Text80x25) next = std::min(next, (pc_.Now() / kBlinkNs + 1) * kBlinkNs);
-    return next;
-  }
-
-  void Show() {
+  void Draw() {
     if (resized_ || size_.cols == 0) {
       resized_ = false;
       size_ = session_.Size();

@@ -88,48 +88,51 @@ void TermKeyDecoder::Feed(int code, bool function, int64_t ns, std::vector<TermK
     return;
   }
   sequence_ = 0;
+  std::optional<int64_t> lone = loneEscapeAt_;
+  loneEscapeAt_.reset();
   if (!function && code == 27) {
-    if (escapeAt_) out.push_back(*Named("Esc"));  // Esc Esc: the first one was meant
+    if (escapeAt_) out.push_back(*Named("Esc"));  // Esc Esc: the first one was alone
     escapeAt_ = ns;
     return;
   }
+  auto bookmarkKey = [&]() -> std::optional<TermKey> {
+    if (function) return std::nullopt;
+    if (int n = BookmarkNumber(code, "1234567890")) return TermKey{0, static_cast<uint8_t>(key::kScanAltF1 + n - 1)};
+    if (int n = BookmarkNumber(code, kShiftedDigits)) return TermKey{0, static_cast<uint8_t>(key::kScanCtrlF1 + n - 1)};
+    return std::nullopt;
+  };
   if (escapeAt_) {
-    int64_t gap = ns - *escapeAt_;
+    // Esc and this key in one write: the terminal's Meta.
     escapeAt_.reset();
-    if (!function && gap <= kPrefixNs) {
-      if (int n = BookmarkNumber(code, "1234567890")) {
-        out.push_back({0, static_cast<uint8_t>(key::kScanAltF1 + n - 1)});
-        return;
-      }
-      if (int n = BookmarkNumber(code, kShiftedDigits)) {
-        out.push_back({0, static_cast<uint8_t>(key::kScanCtrlF1 + n - 1)});
-        return;
-      }
-      if ((code == '[' || code == 'O') && gap <= kMetaNs) {
-        sequence_ = code;
-        return;
-      }
-      bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
-      if (letter && gap <= kMetaNs) {  // Meta+letter: the BIOS's Alt+letter
-        out.push_back({0, Named(std::string(1, static_cast<char>(code | 0x20)))->scan});
-        return;
-      }
+    if (auto k = bookmarkKey()) {
+      out.push_back(*k);
+      return;
+    }
+    if (!function && (code == '[' || code == 'O')) {
+      sequence_ = code;
+      return;
+    }
+    bool letter = !function && ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'));
+    if (letter) {  // Meta+letter: the BIOS's Alt+letter
+      out.push_back({0, Named(std::string(1, static_cast<char>(code | 0x20)))->scan});
+      return;
     }
     out.push_back(*Named("Esc"));
+  } else if (lone && ns - *lone <= kPrefixNs) {
+    // A digit typed right after a lone Esc (which the program already has).
+    if (auto k = bookmarkKey()) {
+      out.push_back(*k);
+      return;
+    }
   }
   if (auto k = BiosKeyForTerminal(code, function)) out.push_back(*k);
 }
 
-void TermKeyDecoder::Tick(int64_t ns, std::vector<TermKey>& out) {
-  if (escapeAt_ && ns - *escapeAt_ > kPrefixNs) {
-    escapeAt_.reset();
-    out.push_back(*Named("Esc"));
-  }
-}
-
-std::optional<int64_t> TermKeyDecoder::WaitingUntil() const {
-  if (!escapeAt_) return std::nullopt;
-  return *escapeAt_ + kPrefixNs + 1;
+void TermKeyDecoder::EndOfBatch(std::vector<TermKey>& out) {
+  if (!escapeAt_) return;
+  loneEscapeAt_ = escapeAt_;
+  escapeAt_.reset();
+  out.push_back(*Named("Esc"));
 }
 
 }  // namespace zv

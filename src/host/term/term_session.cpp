@@ -116,7 +116,7 @@ bool TermSession::Open(std::string& error) {
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   leaveok(stdscr, TRUE);
-  set_escdelay(25);
+  set_escdelay(10);
   mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
   mouseinterval(0);  // presses and releases as they come, no waiting to make clicks of them
   refresh();         // curses clears the screen once; after that it only reads

@@ -1,7 +1,6 @@
-// The web page as a host: the canvas, the keyboard, the pointer and Web Audio, reached through
-// the page's own script (zv.js). The program runs on the page's main thread; a poll that finds
-// nothing suspends it (ASYNCIFY) until an event or the next deadline, so an idle reader costs
-// nothing.
+// The page's side is zv.js (Module.zv). The program runs on the page's main thread; a poll that
+// may wait suspends it (ASYNCIFY) until an event or the time the PC's idle model gives, so an
+// idle reader costs nothing.
 #include "host/web/web_host.h"
 
 #include <emscripten.h>
@@ -10,13 +9,10 @@
 #include <cstring>
 
 #include "host/common/bios_keys.h"
-#include "host/common/frame.h"
-#include "host/headless/headless_host.h"
 #include "pc/keyboard.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 
-// The page's side, in zv.js; Module.zv is the page's host object.
 #ifdef ZV_WEB_NO_ASYNCIFY
 // Only to measure what ASYNCIFY costs: the program never gives the thread back, so only scripted
 // runs (virtual time) work.
@@ -38,136 +34,79 @@ namespace {
 
 // Events as zv.js queues them: a type and three numbers.
 enum EventType { kNone = 0, kKey = 1, kPointer = 2, kButton = 3, kClose = 4, kAudio = 5 };
-enum KeyModBits { kShift = 1, kCtrl = 2, kAlt = 4, kCaps = 8 };
-
-constexpr int64_t kIdleWaitNs = 250'000'000;
-// However busy the program, the page gets the thread back this often to draw and take input.
-constexpr int64_t kYieldEveryNs = 15'000'000;
-// How long an Esc waits for a digit that makes it an Alt-F or Ctrl-F key (as in the terminal).
-constexpr int64_t kEscPrefixNs = 400'000'000;
+enum KeyModBits { kShift = 1, kCtrl = 2, kAlt = 4, kCaps = 8, kRepeat = 16 };
 constexpr char kShiftedDigits[] = "!@#$%^&*()";
-// A program's pass polls several devices (keys, then each button); input that arrives while one
-// of them waits must not leave the next ones waiting in turn before the pass sees it. After a
-// delivery this many open-ended polls return at once.
-constexpr int kPollsAfterInput = 8;
+constexpr int64_t kFramePendingRetryNs = 4'000'000;
 
 int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
 }  // namespace
 
-WebAudio::WebAudio(Pc& pc) : pc_(pc) {
-  opl2::Reset(chip_);
-  pc_.opl.AttachSink(this);
-}
+void YieldToPage(int64_t ns) { zv_web_wait(static_cast<double>(ns) / 1e6); }
 
-WebAudio::~WebAudio() { pc_.opl.AttachSink(nullptr); }
-
-void WebAudio::OplWrite(uint8_t reg, uint8_t value) { opl2::Write(chip_, reg, value); }
-
-void WebAudio::Start() {
-  if (running_) return;
-  running_ = true;
-  pc_.SetTicksFromAudio(true);
-}
-
-void WebAudio::Feed() {
-  if (!running_) return;
-  int wanted = zv_web_audio_wanted();
-  if (wanted <= 0) return;
-  buffer_.resize(static_cast<size_t>(wanted));
-  Synthesize(buffer_.data(), buffer_.size());
-  zv_web_audio_push(buffer_.data(), wanted);
-}
-
-int64_t WebAudio::NextFeedWallNs() const {
-  if (!running_) return kNoDeadline;
-  return static_cast<int64_t>(zv_web_audio_next_ms() * 1e6);
-}
-
-// The chip's samples with the timer interrupts due among them, as the window host's audio
-// thread renders them.
-void WebAudio::Synthesize(int16_t* out, size_t count) {
-  constexpr int64_t kSampleUnits = 1'000'000'000;  // one chip sample in tick units
-  std::lock_guard interrupts(pc_.InterruptLock());
-  while (count > 0) {
-    if (pc_.timer.ReloadGeneration() != reloadGeneration_) {
-      reloadGeneration_ = pc_.timer.ReloadGeneration();
-      untilTick_ = pc_.timer.PeriodNs() * opl2::kSampleRate;
-    }
-    if (untilTick_ <= 0) {
-      pc_.RunTimerInterrupt();
-      untilTick_ += pc_.timer.PeriodNs() * opl2::kSampleRate;
-      continue;
-    }
-    size_t n = std::min(count, static_cast<size_t>((untilTick_ + kSampleUnits - 1) / kSampleUnits));
-    if (opl2::Silent(chip_)) std::fill(out, out + n, int16_t{0});
-    else opl2::Render(chip_, out, n);
-    out += n;
-    count -= n;
-    untilTick_ -= static_cast<int64_t>(n) * kSampleUnits;
+int64_t WebScreen::Show(bool force) {
+  ShownState s = ShownStateOf(pc_);
+  if (!force && s == shown_) return kNoDeadline;
+  if (!force && zv_web_frame_pending()) return pc_.Now() + kFramePendingRetryNs;
+  shown_ = s;
+  const double start = emscripten_get_now();
+  RenderFrame(pc_, pc_.Now(), frame_);
+  rgba_.resize(frame_.pixels.size() * 4);
+  for (size_t i = 0; i < frame_.pixels.size(); ++i) {
+    uint32_t p = frame_.pixels[i];
+    rgba_[i * 4] = static_cast<uint8_t>(p >> 16);
+    rgba_[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+    rgba_[i * 4 + 2] = static_cast<uint8_t>(p);
+    rgba_[i * 4 + 3] = 255;
   }
+  zv_web_present(rgba_.data(), frame_.width, frame_.height, frame_.aspectX, frame_.aspectY,
+                 pc_.video.Mode() == VideoMode::Text80x25, emscripten_get_now() - start);
+  return kNoDeadline;
 }
 
-WebHost::WebHost(Pc& pc, std::optional<Script> script) : pc_(pc), audio_(pc) {
-  if (script) headless_.emplace(pc, std::move(*script));
-  pc_.AttachHost(this);  // after the headless host, which attaches itself
+WebHost::WebHost(Pc& pc) : pc_(pc), screen_(pc) {
   start_ = WallNs();
   lastYield_ = start_;
+  pc_.AttachHost(this);
 }
 
-WebHost::~WebHost() { pc_.AttachHost(nullptr); }
-
-void WebHost::Idle(int64_t deadline) {
-  if (headless_) return IdleScripted(deadline);
-  bool delivered = Drain();
-  audio_.Feed();
-  if (delivered) pollsAfterInput_ = kPollsAfterInput;
-  if (!delivered && deadline == kNoDeadline && pollsAfterInput_ > 0) {
-    --pollsAfterInput_;
-    delivered = true;  // no wait: the program has not yet looked at what came
-  }
-  if (!delivered) {
-    int64_t now = RealNow();
-    int64_t wake = std::min(deadline, now + kIdleWaitNs);
-    if (!(State() == shown_)) {
-      wake = std::min(wake, (now / VideoCard::kFrameNs + 1) * VideoCard::kFrameNs);
-    } else if (pc_.video.Mode() == VideoMode::Text80x25) {
-      constexpr int64_t kBlinkStepNs = VideoCard::kFrameNs * 8;
-      wake = std::min(wake, (pc_.Now() / kBlinkStepNs + 1) * kBlinkStepNs + (now - pc_.Now()));
-    }
-    if (escAt_) wake = std::min(wake, *escAt_ + kEscPrefixNs);
-    int64_t feed = audio_.NextFeedWallNs();
-    if (feed != kNoDeadline) wake = std::min(wake, feed - start_);
-    int64_t waitNs = wake - now;
-    if (waitNs > 0 || WallNs() - lastYield_ > kYieldEveryNs) Yield(std::max<int64_t>(waitNs, 0));
-    if (Drain()) pollsAfterInput_ = kPollsAfterInput;
-    audio_.Feed();
-  } else if (WallNs() - lastYield_ > kYieldEveryNs) {
-    Yield(0);
-  }
-  ExpireEsc();
-  pc_.AdvanceTo(std::max(std::min(RealNow(), deadline), pc_.Now() + 1));
-  PresentWhenDrawn();
-}
-
-// Virtual time, exactly as the headless host keeps it; the page only gets the thread back now
-// and then to show the picture, which changes nothing the script sees.
-void WebHost::IdleScripted(int64_t deadline) {
-  headless_->Idle(deadline);
-  if (WallNs() - lastYield_ > kYieldEveryNs) {
-    Present(false);
-    Yield(0);
-  }
-}
-
-void WebHost::Finish() { Present(true); }
-
-void WebHost::Yield(int64_t ns) {
-  zv_web_wait(static_cast<double>(ns) / 1e6);
-  lastYield_ = WallNs();
+WebHost::~WebHost() {
+  if (audio_) pc_.SetTicksFromAudio(false);
+  pc_.AttachHost(nullptr);
 }
 
 int64_t WebHost::RealNow() const { return WallNs() - start_; }
+
+bool WebHost::AwaitInput(int64_t until) {
+  FeedAudio();
+  ExpireEsc();
+  if (Drain()) return true;
+  int64_t now = RealNow();
+  until = std::min(until, nextFeed_ - start_);
+  if (escAt_) until = std::min(until, *escAt_ + kEscDigitNs);
+  if (until > now) {
+    YieldToPage(until - now);
+  } else if (WallNs() - lastYield_ > kYieldEveryNs) {
+    YieldToPage(0);
+  } else {
+    return false;
+  }
+  lastYield_ = WallNs();
+  FeedAudio();
+  ExpireEsc();
+  return Drain();
+}
+
+void WebHost::FeedAudio() {
+  if (!audio_ || WallNs() < nextFeed_) return;
+  int wanted = zv_web_audio_wanted();
+  if (wanted > 0) {
+    samples_.resize(static_cast<size_t>(wanted));
+    pc_.RenderAudio(samples_.data(), samples_.size());
+    zv_web_audio_push(samples_.data(), wanted);
+  }
+  nextFeed_ = static_cast<int64_t>(zv_web_audio_next_ms() * 1e6);
+}
 
 bool WebHost::Drain() {
   bool any = false;
@@ -190,7 +129,11 @@ bool WebHost::Drain() {
         any = true;
         break;
       case kAudio:
-        audio_.Start();
+        // From now on the ticks come with the samples, as on the window host's audio thread.
+        audio_ = true;
+        nextFeed_ = 0;
+        pc_.SetTicksFromAudio(true);
+        FeedAudio();
         break;
     }
   }
@@ -199,63 +142,59 @@ bool WebHost::Drain() {
 
 bool WebHost::Key(uint16_t code, int mods, char32_t text) {
   KeyModifiers m{(mods & kShift) != 0, (mods & kCtrl) != 0, (mods & kAlt) != 0, (mods & kCaps) != 0};
-  std::optional<BiosKey> k = BiosKeyForUsage(code, m);
+  std::optional<BiosKey> k = SubstituteForUsage(code, m, false);  // Alt+digit, Alt+Shift+digit
+  if (!k) k = BiosKeyForUsage(code, m);
   if (!k) return false;
+  // A held key repeats only as fast as the program takes it: no backlog to run on after.
+  if ((mods & kRepeat) && pc_.keyboard.Unread() > 0) return false;
   // The character the layout gives (a Hungarian keyboard's ő), where ZOZ-2 has it.
   if (k->ascii >= 32 && text >= 32 && !m.ctrl && !m.alt) {
     if (auto z = Zoz2FromUnicode(text)) k->ascii = *z;
   }
+  // Esc then a digit or a shifted digit: the terminal's way to Alt-F and Ctrl-F. The Esc waits
+  // for what follows, so that setting a bookmark does not first leave the article.
   if (escAt_) {
     escAt_.reset();
-    int digit = code >= usage::k1 && code <= usage::k0 ? code - usage::k1 : -1;
     const char* shifted = k->ascii ? std::strchr(kShiftedDigits, k->ascii) : nullptr;
     if (shifted && *shifted) {
-      pc_.keyboard.Push(0, static_cast<uint8_t>(key::kScanCtrlF1 + (shifted - kShiftedDigits)));
+      pc_.keyboard.HostKey(0, static_cast<uint8_t>(key::kScanCtrlF1 + (shifted - kShiftedDigits)));
       return true;
     }
-    if (digit >= 0 && !m.shift) {
-      pc_.keyboard.Push(0, static_cast<uint8_t>(key::kScanAltF1 + digit));
+    if (auto f = SubstituteForUsage(code, m, true)) {
+      pc_.keyboard.HostKey(f->ascii, f->scan);
       return true;
     }
-    pc_.keyboard.Push(key::kEsc, 1);  // the Esc was meant as itself
+    pc_.keyboard.HostKey(key::kEsc, 1);  // the Esc was meant as itself
   }
-  if (k->ascii == key::kEsc && !m.ctrl && !m.alt && !m.shift) {
+  if (k->ascii == key::kEsc && !m.ctrl && !m.alt && !m.shift && !(mods & kRepeat)) {
     escAt_ = RealNow();
     return true;
   }
-  pc_.keyboard.Push(k->ascii, k->scan);
+  pc_.keyboard.HostKey(k->ascii, k->scan);
   return true;
 }
 
 void WebHost::ExpireEsc() {
-  if (escAt_ && RealNow() >= *escAt_ + kEscPrefixNs) {
+  if (escAt_ && RealNow() >= *escAt_ + kEscDigitNs) {
     escAt_.reset();
-    pc_.keyboard.Push(key::kEsc, 1);
+    pc_.keyboard.HostKey(key::kEsc, 1);
   }
 }
 
-// A changed picture goes to the page as soon as the page has drawn the one before: so at most
-// one is rendered per animation frame, and none while nothing changes.
-void WebHost::PresentWhenDrawn() {
-  if (!zv_web_frame_pending()) Present(false);
+WebScriptHost::WebScriptHost(Pc& pc, Script script) : pc_(pc), headless_(pc, std::move(script)), screen_(pc) {
+  pc_.AttachHost(this);  // in place of the headless host, which attached itself
+  lastYield_ = WallNs();
 }
 
-void WebHost::Present(bool force) {
-  ShownState s = State();
-  if (!force && s == shown_) return;
-  shown_ = s;
-  const double start = emscripten_get_now();
-  RenderFrame(pc_, pc_.Now(), frame_);
-  rgba_.resize(frame_.pixels.size() * 4);
-  for (size_t i = 0; i < frame_.pixels.size(); ++i) {
-    uint32_t p = frame_.pixels[i];
-    rgba_[i * 4] = static_cast<uint8_t>(p >> 16);
-    rgba_[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-    rgba_[i * 4 + 2] = static_cast<uint8_t>(p);
-    rgba_[i * 4 + 3] = 255;
+WebScriptHost::~WebScriptHost() { pc_.AttachHost(nullptr); }
+
+void WebScriptHost::Idle(int64_t deadline) {
+  headless_.Idle(deadline);
+  if (WallNs() - lastYield_ > kYieldEveryNs) {
+    screen_.Show();
+    YieldToPage(0);
+    lastYield_ = WallNs();
   }
-  zv_web_present(rgba_.data(), frame_.width, frame_.height, frame_.aspectX, frame_.aspectY,
-                 pc_.video.Mode() == VideoMode::Text80x25, emscripten_get_now() - start);
 }
 
 }  // namespace zv

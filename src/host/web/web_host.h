@@ -1,6 +1,6 @@
 // The web page as a host of the PC: frames to the canvas, keys and the pointer from the page,
-// the AdLib card's sound to Web Audio, real time from the page's clock (or virtual time under a
-// script, exactly as headless).
+// the AdLib card's sound to Web Audio, real time from the page's clock; or, under a script,
+// virtual time exactly as headless, with the page given the thread back now and then.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -10,70 +10,72 @@
 #include "host/common/script.h"
 #include "host/headless/headless_host.h"
 #include "pc/host_link.h"
-#include "pc/opl2/opl2.h"
-#include "pc/opl2_port.h"
 
 namespace zv {
 
 class Pc;
 
-// The chip's sound, rendered on the page's thread ahead of what the audio worklet plays.
-class WebAudio : public Opl2Sink {
+// Draws changed pictures on the canvas, at most one per animation frame.
+class WebScreen {
  public:
-  explicit WebAudio(Pc& pc);
-  ~WebAudio() override;
-  WebAudio(const WebAudio&) = delete;
-  WebAudio& operator=(const WebAudio&) = delete;
-
-  void OplWrite(uint8_t reg, uint8_t value) override;
-  // The page's audio context runs: from now on the ticks come with the samples.
-  void Start();
-  // Renders what the worklet's buffer lacks and hands it over.
-  void Feed();
-  // When (page clock, ns) the buffer next needs filling; kNoDeadline while there is no sound.
-  int64_t NextFeedWallNs() const;
+  explicit WebScreen(Pc& pc) : pc_(pc) {}
+  // Sends the picture if it changed and the page drew the last one; when the page has not, the
+  // PC time at which to look again.
+  int64_t Show(bool force = false);
 
  private:
-  void Synthesize(int16_t* out, size_t count);
-
   Pc& pc_;
-  opl2::Chip chip_;
-  bool running_ = false;
-  std::vector<int16_t> buffer_;
-  int64_t untilTick_ = 0;  // time to the next tick in units of 1/kSampleRate ns
-  uint64_t reloadGeneration_ = ~uint64_t{0};
-};
-
-class WebHost : public HostLink {
- public:
-  WebHost(Pc& pc, std::optional<Script> script);
-  ~WebHost() override;
-
-  void Idle(int64_t deadlineNs) override;
-  // The program ended: the canvas shows its last picture.
-  void Finish();
-  const std::vector<std::string>* ScriptErrors() const { return headless_ ? &headless_->Errors() : nullptr; }
-
- private:
-  ShownState State() const { return ShownStateOf(pc_); }
-  void IdleScripted(int64_t deadline);
-  void Yield(int64_t ns);
-  int64_t RealNow() const;
-  bool Drain();
-  bool Key(uint16_t code, int mods, char32_t text);
-  void ExpireEsc();
-  void PresentWhenDrawn();
-  void Present(bool force);
-
-  Pc& pc_;
-  WebAudio audio_;
-  std::optional<HeadlessHost> headless_;
-  int64_t start_ = 0, lastYield_ = 0;
-  int pollsAfterInput_ = 0;
-  std::optional<int64_t> escAt_;  // an Esc waiting for what follows it
   ShownState shown_;
   Frame frame_;
   std::vector<uint8_t> rgba_;
+};
+
+// The page gets the thread back at least this often, however busy the program.
+inline constexpr int64_t kYieldEveryNs = 15'000'000;
+// Hands the thread to the browser for `ns` (0: just let it run its events), resuming on input.
+void YieldToPage(int64_t ns);
+
+class WebHost : public RealTimeHost {
+ public:
+  explicit WebHost(Pc& pc);
+  ~WebHost() override;
+
+  int64_t RealNow() const override;
+  bool AwaitInput(int64_t untilNs) override;
+  int64_t Show() override { return screen_.Show(); }
+  // The program ended: the canvas shows its last picture.
+  void Finish() { screen_.Show(true); }
+
+ private:
+  bool Drain();
+  bool Key(uint16_t code, int mods, char32_t text);
+  void ExpireEsc();
+  // The sound: renders what the worklet's buffer lacks; when it is next needed (page clock).
+  void FeedAudio();
+
+  Pc& pc_;
+  WebScreen screen_;
+  int64_t start_ = 0, lastYield_ = 0;
+  std::optional<int64_t> escAt_;  // an Esc waiting for what follows it
+  bool audio_ = false;
+  int64_t nextFeed_ = kNoDeadline;  // page clock, ns
+  std::vector<int16_t> samples_;
+};
+
+// A script in the page: the headless host's virtual time, the picture shown as it goes.
+class WebScriptHost : public HostLink {
+ public:
+  WebScriptHost(Pc& pc, Script script);
+  ~WebScriptHost() override;
+  void Idle(int64_t deadlineNs) override;
+  void Finish() { screen_.Show(true); }
+  const std::vector<std::string>& Errors() const { return headless_.Errors(); }
+
+ private:
+  Pc& pc_;
+  HeadlessHost headless_;
+  WebScreen screen_;
+  int64_t lastYield_ = 0;
 };
 
 }  // namespace zv

@@ -71,12 +71,15 @@ int main(int argc, char** argv) {
   pc.console.SetMirror([](std::string_view s) { zv_web_console(s.data(), static_cast<int>(s.size())); });
   zv::ProgramResult result;
   std::string errors;
-  {
-    zv::WebHost host(pc, std::move(script));
+  if (script) {
+    zv::WebScriptHost host(pc, std::move(*script));
     result = zv::RunProgram(pc, entry, o.commandLine);
     host.Finish();
-    if (const auto* e = host.ScriptErrors())
-      for (const std::string& line : *e) errors += line + "\n";
+    for (const std::string& line : host.Errors()) errors += line + "\n";
+  } else {
+    zv::WebHost host(pc);
+    result = zv::RunProgram(pc, entry, o.commandLine);
+    host.Finish();
   }
   zv_web_exited(result.exitCode, result.endedByHost, errors.c_str());
   return result.exitCode;

@@ -1,5 +1,6 @@
 // The envelope generator: attack, decay, sustain and release of one operator's attenuation,
-// clocked every second sample by the chip-wide envelope counter.
+// clocked every second sample by the chip-wide envelope counter. The clock on sample s (odd)
+// works from the counter value of the clock before and is heard from sample s + 1 on.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -33,21 +34,41 @@ inline void SelectRate(Operator& op) {
     case EnvelopeStage::kRelease: rate = op.releaseEffective; break;
   }
   if (op.stage != EnvelopeStage::kAttack && op.envelope >= kMaxAttenuation) rate = 0;
+  // An attack at full level stays in the attack state for one more clock, whatever its rate.
+  if (op.stage == EnvelopeStage::kAttack && op.envelope == 0) rate = 63;
   op.rate = rate;
   op.rateShift = kRates.shift[rate];
 }
 
 // Quirk: a key-on starts the attack from whatever attenuation the operator has, also in the
-// middle of a release, and restarts the wave at phase 0. The fastest attack rates jump straight
-// to full level.
+// middle of a release, and restarts the wave. It is applied after the sample of the write, so
+// the wave of the next sample is already one step past phase 0. The fastest attack rates jump
+// straight to full level.
 inline void EnvelopeKeyOn(Operator& op) {
-  op.phase = 0;
+  op.phase = op.phaseStep;
   op.stage = EnvelopeStage::kAttack;
-  if (op.attackEffective >= 60) {
-    op.envelope = 0;
-    op.stage = EnvelopeStage::kDecay;
-  }
+  if (op.attackEffective >= 60) op.envelope = 0;
   SelectRate(op);
+}
+
+// Attack rates 52-59 step on every sample, by half the step of their envelope clock pattern:
+// once on the clock and once on the sample between clocks.
+inline bool FastAttack(const Operator& op) {
+  return op.stage == EnvelopeStage::kAttack && op.rate >= 52 && op.rate < 60;
+}
+
+// The attack approaches full level exponentially: each step removes an eighth (times the step)
+// of the attenuation still left, and at least one unit.
+inline void AttackStep(Operator& op, int step) {
+  int envelope = op.envelope + ((~op.envelope * step) >> 3);
+  op.envelope = static_cast<uint16_t>(std::max(envelope, 0));
+  if (op.envelope == 0) SelectRate(op);
+}
+
+// The step of a fast attack on the sample between two envelope clocks, from the counter value
+// of the clock before.
+inline void FastAttackBetweenClocks(Operator& op, uint32_t counter) {
+  AttackStep(op, kRates.steps[op.rate][counter & 7] >> 1);
 }
 
 inline void EnvelopeKeyOff(Operator& op) {
@@ -62,23 +83,20 @@ inline void EnvelopeKeyOff(Operator& op) {
 // are not due for most rates, which costs one comparison.
 inline bool ClockEnvelope(Operator& op, uint32_t counter, int trailingZeros) {
   if (trailingZeros < op.rateShift) return false;
+  if (op.stage == EnvelopeStage::kAttack && op.envelope == 0) {
+    op.stage = EnvelopeStage::kDecay;
+    SelectRate(op);
+    return true;
+  }
   int step = kRates.steps[op.rate][(counter >> op.rateShift) & 7];
   if (step == 0) return false;
-  int envelope = op.envelope;
   if (op.stage == EnvelopeStage::kAttack) {
-    // The attack approaches full level exponentially: each step removes an eighth (times the
-    // step) of the attenuation still left, and at least one unit.
-    envelope += (~envelope * step) >> 3;
-    if (envelope <= 0) {
-      envelope = 0;
-      op.stage = EnvelopeStage::kDecay;
-    }
-  } else {
-    // Decay, and release (also the unheld sustain), are linear in decibels.
-    envelope = std::min(envelope + step, kMaxAttenuation);
+    AttackStep(op, FastAttack(op) ? step >> 1 : step);
+    return true;
   }
-  op.envelope = static_cast<uint16_t>(envelope);
-  if (op.stage != EnvelopeStage::kAttack) SelectRate(op);
+  // Decay, and release (also the unheld sustain), are linear in decibels.
+  op.envelope = static_cast<uint16_t>(std::min(op.envelope + step, kMaxAttenuation));
+  SelectRate(op);
   return true;
 }
 

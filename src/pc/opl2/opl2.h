@@ -56,6 +56,7 @@ struct Channel {
   uint16_t fnumber = 0;   // 10 bits, A0h and B0h bits 0-1
   uint8_t block = 0;      // B0h bits 2-4
   bool keyOn = false;     // B0h bit 5
+  bool keyOnPending = false;  // keyed on, heard from the sample after the one of the write
   uint8_t feedback = 0;   // C0h bits 1-3
   bool additive = false;  // C0h bit 0: both operators sound instead of FM
   // Derived from C0h as masks, so that the sample loop does not branch on them.
@@ -79,7 +80,7 @@ struct Chip {
 
   // Chip-wide counters.
   uint32_t sampleCounter = 0;    // divides down to the envelope, tremolo and vibrato clocks
-  uint32_t envelopeCounter = 0;  // envelope clock ticks (every second sample)
+  uint32_t envelopeCounter = 0;  // the value the next envelope clock (every second sample) works from
   uint8_t tremoloPosition = 0;   // 0-209, one step every 64 samples
   uint8_t tremoloAttenuation = 0;  // current tremolo depth in envelope units
   uint8_t vibratoPosition = 0;   // 0-7, one step every 1,024 samples
@@ -95,9 +96,9 @@ void Write(Chip& chip, uint8_t reg, uint8_t value);
 // Mono samples at kSampleRate, the channels summed and clipped to 16 bits.
 void Render(Chip& chip, int16_t* out, size_t count);
 
-// True when every operator has released to full attenuation: until the next key-on the chip
-// gives nothing but zeros, so a player may write zeros instead of rendering. (The chip-wide
-// tremolo and vibrato clocks then stand still, which nothing that follows a key-on can hear.)
+// True when the chip gives nothing but zeros until the next register write: every operator has
+// released to full attenuation and stands still on the positive half of its wave. Render then
+// only runs the chip-wide clocks.
 bool Silent(const Chip& chip);
 
 }  // namespace zv::opl2

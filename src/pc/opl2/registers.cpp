@@ -63,13 +63,15 @@ void WriteKeyBlock(Chip& chip, int c, uint8_t value) {
   ch.fnumber = static_cast<uint16_t>((ch.fnumber & 0xFF) | ((value & 0x03) << 8));
   ch.block = (value >> 2) & 0x07;
   bool keyOn = value & kKeyOnBit;
-  RefreshChannel(chip, c);  // before a key-on, which needs the new key's attack rate
+  RefreshChannel(chip, c);  // the new block and F-number are heard at once
   if (keyOn && !ch.keyOn) {
-    EnvelopeKeyOn(chip.operators[2 * c]);
-    EnvelopeKeyOn(chip.operators[2 * c + 1]);
+    ch.keyOnPending = true;  // the sample of the write still sounds the old state
   } else if (!keyOn && ch.keyOn) {
-    EnvelopeKeyOff(chip.operators[2 * c]);
-    EnvelopeKeyOff(chip.operators[2 * c + 1]);
+    if (ch.keyOnPending) ch.keyOnPending = false;  // a key-on shorter than a sample is not seen
+    else {
+      EnvelopeKeyOff(chip.operators[2 * c]);
+      EnvelopeKeyOff(chip.operators[2 * c + 1]);
+    }
   }
   ch.keyOn = keyOn;
 }
@@ -93,7 +95,7 @@ int VibratoOffset(int fnumber, int position, bool deep) {
 }
 
 int TremoloAttenuation(int position, bool deep) {
-  int triangle = position < 105 ? position : 209 - position;  // 0-104 and back
+  int triangle = position < 105 ? position : 210 - position;  // 0-105 and back to 1
   return triangle >> (deep ? 2 : 4);                           // up to 26 (4.875 dB) or 6
 }
 

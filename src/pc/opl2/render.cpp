@@ -42,17 +42,12 @@ inline int OperatorOutput(const uint16_t* wave, const int16_t* linear, uint32_t 
   return linear[wave[((phase >> 9) + static_cast<uint32_t>(offset)) & 1023]];
 }
 
-// Takes out the channels that have an operator not yet released to silence. The others give 0
-// and are skipped: nothing of theirs matters before a key-on, which restarts the phase.
+// Takes out every channel: a silent operator's phase runs on, and on the negative half of its
+// wave it gives -1, which modulates and stays in the feedback history.
 int StartRuns(Chip& chip, ChannelRun* runs) {
-  int count = 0;
   for (int c = 0; c < kChannels; ++c) {
     Channel& ch = chip.channels[c];
-    if (EnvelopeSilent(chip.operators[2 * c]) && EnvelopeSilent(chip.operators[2 * c + 1])) {
-      ch.modulatorHistory = {0, 0};
-      continue;
-    }
-    ChannelRun& r = runs[count++];
+    ChannelRun& r = runs[c];
     r.channel = &ch;
     for (int k = 0; k < 2; ++k) {
       Operator& op = chip.operators[2 * c + k];
@@ -69,7 +64,7 @@ int StartRuns(Chip& chip, ChannelRun* runs) {
     r.feedbackMask = ch.feedbackMask;
     r.additiveMask = ch.additiveMask;
   }
-  return count;
+  return kChannels;
 }
 
 void FinishRuns(const ChannelRun* runs, int count) {
@@ -81,14 +76,18 @@ void FinishRuns(const ChannelRun* runs, int count) {
   }
 }
 
-// The envelope clock ticks of a span: it ticks on odd sample counts, before that sample is made,
-// so on every second sample of the span.
+// The envelope clock ticks of a span, by the sample they are heard from: the clock of an odd
+// sample count works from the counter value of the clock before and is heard from the next,
+// even, sample on. The very first sample has no clock before it.
 struct SpanTicks {
   int count = 0;
   uint8_t sample[kSpan / 2 + 1];
   uint32_t counter[kSpan / 2 + 1];
   uint8_t trailingZeros[kSpan / 2 + 1];
   bool wraps = false;  // the counter passed 0 within the span, so its values are not consecutive
+  bool oddFirst = false;  // the span's first sample count is odd
+  bool clocked = false;   // a clock came before the span's first sample
+  uint32_t before = 0;    // the counter value of that clock
 
   // The first tick from `from` on with at least `zeros` trailing zeros, or `count`. Without a
   // wrap the counters run on by one, so it is the next multiple of 2^zeros.
@@ -107,15 +106,20 @@ struct SpanTicks {
 void CountTicks(SpanTicks& ticks, uint32_t first, uint32_t& counter, int n) {
   ticks.count = 0;
   ticks.wraps = false;
-  for (int i = (first & 1) ? 0 : 1; i < n; i += 2) {
-    if (++counter == 0) {
-      counter = 1;  // a counter of 0 has no trailing-zero count
-      ticks.wraps = true;
-    }
+  ticks.oddFirst = (first & 1) != 0;
+  // Before the first clock the counter still holds its reset value 0 (after a wrap it skips 0).
+  ticks.clocked = counter != 0;
+  ticks.before = counter - 1;
+  for (int i = (first & 1) ? 1 : 0; i < n; i += 2) {
+    if (first + static_cast<uint32_t>(i) == 0 && counter == 0) continue;  // power-on
     ticks.sample[ticks.count] = static_cast<uint8_t>(i);
     ticks.counter[ticks.count] = counter;
-    ticks.trailingZeros[ticks.count] = static_cast<uint8_t>(std::countr_zero(counter));
+    ticks.trailingZeros[ticks.count] = static_cast<uint8_t>(counter == 0 ? 32 : std::countr_zero(counter));
     ++ticks.count;
+    if (++counter == 0) {
+      counter = 1;  // 0 only ever starts the count
+      ticks.wraps = true;
+    }
   }
 }
 
@@ -182,24 +186,58 @@ int DueShift(ChannelRun* const* group, int size) {
   return due;
 }
 
+bool ClockGroup(ChannelRun* const* group, int size, uint32_t counter, int trailingZeros) {
+  bool changed = false;
+  for (int g = 0; g < size; ++g) {
+    for (int k = 0; k < 2; ++k) {
+      if (ClockEnvelope(*group[g]->op[k], counter, trailingZeros)) {
+        group[g]->UpdateAttenuation(k);
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
+// A group with an operator in a fast attack, one sample at a time: its envelope changes on every
+// sample until the attack is over.
+void RenderGroupBySample(ChannelRun* const* group, int size, SampleRunner run, const SpanTicks& ticks, int* sum,
+                         int n) {
+  bool clocked = ticks.clocked;
+  uint32_t before = ticks.before;
+  int j = 0;
+  for (int i = 0; i < n; ++i) {
+    if (j < ticks.count && ticks.sample[j] == i) {
+      ClockGroup(group, size, ticks.counter[j], ticks.trailingZeros[j]);
+      clocked = true;
+      before = ticks.counter[j++];
+    } else if (clocked) {
+      for (int g = 0; g < size; ++g) {
+        for (int k = 0; k < 2; ++k) {
+          if (!FastAttack(*group[g]->op[k])) continue;
+          FastAttackBetweenClocks(*group[g]->op[k], before);
+          group[g]->UpdateAttenuation(k);
+        }
+      }
+    }
+    run(group, sum, i, i + 1);
+  }
+}
+
 // A group over a span: runs of samples between the envelope ticks that can change one of its
 // operators (those with at least as many trailing zeros as the fastest of its rates needs).
 void RenderGroup(ChannelRun* const* group, int size, SampleRunner run, const SpanTicks& ticks, int* sum, int n) {
+  for (int g = 0; g < size; ++g) {
+    if (FastAttack(*group[g]->op[0]) || FastAttack(*group[g]->op[1]))
+      return RenderGroupBySample(group, size, run, ticks, sum, n);
+  }
   int due = DueShift(group, size);
   int position = 0;
   for (int j = ticks.NextDue(0, due); j < ticks.count; j = ticks.NextDue(j + 1, due)) {
     run(group, sum, position, ticks.sample[j]);
     position = ticks.sample[j];
-    bool changed = false;
-    for (int g = 0; g < size; ++g) {
-      for (int k = 0; k < 2; ++k) {
-        if (ClockEnvelope(*group[g]->op[k], ticks.counter[j], ticks.trailingZeros[j])) {
-          group[g]->UpdateAttenuation(k);
-          changed = true;
-        }
-      }
-    }
-    if (changed) due = DueShift(group, size);  // a new stage may have a faster rate
+    // A new stage may have a faster rate.
+    if (ClockGroup(group, size, ticks.counter[j], ticks.trailingZeros[j])) due = DueShift(group, size);
   }
   run(group, sum, position, n);
 }
@@ -247,8 +285,15 @@ void EndSpan(Chip& chip, int n) {
 }  // namespace
 
 bool Silent(const Chip& chip) {
-  for (const Operator& op : chip.operators)
-    if (!EnvelopeSilent(op)) return false;
+  for (int c = 0; c < kChannels; ++c) {
+    const Channel& ch = chip.channels[c];
+    if (ch.keyOnPending || ch.modulatorHistory[0] != 0 || ch.modulatorHistory[1] != 0) return false;
+    for (int k = 0; k < 2; ++k) {
+      const Operator& op = chip.operators[2 * c + k];
+      if (!EnvelopeSilent(op) || op.phaseStep != 0 || (op.vibrato && ch.fnumber >= 128)) return false;
+      if (op.waveform == 0 && (op.phase & (1u << 18))) return false;  // the sine's negative half
+    }
+  }
   return true;
 }
 
@@ -256,9 +301,27 @@ void Render(Chip& chip, int16_t* out, size_t count) {
   ChannelRun runs[kChannels];
   while (count > 0) {
     int n = static_cast<int>(std::min<size_t>(count, kSpan - (chip.sampleCounter & (kSpan - 1))));
-    int active = StartRuns(chip, runs);
-    RenderSpan(runs, active, chip.sampleCounter, chip.envelopeCounter, out, n);
-    FinishRuns(runs, active);
+    bool keyOns = false;
+    for (const Channel& ch : chip.channels) keyOns |= ch.keyOnPending;
+    if (keyOns) n = 1;  // the sample of a key-on's write, then the new notes
+    if (Silent(chip)) {
+      SpanTicks ticks;
+      CountTicks(ticks, chip.sampleCounter, chip.envelopeCounter, n);
+      std::fill(out, out + n, int16_t{0});
+    } else {
+      int active = StartRuns(chip, runs);
+      RenderSpan(runs, active, chip.sampleCounter, chip.envelopeCounter, out, n);
+      FinishRuns(runs, active);
+    }
+    if (keyOns) {
+      for (int c = 0; c < kChannels; ++c) {
+        Channel& ch = chip.channels[c];
+        if (!ch.keyOnPending) continue;
+        ch.keyOnPending = false;
+        EnvelopeKeyOn(chip.operators[2 * c]);
+        EnvelopeKeyOn(chip.operators[2 * c + 1]);
+      }
+    }
     EndSpan(chip, n);
     out += n;
     count -= static_cast<size_t>(n);

@@ -139,14 +139,15 @@ inline constexpr std::array<std::array<uint16_t, 1024>, 4> kWaves = MakeWaveTabl
 
 // The exponent ROM and the shift that follow the addition of a wave entry and an attenuation
 // (at most 511 * 8), for every sum: ((ROM entry of the fraction + 1024) * 2) >> (level / 256),
-// negated in the second half. One look-up turns a log-domain level into a signed linear one.
+// complemented in the second half: the negative half of a wave is -x - 1, so even a silent
+// operator gives -1 there. One look-up turns a log-domain level into a signed linear one.
 inline constexpr int kLinearLevels = 8192;
 constexpr std::array<int16_t, 2 * kLinearLevels> MakeLinearTable() {
   std::array<int16_t, 2 * kLinearLevels> linear{};
   for (int level = 0; level < kLinearLevels; ++level) {
     int out = ((kExponent[~level & 0xFF] | 0x400) << 1) >> (level >> 8);
     linear[level] = static_cast<int16_t>(out);
-    linear[kLinearLevels + level] = static_cast<int16_t>(-out);
+    linear[kLinearLevels + level] = static_cast<int16_t>(~out);
   }
   return linear;
 }

@@ -248,7 +248,7 @@
     if (u === undefined) return;
     e.preventDefault();
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
-      (e.getModifierState && e.getModifierState('CapsLock') ? 8 : 0);
+      (e.getModifierState && e.getModifierState('CapsLock') ? 8 : 0) | (e.repeat ? 16 : 0);
     const text = [...e.key].length === 1 ? e.key.codePointAt(0) : 0;
     post(1, u, mods, text);
   });

@@ -1,0 +1,69 @@
+// zvdat vgm: an AMD module played through the reader's engine on the PC's audio clock, its
+// register writes logged as a VGM 1.51 file for a YM3812 (the same render as zvdat wav).
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "music/amd_module.h"
+#include "pc/opl2/opl2.h"
+#include "pc/zoz2.h"
+#include "reader/jukebox_screen.h"
+#include "zvdat/commands.h"
+#include "zvdat/lib/amd_render.h"
+#include "zvdat/lib/file_io.h"
+#include "zvdat/lib/vgm.h"
+
+namespace zvdat {
+
+namespace {
+
+// A text field of the module's header (ZOZ-2, padded with blanks or zeros).
+std::string HeaderText(const std::vector<uint8_t>& module, size_t at, size_t size) {
+  if (module.size() < at + size) return {};
+  std::string zoz(module.begin() + static_cast<ptrdiff_t>(at), module.begin() + static_cast<ptrdiff_t>(at + size));
+  zoz.erase(std::find(zoz.begin(), zoz.end(), '\0'), zoz.end());
+  while (!zoz.empty() && zoz.back() == ' ') zoz.pop_back();
+  return zv::Zoz2ToUtf8(zoz);
+}
+
+// The jukebox's label for a song of the issue (by its member name), else the module's header.
+VgmTags TagsFor(const std::string& path, const std::vector<uint8_t>& module) {
+  VgmTags tags;
+  std::string name = std::filesystem::path(path).filename().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+  for (size_t n = 0; n < zv::kSongMembers.size(); ++n) {
+    if (zv::kSongMembers[n] != name) continue;
+    tags.title = zv::Zoz2ToUtf8(zv::kJukeboxSongs[n].title);
+    tags.composer = zv::Zoz2ToUtf8(zv::kJukeboxSongs[n].composer);
+    return tags;
+  }
+  tags.title = HeaderText(module, 0, 24);
+  tags.composer = HeaderText(module, 24, 24);
+  if (tags.title.empty()) tags.title = std::filesystem::path(path).stem().string();
+  return tags;
+}
+
+}  // namespace
+
+int CmdVgm(const Args& args) {
+  if (args.size() != 3) throw std::invalid_argument("usage: zvdat vgm SONG.AMD SECONDS OUT.vgm");
+  std::vector<uint8_t> module = ReadFile(args[0]);
+  double seconds = ParseSongSeconds(args[1]);
+  VgmWriter vgm;
+  uint64_t made = 0;
+  RenderAmd(module, seconds, [&](std::span<const int16_t> samples) { made += samples.size(); },
+            {[&](uint64_t sample, uint8_t reg, uint8_t value) { vgm.Write(sample, reg, value); },
+             [&](uint64_t sample) { vgm.MarkLoop(sample); }});
+  VgmTags tags = TagsFor(args[0], module);
+  WriteFileAtomic(args[2], vgm.Finish(made, tags));
+  std::printf("%s: %.2f s, %zu register writes, from %s\n", args[2].c_str(),
+              static_cast<double>(made) / zv::opl2::kSampleRate, vgm.WriteCount(), args[0].c_str());
+  return 0;
+}
+
+}  // namespace zvdat
