@@ -10,6 +10,7 @@
 
 #include "host/common/bios_keys.h"
 #include "pc/keyboard.h"
+#include "pc/opl2/opl2.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 
@@ -65,12 +66,15 @@ int64_t WebScreen::Show(bool force) {
 }
 
 WebHost::WebHost(Pc& pc) : pc_(pc), screen_(pc) {
+  // As in the window: a song's start or stop fades the sound of that moment out (20 ms).
+  pc_.timer.SetTickVectorObserver([this] { pc_.audio.StartFade(opl2::kSampleRate / 50); });
   start_ = WallNs();
   lastYield_ = start_;
   pc_.AttachHost(this);
 }
 
 WebHost::~WebHost() {
+  pc_.timer.SetTickVectorObserver(nullptr);
   if (audio_) pc_.SetTicksFromAudio(false);
   pc_.AttachHost(nullptr);
 }
