@@ -149,6 +149,16 @@ try:
     report("CPU idle in zv17b's menu (blinking cursor, no sound)",
            f"{100 * (m1['TaskDuration'] - m0['TaskDuration']) / (t1 - t0):.2f} % of a core")
 
+    # For comparison: the page with nothing running (an address it refuses).
+    d.get(f"{BASE}/asyncify/?program=zv17b&args=%21")  # refused: nothing starts
+    wait_for("document.body.dataset.state !== 'running' && document.body.dataset.state !== 'loading'")
+    time.sleep(1)
+    m0, t0 = metrics(), time.time()
+    time.sleep(10)
+    m1, t1 = metrics(), time.time()
+    report("CPU of the page with nothing running (baseline)",
+           f"{100 * (m1['TaskDuration'] - m0['TaskDuration']) / (t1 - t0):.2f} % of a core")
+
     # What ASYNCIFY costs on work: a scripted run in virtual time (a picture article, 30 pages,
     # the menu), and the time to render one frame.
     for v in variants:

@@ -36,7 +36,7 @@ class ZvOplPlayer extends AudioWorkletProcessor {
       if (a > this.peak) this.peak = a;
     }
     this.sinceReport += out.length;
-    if (this.sinceReport >= 1024) {
+    if (this.sinceReport >= 8192) {  // about six times a second: each message is a task for the page
       this.sinceReport = 0;
       this.port.postMessage({ played: this.played, peak: this.peak, underruns: this.underruns });
       this.peak = 0;
