@@ -314,6 +314,11 @@ try:
         r.onsuccess = () => { const g = r.result.transaction('files').objectStore('files').get('ZV17.CFG');
                               g.onsuccess = () => done(g.result ? Array.from(g.result) : null); };""")
     check(cfg is not None and len(cfg) == 75, "zv17: ZV17.CFG is kept in IndexedDB")
+    # Bookmark n is the 5-byte record at 25 + 5 (n - 1): its slot, then the top line.
+    marks = [cfg[25 + 5 * (n - 1)] if cfg else 0 for n in (3, 4)]
+    check(all(marks), f"zv17: bookmarks 3 (Ctrl-F3) and 4 (Esc then $) are in it (slots {marks})")
+    lines = [int.from_bytes(bytes(cfg[26 + 5 * (n - 1):30 + 5 * (n - 1)]), "little") if cfg else 0 for n in (3, 4)]
+    check(lines[1] > lines[0], f"zv17: bookmark 4 is a page further on (lines {lines})")
     cfgdir = dos_dir({"ZV17.CFG": bytes(cfg or [])})
     SCRIPTS["recall3"] = "wait 500\nkey Space\nwait 300\nkey Alt-F3\nwait 500\nshot s.png\n"
     SCRIPTS["recall4"] = "wait 500\nkey Space\nwait 300\nkey Alt-F4\nwait 500\nshot s.png\n"

@@ -159,7 +159,9 @@ bool WebHost::Key(uint16_t code, int mods, char32_t text) {
   // for what follows, so that setting a bookmark does not first leave the article.
   if (escAt_) {
     escAt_.reset();
-    const char* shifted = k->ascii ? std::strchr(kShiftedDigits, k->ascii) : nullptr;
+    // By the physical key; a character typed without Shift reported (! @ # from elsewhere) by
+    // its place on the US digit row.
+    const char* shifted = !m.shift && k->ascii ? std::strchr(kShiftedDigits, k->ascii) : nullptr;
     if (shifted && *shifted) {
       pc_.keyboard.HostKey(0, static_cast<uint8_t>(key::kScanCtrlF1 + (shifted - kShiftedDigits)));
       return true;
