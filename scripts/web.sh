@@ -13,10 +13,12 @@ while [ $# -gt 0 ]; do
   esac
 done
 # ZV17.DAT and the adapter's ROM font come from the native build's tools.
-if [ ! -f build/issue/ZV17.DAT ] || [ ! -f build/generated/rom_font.cpp ]; then
+if [ ! -f build/build.ninja ]; then
   bash scripts/build.sh
+else
+  bash scripts/setup.sh
+  ninja -C build -j "$(nproc 2>/dev/null || echo 2)" issue_dat zv_rom_font > build-native-for-web.log 2>&1 || { tail -30 build-native-for-web.log; exit 1; }
 fi
-bash scripts/setup.sh
 export NODE_PATH=/usr/share/nodejs  # emcc's acorn
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p build-web
