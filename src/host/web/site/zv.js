@@ -153,7 +153,7 @@
   let pending = null;  // {w, h, ax, ay, text, data}
   let rafPending = false;
   let shape = { w: 640, h: 400, ax: 5, ay: 6 };
-  let imageData = null;
+  let imageData = null;  // the picture's pixels, copied straight out of the module's memory
   function layout() {
     const box = $('screen');
     const dpr = window.devicePixelRatio || 1;
@@ -179,9 +179,7 @@
       shape = { w: f.w, h: f.h, ax: f.ax, ay: f.ay };
       layout();
     }
-    if (!imageData || imageData.width !== f.w || imageData.height !== f.h) imageData = new ImageData(f.w, f.h);
-    imageData.data.set(f.data);
-    ctx.putImageData(imageData, 0, 0);
+    ctx.putImageData(f.image, 0, 0);
     stats.framesDrawn++;
     stats.textMode = !!f.text;
     stats.lastDrawAt = performance.now();
@@ -354,7 +352,9 @@
     present(ptr, w, h, ax, ay, text, renderMs) {
       stats.framesRendered++;
       stats.renderMsTotal += renderMs;
-      pending = { w, h, ax, ay, text, data: Module.HEAPU8.slice(ptr, ptr + w * h * 4) };
+      if (!imageData || imageData.width !== w || imageData.height !== h) imageData = new ImageData(w, h);
+      imageData.data.set(Module.HEAPU8.subarray(ptr, ptr + w * h * 4));
+      pending = { w, h, ax, ay, text, image: imageData };
       if (!rafPending) { rafPending = true; requestAnimationFrame(draw); }
     },
     framePending() { return rafPending; },
