@@ -158,7 +158,7 @@ TEST(MusicSong, APassLastsUntilTheSongComesBack) {
   const std::string head = kInstrument + "track n inst bass\n  C-3\n";
   struct Case {
     std::string tracks, order;
-    double seconds;
+    double seconds, returnsTo = 0;
   };
   // Speed 6 at 50 ticks a second: 64 rows are 7.68 s.
   const double row = 6 * double(zv::music::kReload50Hz) / 1193182;
@@ -169,13 +169,14 @@ TEST(MusicSong, APassLastsUntilTheSongComesBack) {
       // Breaking at row 15 to row 32 of the next position: 16 + 32 rows.
       {"track s\n  @15 break32\n", "order b a", 48 * row},
       // A jump back to position 1 ends the pass where position 1 would play again.
-      {"track s\n  @7 jump1\n", "order a a b", 64 * row * 2 + 8 * row},
+      {"track s\n  @7 jump1\n", "order a a b", 64 * row * 2 + 8 * row, 64 * row},
       // A jump past the end wraps to the start.
       {"track s\n  @3 jump9\n", "order a b a", 64 * row + 4 * row},
   };
   for (const Case& c : cases) {
     auto song = Compile(head + c.tracks + "pattern a n\npattern b n" + (c.tracks.empty() ? "" : " s") + "\n" + c.order);
     EXPECT_NEAR(song.seconds, c.seconds, 1e-6) << c.tracks << c.order;
+    EXPECT_NEAR(zvdat::FirstPass(song.song).returnsTo, c.returnsTo, 1e-6) << c.tracks << c.order;
   }
 }
 

@@ -92,8 +92,18 @@ std::string Zv17PathTo(const zv::ContentTable& table, uint8_t m) {
   return {};
 }
 
+// A page of an article with its picture, shot by a script.
+struct PicturePage {
+  const char* shot;
+  int picture;
+  int topLine;
+};
+
 class SampleIssueReaders : public ::testing::Test {
  protected:
+  // Runs the script (its shots go to the screens directory) and checks each page: its text rows
+  // as the article holds them, and its picture whole on its lines.
+  void ExpectPicturePages(const char* scriptName, const std::vector<PicturePage>& pages);
   void SetUp() override {
     if (!std::filesystem::exists(kArchive)) GTEST_SKIP() << kArchive << " is not built (target issue_dat)";
     archive = zvdat::ReadArchive(kArchive);
@@ -203,24 +213,18 @@ std::string ScriptInto(const std::filesystem::path& script, const std::filesyste
   return out;
 }
 
-TEST_F(SampleIssueReaders, PagesWithPicturesLeftRightAndCentre) {
-  const std::filesystem::path script = kScripts / "article_pictures.txt";
+void SampleIssueReaders::ExpectPicturePages(const char* scriptName, const std::vector<PicturePage>& pages) {
+  const std::filesystem::path script = kScripts / scriptName;
   ASSERT_TRUE(std::filesystem::exists(script));
   std::filesystem::create_directories(kScreens);
   auto run = zv::RunHeadless(zv::Zv17Main, Options(), ScriptInto(script, kScreens));
-  ExpectCleanExit(run, "article_pictures.txt");
+  ExpectCleanExit(run, scriptName);
   EXPECT_NE(run.console.find("Exiting..."), std::string::npos) << run.console;
-  struct Page {
-    const char* shot;
-    int picture;
-    int topLine;
-  } pages[] = {{"article_atlantis_left.png", 3, 89}, {"article_vampire_right.png", 10, 37},
-               {"article_cucc_centre.png", 17, 33}};
-  for (const Page& page : pages) {
+  for (const PicturePage& page : pages) {
     const zv::PictureRecord& r = table.pictureTable[page.picture];
     const zv::ContentEntry& e = table.slots[r.slot];
     const std::string what = page.shot;
-    ASSERT_EQ(r.first, page.topLine + 1) << what;
+    ASSERT_TRUE(page.topLine <= r.first && r.first + r.height - 1 <= page.topLine + zv::kTextRows - 1) << what;
     zv::Frame f;
     ASSERT_TRUE(zv::ReadPng((kScreens / page.shot).string(), f)) << what;
     ASSERT_EQ(f.width, 640) << what;
@@ -231,8 +235,9 @@ TEST_F(SampleIssueReaders, PagesWithPicturesLeftRightAndCentre) {
     for (int row = 1; row <= zv::kTextRows; ++row)
       ExpectTextInShot(f, font, 0, 56 + 16 * row, lines[static_cast<size_t>(page.topLine + row - 2)],
                        what + " row " + std::to_string(row));
-    // The picture one row down, whole: its pixels map through one colour per palette index, so
-    // no ink, cursor or other row lies over it, and it has colours enough to be the picture.
+    // The picture whole, on the rows of its lines: its pixels map through one colour per palette
+    // index, so no ink, cursor or other row lies over it, and it has colours enough to be the picture.
+    const int top = 56 + 16 * (r.first - page.topLine + 1);
     const auto* member = archive.Find(std::to_string(page.picture) + ".PCX");
     ASSERT_NE(member, nullptr) << what;
     zvdat::PcxImage image = zvdat::ReadPcx(archive.MemberBytes(*member));
@@ -242,7 +247,7 @@ TEST_F(SampleIssueReaders, PagesWithPicturesLeftRightAndCentre) {
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x) {
         uint8_t index = image.pixels[static_cast<size_t>(y) * image.width + x];
-        uint32_t p = At(f, r.x + x, 88 + y);
+        uint32_t p = At(f, r.x + x, top + y);
         auto [it, added] = colourOf.emplace(index, p);
         wrong += it->second != p;
         colours.insert(p);
@@ -250,6 +255,20 @@ TEST_F(SampleIssueReaders, PagesWithPicturesLeftRightAndCentre) {
     EXPECT_EQ(wrong, 0) << what;
     EXPECT_GE(colours.size(), 8u) << what;
   }
+}
+
+TEST_F(SampleIssueReaders, PagesWithPicturesLeftRightAndCentre) {
+  ExpectPicturePages("article_pictures.txt", {{"article_atlantis_left.png", 3, 89},
+                                              {"article_vampire_right.png", 10, 37},
+                                              {"article_cucc_centre.png", 17, 33}});
+}
+
+// The centred pictures, with text in the bands on both sides.
+TEST_F(SampleIssueReaders, PagesWithTextBothSidesOfACentredPicture) {
+  ExpectPicturePages("article_centred.txt", {{"article_centred_8.png", 8, 1},
+                                             {"article_centred_4.png", 4, 287},
+                                             {"article_centred_9.png", 9, 1},
+                                             {"article_centred_20.png", 20, 4}});
 }
 
 }  // namespace

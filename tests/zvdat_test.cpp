@@ -1,6 +1,8 @@
 // The toolkit: an issue directory packed, listed and read back, and the text flow.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
 #include "zvdat/lib/article_source.h"
@@ -37,24 +39,42 @@ TEST(FlowArticle, FillsLinesOfAtMostEightyAndKeepsIndentedLines) {
 
 TEST(FlowArticle, LeavesThePicturesColumnsFree) {
   std::string para;
-  for (int i = 0; i < 400; ++i) para += "szo ";
+  for (int i = 0; i < 400; ++i) para += "szo" + std::to_string(i) + " ";
   // Left picture 0..199 px (cols 0-24, margin to 26), right picture at 480 (cols 59.. from 59),
-  // and a centre one with no side of 20 columns.
-  std::vector<zvdat::PictureBox> pics = {{3, 4, 0, 200}, {10, 2, 480, 160}, {20, 2, 160, 320}};
+  // a centred banner that leaves 20 clear columns each side (19 for text, past the margin), and
+  // a wider one that leaves no side of 20.
+  std::vector<zvdat::PictureBox> pics = {{3, 4, 0, 200}, {10, 2, 480, 160}, {20, 3, 160, 320}, {30, 2, 152, 336}};
   auto out = zvdat::FlowArticle({para}, pics);
   for (int line = 1; line <= static_cast<int>(out.size()); ++line) {
     const std::string& l = out[line - 1];
-    zvdat::TextRange r = zvdat::FreeColumns(line, pics);
+    std::vector<zvdat::TextRange> bands = zvdat::FreeBands(line, pics);
     for (size_t c = 0; c < l.size(); ++c) {
-      if (l[c] != ' ') {
-        EXPECT_TRUE(static_cast<int>(c) >= r.begin && static_cast<int>(c) < r.end) << line << ":" << c;
-      }
+      if (l[c] == ' ') continue;
+      bool inBand = false;
+      for (const zvdat::TextRange& r : bands) inBand |= static_cast<int>(c) >= r.begin && static_cast<int>(c) < r.end;
+      EXPECT_TRUE(inBand) << line << ":" << c;
     }
   }
   EXPECT_EQ(out[2].find_first_not_of(' '), 26u);  // line 3 starts right of the left picture
   EXPECT_LE(out[9].size(), 59u);                  // line 10 ends before the right picture
-  EXPECT_EQ(out[19], "");                         // line 20: no side wide enough
-  EXPECT_EQ(zvdat::FreeColumns(20, pics).width(), 0);
+  // Lines 20-22: two columns, read down the left band, then down the right one.
+  ASSERT_EQ(zvdat::FreeBands(20, pics).size(), 2u);
+  EXPECT_EQ(zvdat::FreeBands(20, pics)[0].end, 19);
+  EXPECT_EQ(zvdat::FreeBands(20, pics)[1].begin, 61);
+  // The first and the last word of a band of a line.
+  auto words = [&](int line, size_t from, size_t width) {
+    std::istringstream in(out[line - 1].substr(from, width));
+    std::vector<std::string> w;
+    for (std::string s; in >> s;) w.push_back(s);
+    return w;
+  };
+  auto next = [](const std::string& w) { return "szo" + std::to_string(std::stoi(w.substr(3)) + 1); };
+  EXPECT_EQ(words(20, 0, 19).front(), next(words(19, 0, 80).back()));
+  EXPECT_EQ(words(21, 0, 19).front(), next(words(20, 0, 19).back()));
+  EXPECT_EQ(words(20, 61, 19).front(), next(words(22, 0, 19).back()));
+  EXPECT_EQ(words(23, 0, 80).front(), next(words(22, 61, 19).back()));
+  EXPECT_EQ(out[29], "");  // line 30: no side wide enough
+  EXPECT_TRUE(zvdat::FreeBands(30, pics).empty());
 }
 
 TEST(FlowArticle, LosesNoLetterOfALongWord) {

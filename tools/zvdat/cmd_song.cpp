@@ -1,30 +1,68 @@
-// zvdat song: a song in the text notation compiled to an AMD module.
+// zvdat song: a song in the text notation compiled to an AMD module, and its loop point
+// listened to: the first seconds after the wrap must sound like the start.
 #include <cstdio>
 #include <stdexcept>
 
+#include "pc/opl2/opl2.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_song.h"
 #include "zvdat/lib/archive_file.h"
+#include "zvdat/lib/command_line.h"
+#include "zvdat/lib/file_io.h"
+#include "zvdat/lib/song_check.h"
 
 namespace zvdat {
 
 int CmdSong(const Args& args) {
-  bool quiet = args.size() == 3 && args[2] == "--quiet";
-  if (args.size() != 2 && !quiet) throw std::invalid_argument("usage: zvdat song SOURCE.txt OUT.AMD [--quiet]");
+  std::vector<std::string> positional;
+  bool quiet = false;
+  std::string spectrogram;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--quiet") {
+      quiet = true;
+    } else if (args[i] == "--spectrogram") {
+      if (i + 1 >= args.size()) throw UsageError("--spectrogram needs a file name");
+      spectrogram = args[++i];
+    } else if (args[i].rfind("--", 0) == 0) {
+      throw UsageError("unknown option " + args[i]);
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 2) throw UsageError("");
   CompiledSong compiled;
   try {
-    compiled = CompileSongFile(args[0]);
+    compiled = CompileSongFile(positional[0]);
   } catch (const SongError& e) {
     // The message already names the file and line.
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
   std::vector<uint8_t> bytes = BuildAmd(compiled.song);
-  WriteFileAtomic(args[1], bytes);
+  WriteFileAtomic(positional[1], bytes);
   if (!quiet)
     std::printf("%s: %zu bytes, %zu patterns, %zu positions, %.1f s before it repeats, channels used %zu\n",
-                args[1].c_str(), bytes.size(), compiled.song.patterns.size(), compiled.song.order.size(),
+                positional[1].c_str(), bytes.size(), compiled.song.patterns.size(), compiled.song.order.size(),
                 compiled.seconds, compiled.channels.count());
+
+  LoopCheck loop = CheckLoop(bytes, compiled.seconds, FirstPass(compiled.song).returnsTo);
+  const std::string where = loop.difference.band < 0 ? "" : " (" + BandName(loop.difference.band) + ")";
+  if (!loop.ok())
+    std::fprintf(stderr,
+                 "zvdat song: warning: %s: the %.0f s after the loop differ from the %.0f s it repeats by %.1f dB%s, more "
+                 "than %.0f dB: a note of the last pattern sounds on over the wrap?\n",
+                 positional[0].c_str(), kLoopWindowSeconds, kLoopWindowSeconds, loop.difference.worst, where.c_str(),
+                 kLoopToleranceDb);
+  else if (!quiet)
+    std::printf("loop: the %.0f s after it within %.1f dB of the %.0f s it repeats in every band%s\n", kLoopWindowSeconds,
+                loop.difference.worst, kLoopWindowSeconds, where.c_str());
+  if (!quiet) {
+    SongStats stats = AnalyseSong(loop.samples, zv::opl2::kSampleRate);
+    std::printf("sound: %.1f dB RMS, spectrum centred at %.0f Hz, %.1f onsets a second, beat about %.0f a minute\n",
+                stats.rmsDb, stats.centroidHz, stats.onsetsPerSecond, stats.beatsPerMinute);
+  }
+  if (!spectrogram.empty())
+    WriteFileAtomic(spectrogram, EncodePng(Spectrogram(loop.samples, zv::opl2::kSampleRate, {compiled.seconds + 0.12})));
   return 0;
 }
 

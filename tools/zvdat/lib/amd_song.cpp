@@ -455,15 +455,16 @@ Rows DecodeTrack(const std::vector<uint8_t>& tokens) {
 
 }  // namespace
 
-double FirstPassSeconds(const AmdSong& song) {
+SongPass FirstPass(const AmdSong& song) {
   std::map<uint16_t, Rows> tracks;
   for (const auto& [number, tokens] : song.tracks) tracks[number] = DecodeTrack(tokens);
   const int length = static_cast<int>(song.order.size());
   double seconds = 0, ticksPerSecond = 1193182.0 / zv::music::kReload50Hz;
   int speed = 6;
-  std::set<int> startedRows;  // position * 64 + row where a pass began
+  std::map<int, double> startedRows;  // position * 64 + row where a pass began: when
   int position = 0, row = 0;
-  while (position < length && startedRows.insert(position * 64 + row).second) {
+  SongPass pass;
+  while (position < length && startedRows.emplace(position * 64 + row, seconds).second) {
     const auto& pattern = song.patterns[song.order[position]];
     std::optional<std::pair<int, int>> jump;
     for (int r = row; r < zv::amd::kRows && !jump; ++r) {
@@ -488,8 +489,12 @@ double FirstPassSeconds(const AmdSong& song) {
       row = 0;
     }
   }
-  return seconds;
+  pass.seconds = seconds;
+  if (position < length) pass.returnsTo = startedRows[position * 64 + row];
+  return pass;
 }
+
+double FirstPassSeconds(const AmdSong& song) { return FirstPass(song).seconds; }
 
 CompiledSong CompileSong(const std::string& text, const std::string& path, const SongLoader& load) {
   Compiler c;

@@ -55,5 +55,12 @@ CompiledSong CompileSongFile(const std::string& path);
 // How long one pass of a module's order list lasts, following speed, tempo, breaks and jumps
 // until the song returns to a position it has played (or wraps).
 double FirstPassSeconds(const AmdSong& song);
+// The same pass, and where in it the song goes on after it: 0 when it wraps to the start, the
+// time of the position a jump back returns to otherwise.
+struct SongPass {
+  double seconds = 0;
+  double returnsTo = 0;
+};
+SongPass FirstPass(const AmdSong& song);
 
 }  // namespace zvdat

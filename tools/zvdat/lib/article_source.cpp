@@ -41,97 +41,146 @@ std::vector<std::string> ZozLines(const std::string& utf8, const std::string& fi
   return lines;
 }
 
-TextRange FreeColumns(int line, const std::vector<PictureBox>& pictures) {
-  TextRange range;
+TextRange ClearLeftOf(const PictureBox& p) { return {0, std::clamp(p.x / 8, 0, 80)}; }
+
+TextRange ClearRightOf(const PictureBox& p) { return {std::clamp((p.x + p.width + 7) / 8, 0, 80), 80}; }
+
+std::vector<TextRange> FreeBands(int line, const std::vector<PictureBox>& pictures) {
+  std::vector<TextRange> bands{TextRange{}};
   for (const PictureBox& p : pictures) {
     if (line < p.first || line >= p.first + p.lines || p.width <= 0) continue;
-    int blockedBegin = std::max(0, p.x / 8 - 1);
-    int blockedEnd = std::min(80, (p.x + p.width + 7) / 8 + 1);
-    int left = std::min(range.end, blockedBegin) - range.begin;
-    int right = range.end - std::max(range.begin, blockedEnd);
-    if (left >= 20 && left >= right) {
-      range.end = blockedBegin;
-    } else if (right >= 20) {
-      range.begin = std::max(range.begin, blockedEnd);
-    } else if (left >= 20) {
-      range.end = blockedBegin;
-    } else {
-      return TextRange{0, 0};
+    const int blockedBegin = std::max(0, ClearLeftOf(p).end - 1);
+    const int blockedEnd = std::min(80, ClearRightOf(p).begin + 1);
+    std::vector<TextRange> rest;
+    for (const TextRange& b : bands) {
+      TextRange left{b.begin, std::min(b.end, blockedBegin)}, right{std::max(b.begin, blockedEnd), b.end};
+      if (left.width() >= kMinBandColumns - 1) rest.push_back(left);
+      if (right.width() >= kMinBandColumns - 1) rest.push_back(right);
     }
+    bands = std::move(rest);
   }
-  return range;
+  return bands;
 }
 
 namespace {
 
+// The text is written into slots, one band of one line each, taken in reading order: a line's
+// one band, or, where lines have two bands or more, the first band of each line of the run,
+// then the second, and so on.
 class Flow {
  public:
   explicit Flow(const std::vector<PictureBox>& pictures) : pictures_(pictures) {}
 
-  int NextLine() const { return static_cast<int>(out_.size()) + 1; }
+  // A paragraph's gap; at the top of a column after the first it is not needed.
+  void Gap() {
+    if (!Peek().columnTop) Take1();
+  }
 
-  void Emit(const std::string& text) { out_.push_back(text); }
-
-  // Puts one paragraph's words on as many lines as they need.
+  // Puts one paragraph's words on as many slots as they need.
   void Paragraph(std::vector<std::string> words) {
     size_t w = 0;
     int emptyRun = 0;
     while (w < words.size()) {
-      TextRange r = FreeColumns(NextLine(), pictures_);
+      Slot slot = Peek();
+      TextRange r = slot.range;
       // A word that a whole line could hold waits below a picture that leaves it too little
       // room; only a word longer than a line is broken, and its rest goes on the next line.
       if (r.width() < std::min<int>(80, static_cast<int>(words[w].size()))) {
-        Emit("");
+        Take1();
         if (++emptyRun > 400) return;  // a picture table that never frees a line
         continue;
       }
       emptyRun = 0;
-      std::string line(r.begin, ' ');
+      std::string text;
       size_t used = 0;
       while (w < words.size()) {
         std::string& word = words[w];
         size_t need = used == 0 ? word.size() : used + 1 + word.size();
         if (need > static_cast<size_t>(r.width())) {
           if (used == 0) {  // longer than any line: there is no hyphenation, so cut it
-            line += word.substr(0, r.width());
+            text += word.substr(0, r.width());
             used = r.width();
             word.erase(0, r.width());
           }
           break;
         }
-        if (used > 0) line += ' ';
-        line += word;
+        if (used > 0) text += ' ';
+        text += word;
         used = need;
         ++w;
       }
-      Emit(line);
+      Put(Take1(), r.begin, text);
     }
   }
 
   // A kept line needs its own columns free; it waits below a picture that is in its way.
   void Kept(const std::string& text) {
     std::string t = text.substr(0, 80);
-    while (!t.empty()) {
-      TextRange r = FreeColumns(NextLine(), pictures_);
-      size_t lastInk = t.find_last_not_of(' ');
-      size_t firstInk = t.find_first_not_of(' ');
-      if (lastInk == std::string::npos) break;
-      if (static_cast<int>(firstInk) >= r.begin && static_cast<int>(lastInk) < r.end) break;
-      Emit("");
-      if (NextLine() > 100000) return;
-    }
     while (!t.empty() && t.back() == ' ') t.pop_back();
-    Emit(t);
+    size_t firstInk = t.find_first_not_of(' ');
+    if (firstInk == std::string::npos) {
+      Take1();
+      return;
+    }
+    for (;;) {
+      TextRange r = Peek().range;
+      if (static_cast<int>(firstInk) >= r.begin && static_cast<int>(t.size()) <= r.end) break;
+      Take1();
+      if (Peek().line > 100000) return;
+    }
+    Put(Take1(), static_cast<int>(firstInk), t.substr(firstInk));
   }
 
   std::vector<std::string> Take() {
+    for (std::string& l : out_)
+      while (!l.empty() && l.back() == ' ') l.pop_back();
     while (!out_.empty() && out_.back().empty()) out_.pop_back();
     return std::move(out_);
   }
 
  private:
+  struct Slot {
+    int line = 1;
+    TextRange range;
+    bool columnTop = false;  // the first line of a column after the first
+  };
+
+  const Slot& Peek() {
+    if (pending_.empty()) Fill();
+    return pending_.front();
+  }
+
+  Slot Take1() {
+    Slot s = Peek();
+    pending_.erase(pending_.begin());
+    if (static_cast<int>(out_.size()) < s.line) out_.resize(static_cast<size_t>(s.line));
+    return s;
+  }
+
+  // The slots of the next line, or of the next run of lines with several bands.
+  void Fill() {
+    std::vector<TextRange> bands = FreeBands(line_, pictures_);
+    if (bands.size() <= 1) {
+      pending_.push_back({line_++, bands.empty() ? TextRange{0, 0} : bands[0]});
+      return;
+    }
+    std::vector<std::vector<TextRange>> run;
+    for (int l = line_; FreeBands(l, pictures_).size() == bands.size(); ++l) run.push_back(FreeBands(l, pictures_));
+    for (size_t b = 0; b < bands.size(); ++b)
+      for (size_t i = 0; i < run.size(); ++i) pending_.push_back({line_ + static_cast<int>(i), run[i][b], b > 0 && i == 0});
+    line_ += static_cast<int>(run.size());
+  }
+
+  void Put(const Slot& slot, int column, const std::string& text) {
+    std::string& l = out_[static_cast<size_t>(slot.line - 1)];
+    if (static_cast<int>(l.size()) < column) l.resize(static_cast<size_t>(column), ' ');
+    l += text;
+  }
+
   const std::vector<PictureBox>& pictures_;
   std::vector<std::string> out_;
+  std::vector<Slot> pending_;
+  int line_ = 1;  // the first line not yet cut into slots
 };
 
 }  // namespace
@@ -142,7 +191,7 @@ std::vector<std::string> FlowArticle(const std::vector<std::string>& sourceLines
   bool anyParagraph = false;
   auto endParagraph = [&] {
     if (words.empty()) return;
-    if (anyParagraph) flow.Emit("");
+    if (anyParagraph) flow.Gap();
     flow.Paragraph(words);
     words.clear();
     anyParagraph = true;
@@ -151,7 +200,7 @@ std::vector<std::string> FlowArticle(const std::vector<std::string>& sourceLines
   for (const std::string& line : sourceLines) {
     if (line.rfind("  ", 0) == 0 && line.find_first_not_of(' ') != std::string::npos) {
       endParagraph();
-      if (anyParagraph && !lastWasKept) flow.Emit("");
+      if (anyParagraph && !lastWasKept) flow.Gap();
       flow.Kept(line);
       lastWasKept = anyParagraph = true;
       continue;

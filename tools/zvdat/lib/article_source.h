@@ -22,18 +22,31 @@ struct PictureBox {
   int lines = 0;
   int x = 0;
   int width = 0;
+  int number = 0;  // the picture's number, for messages
 };
 
-// The text column range [begin, end) that article line `line` (1-based) leaves for text.
+// A run of text columns [begin, end).
 struct TextRange {
   int begin = 0, end = 80;
   int width() const { return end - begin; }
 };
-TextRange FreeColumns(int line, const std::vector<PictureBox>& pictures);
+
+// The columns wholly clear of a picture on its left and on its right; a side of at least
+// kMinBandColumns of them is a band the flow sets text in (less the column of margin that
+// keeps the text off the picture).
+inline constexpr int kMinBandColumns = 20;
+TextRange ClearLeftOf(const PictureBox& p);
+TextRange ClearRightOf(const PictureBox& p);
+
+// The bands that article line `line` (1-based) leaves for text, left to right: the whole line,
+// one side of a picture, or both sides of a centred one; none when no side is wide enough.
+std::vector<TextRange> FreeBands(int line, const std::vector<PictureBox>& pictures);
 
 // Flows paragraphs (separated by blank lines; a line starting with two spaces is kept as it is)
 // into left-aligned lines of at most 80 characters that leave each picture's columns free, with
-// one free column of margin; a line where no side has room for 20 characters stays empty.
+// one free column of margin. Beside a centred picture the text is set in two columns: down the
+// left band for the picture's lines, then down the right band. A line where no side has a band
+// stays empty.
 std::vector<std::string> FlowArticle(const std::vector<std::string>& sourceLines, const std::vector<PictureBox>& pictures);
 
 }  // namespace zvdat

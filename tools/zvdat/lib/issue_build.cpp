@@ -7,6 +7,7 @@
 #include "content/content_table.h"
 #include "content/text_content.h"
 #include "zvdat/lib/article_source.h"
+#include "zvdat/lib/flow_check.h"
 #include "zvdat/lib/pcx.h"
 
 namespace zvdat {
@@ -101,7 +102,7 @@ IssueBuild CollectIssue(const std::filesystem::path& issueDir, const std::vector
     int most = 0;
     for (uint8_t p : image.pixels) most = std::max<int>(most, p);
     if (most > 70) build.problems.push_back(name + ": uses colour " + std::to_string(most) + ", more than the 71 colours 0-70");
-    boxes[r.slot].push_back({r.first, r.height, r.x, image.width});
+    boxes[r.slot].push_back({r.first, r.height, r.x, image.width, n});
   }
 
   for (int s = 1; s <= zv::kSlots; ++s) {
@@ -114,6 +115,8 @@ IssueBuild CollectIssue(const std::filesystem::path& issueDir, const std::vector
     if (!std::filesystem::exists(source)) continue;
     Bytes text = ReadFile(source);
     std::vector<std::string> lines = FlowArticle(ZozLines(std::string(text.begin(), text.end()), source.string()), boxes[s]);
+    for (const std::string& fault : EmptyBandsBesidePictures(lines, boxes[s]))
+      build.problems.push_back(source.filename().string() + ": " + fault);
     add(member, StoredArticle(lines));
   }
   for (auto& [name, data] : files) add(name, std::move(data));
