@@ -334,6 +334,16 @@ try:
     settle()
     same_picture(canvas_pixels(), headless("recall4", cfgdir), "zv17 after a reload: Esc then 4 recalls bookmark 4")
 
+    # The page's link forgets what it kept.
+    d.find_element("id", "forget").click()
+    wait_for("document.body.dataset.state === 'running' && zvStats.framesDrawn > 0")
+    kept = d.execute_async_script("""
+        const done = arguments[0];
+        const r = indexedDB.open('zentravolia17', 1);
+        r.onsuccess = () => { const g = r.result.transaction('files').objectStore('files').count();
+                              g.onsuccess = () => done(g.result); };""")
+    check(kept == 0, f"the 'forget' link empties the stored settings ({kept} files left)")
+
     # zv17b by hand: its menu, and its screenshot.
     load(f"?program=zv17b&seed={SEED}&args=S+N")
     wait_for("document.body.dataset.state === 'running'")
