@@ -6,6 +6,9 @@ ASYNCIFY costs (code size; a scripted run's time and the frame render time, agai
 without it in build-web-noasync/, when that exists).
 
 Usage: bench/web_bench.py [WEB_BUILD [NOASYNC_BUILD]]   (default build-web, build-web-noasync)
+The build without ASYNCIFY (its page runs scripts only):
+  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web-noasync -G Ninja \
+      -DCMAKE_BUILD_TYPE=Release -DZV_WEB_ASYNCIFY=OFF && ninja -C build-web-noasync site
 """
 import functools
 import gzip
