@@ -20,15 +20,6 @@
 namespace zv {
 namespace {
 
-// What the window shows depends on these; a present happens only when one changed.
-struct ShownState {
-  uint64_t generation = ~uint64_t{0};
-  int blinkPhase = -1;  // text mode only: the phase of what blinks on the screen (cells, cursor)
-  int pointerX = -1, pointerY = -1;
-  bool pointerVisible = false;
-  bool operator==(const ShownState&) const = default;
-};
-
 class WindowHost : public RealTimeHost {
  public:
   WindowHost(Pc& pc, const WindowOptions& options, std::optional<Script> script)
@@ -239,18 +230,7 @@ class WindowHost : public RealTimeHost {
     std::fprintf(stderr, "screenshot: ZV17_000.PNG to ZV17_999.PNG all exist\n");
   }
 
-  ShownState State() const {
-    ShownState s;
-    s.generation = pc_.video.Generation();
-    if (pc_.video.Mode() == VideoMode::Text80x25) {
-      const VideoCard& v = pc_.video;
-      s.blinkPhase = (v.BlinkingCells() && VideoCard::BlinkOff(pc_.Now()) ? 1 : 0) |
-                     (v.CursorShows() && VideoCard::CursorBlinkOn(pc_.Now()) ? 2 : 0);
-      s.pointerVisible = pc_.mouse.PointerVisible();
-      if (s.pointerVisible) s.pointerX = pc_.mouse.X(), s.pointerY = pc_.mouse.Y();
-    }
-    return s;
-  }
+  ShownState State() const { return ShownStateOf(pc_); }
 
   // A question on the DOS screen (zv17b's start-up) is named in the title too, where a user
   // whose eyes are elsewhere sees that the program waits for an answer.
