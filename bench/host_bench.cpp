@@ -1,6 +1,6 @@
 // What the hosts pay per frame: RenderFrame of a 640x400 graphics frame (the banked mode through
 // the DAC) and of the 80x25 text screen (glyphs, attributes, blink, cursor), the window's
-// nearest-neighbour prescale to a 1920x1080 desktop, the terminal's text output and picture.
+// nearest-neighbour prescale to a 1920x1080 desktop and its sharp stretch, the terminal's text output and picture.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -68,6 +68,44 @@ void BM_WindowPrescale(benchmark::State& state) {
   state.counters["prescale"] = layout.prescaleX;
 }
 BENCHMARK(BM_WindowPrescale);
+
+zv::Frame GraphicsFrame() {
+  zv::Pc pc;
+  FillGraphics(pc);
+  zv::Frame frame;
+  zv::RenderFrame(pc, 0, frame);
+  return frame;
+}
+
+// The window's sharp stretch of a 640x400 frame: the 2x window of a 1280x1024 desktop
+// (1280x960), 1080p fullscreen (1440x1080) and 4K fullscreen (2880x2160).
+void BM_WindowSharpStretch(benchmark::State& state) {
+  const zv::Frame frame = GraphicsFrame();
+  const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
+  std::vector<uint32_t> scaled;
+  for (auto _ : state) {
+    zv::ScaleSharp(frame, w, h, scaled);
+    benchmark::DoNotOptimize(scaled.data());
+  }
+  state.SetItemsProcessed(state.iterations() * w * h);
+}
+BENCHMARK(BM_WindowSharpStretch)->Arg(1280)->Arg(1440)->Arg(2880);
+
+// A frame in which only a 16x16 cursor moved, through the window's kept picture (SharpView):
+// the frame comparison and the few rows it reaches.
+void BM_WindowSharpCursorMove(benchmark::State& state) {
+  zv::Frame frame = GraphicsFrame();
+  const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
+  zv::SharpView view;
+  view.Update(frame, w, h);
+  int step = 0;
+  for (auto _ : state) {
+    const int y0 = 8 + (step++ % 360);
+    for (int y = y0; y < y0 + 16; ++y) frame.pixels[static_cast<size_t>(y) * 640 + 320] ^= 0xFFFFFF;
+    benchmark::DoNotOptimize(view.Update(frame, w, h));
+  }
+}
+BENCHMARK(BM_WindowSharpCursorMove)->Arg(1280)->Arg(2880);
 
 // The terminal: a whole text screen the first time, then the blink's redraw of changed cells.
 void BM_TerminalTextScreen(benchmark::State& state) {

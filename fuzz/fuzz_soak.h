@@ -274,7 +274,8 @@ inline Bytes Encode(const Reader& reader, const zv::Script& tour, uint8_t machin
   return b;
 }
 
-// The DOS directory of this process with the sample issue in it and nothing else.
+// The DOS directory of this process with the sample issue in it and nothing else: the fuzz
+// build's own ZV17.DAT, or the one $ZV_ISSUE_DAT names.
 inline void Prepare() {
   static const std::filesystem::path issue = [] {
     const char* given = std::getenv("ZV_ISSUE_DAT");

@@ -60,6 +60,8 @@ if [ -x "$zvdat" ] && [ -f "$dat" ]; then
   done
   for n in 17 18 20; do seed_with_head fuzz_inline_picture "$n.PCX" $((n - 1)) "$tmp/$n.PCX"; done
   seed fuzz_amd_song "$tmp"/*.AMD
+  "$zvdat" vgm "$tmp/SHELTER.AMD" 5 "$tmp/shelter.vgm" >/dev/null 2>&1 || true
+  seed fuzz_vgm "$tmp/shelter.vgm"
   seed fuzz_issue_build "$tmp/POD.DAT"
   seed_with_head fuzz_issue_book pod 70 "$tmp/POD.DAT"
   seed_with_head fuzz_things_charset things 128 "$tmp/ZVCHARS2.DAT" "$tmp/ZVTHINGS.DAT"

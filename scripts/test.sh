@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds with warnings as errors, and runs the whole test suite; then builds the tree
-# once more with clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), runs
-# the suite again there, and runs every fuzz target for ZV_FUZZ_SECONDS (default 30) on its
-# corpus. The fuzz targets share the sanitizer build, so it is compiled only once.
+# Sets up, builds with warnings as errors, and runs the whole test suite (installing into a
+# temporary folder and building the .deb among its tests); then builds the tree once more with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, warnings as errors
+# too), runs the suite again there, and runs every fuzz target for ZV_FUZZ_SECONDS (default 30)
+# on its corpus. The fuzz targets share the sanitizer build, so it is compiled only once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh -DZV_WERROR=ON
@@ -14,7 +15,7 @@ ZV_XVFB_TEST=1 xvfb-run -a env -u SDL_VIDEODRIVER build/tests/zv_tests --gtest_f
 
 echo "== sanitizer build (build-asan)"
 mkdir -p build-asan
-CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE=ON -DZV_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE=ON -DZV_FUZZ=ON -DZV_WERROR=ON \
   > build-asan/configure.log 2>&1 || { cat build-asan/configure.log; exit 1; }
 ninja -C build-asan -j "$jobs" > build-asan/build.log 2>&1 || { grep -B5 -A20 -m3 'FAILED\|error:' build-asan/build.log; exit 1; }
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -470,5 +470,44 @@ TEST(SdlHost, RealKeysAndClicksUnderX) {
   std::printf("idle CPU: %.2f %% of a core\n", seen.idleCpuPercent);
 }
 
+
+// Text mode in the window: a click on a cell reaches the mouse driver as that cell in its
+// 8-pixel text coordinates, whether the window shows 9-dot or 8-dot cells.
+int16_t gTextX = -1, gTextY = -1;
+
+void TextClickProgram(Pc& pc, const std::vector<std::string>&) {
+  pc.video.BiosSetMode(0x03);
+  uint16_t present = 0;
+  pc.mouse.Reset(present);
+  int w, h;
+  SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = (60 * w + w / 2) / 80, e.button.y = (12 * h + h / 2) / 25;  // column 61, row 13 from 1
+  e.button.windowID = 1;
+  SDL_PushEvent(&e);
+  uint16_t buttons = 0;
+  for (int i = 0; i < 1000 && !(buttons & 1); ++i) pc.mouse.GetStatus(buttons, gTextX, gTextY);
+}
+
+TEST(SdlHost, TextCellsKeepTheDriversCoordinatesInEitherLook) {
+  for (TextCells cells : {TextCells::NineDot, TextCells::EightDot}) {
+    SCOPED_TRACE(cells == TextCells::NineDot ? "9-dot" : "8-dot");
+    Pc pc;
+    std::string error;
+    bool ran = false;
+    WindowOptions options;
+    options.scale = 1;
+    options.sound = false;
+    options.cells = cells;
+    gTextX = gTextY = -1;
+    RunInWindow(pc, &TextClickProgram, {}, options, std::nullopt, error, ran);
+    ASSERT_TRUE(ran) << error;
+    EXPECT_EQ(gTextX / 8, 60);
+    EXPECT_EQ(gTextY / 8, 12);
+  }
+}
 }  // namespace
 }  // namespace zv

@@ -8,8 +8,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <thread>
 
+#include "host/common/png_writer.h"
+#include "host/term/term_colours.h"
 #include "host/term/term_keys.h"
 #include "host/term/term_picture.h"
 #include "host/term/term_screen.h"
@@ -241,7 +245,8 @@ std::string Quote(const std::string& s) {
 // A tmux server of the test's own, with one 80x25 pane running `command`.
 class Tmux {
  public:
-  explicit Tmux(const std::string& command) : socket_("zvterm-" + std::to_string(getpid())) {
+  // A server of its own each time: a new one on the socket of one just killed can die with it.
+  explicit Tmux(const std::string& command) : socket_("zvterm-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
     Run(Base() + " new-session -d -x 80 -y 25 " + Quote(command) + " 2>&1");
   }
   ~Tmux() { Run(Base() + " kill-server 2>/dev/null"); }
@@ -262,6 +267,7 @@ class Tmux {
 
  private:
   std::string Base() const { return "tmux -f /dev/null -L " + socket_; }
+  static inline int count_ = 0;
   std::string socket_;
 };
 
@@ -290,6 +296,7 @@ std::vector<std::vector<bool>> Backgrounds(const std::string& capture) {
       for (size_t k = 0; k < p.size(); ++k) {
         if (p[k] == 0 || p[k] == 49 || p[k] == 40) bg = false;
         else if ((p[k] > 40 && p[k] <= 47) || (p[k] >= 100 && p[k] <= 107)) bg = true;
+        else if (p[k] == 48 && k + 2 < p.size() && p[k + 1] == 5) bg = p[k + 2] != 16 && p[k + 2] != 0, k += 2;
         else if (p[k] == 48) bg = true, k = p.size();
         else if (p[k] == 38) k = p.size();
       }
@@ -416,5 +423,214 @@ TEST_F(TermHostInTmux, CtrlCLeavesAsTheProgramsOwnWayOut) {
   EXPECT_EQ(tmux_->Format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1\n");
 }
 
+
+// --- 256 colours ---
+
+TEST(TermColours, TheVgaColoursGoToTheNearestOfXtermsCubeAndGreys) {
+  const std::pair<uint32_t, int> cases[] = {
+      {0x000000, 16},  {0x0000AA, 19},  {0x00AA00, 34},  {0x00AAAA, 37},  {0xAA0000, 124}, {0xAA00AA, 127},
+      {0xAA5500, 130}, {0xAAAAAA, 248}, {0x555555, 240}, {0x5555FF, 63},  {0x55FF55, 83},  {0x55FFFF, 87},
+      {0xFF5555, 203}, {0xFF55FF, 207}, {0xFFFF55, 227}, {0xFFFFFF, 231},
+  };
+  for (auto [rgb, want] : cases) EXPECT_EQ(Xterm256Index(rgb), want) << std::hex << rgb;
+  for (int i = 16; i < 256; ++i) EXPECT_EQ(Xterm256Index(Xterm256Colour(i)), i) << "every index is its own nearest";
+  EXPECT_EQ(Xterm256Colour(232), 0x080808u);
+  EXPECT_EQ(Xterm256Colour(255), 0xEEEEEEu);
+}
+
+TEST(TermColours, TheModeFollowsTheRequestThenColortermThenTermAndTerminfo) {
+  struct Case {
+    const char *request, *term, *colorterm;
+    int terminfo;
+    TermColours want;
+  };
+  const Case cases[] = {
+      {nullptr, "xterm-256color", nullptr, 256, TermColours::Xterm256},  // SSH: no COLORTERM
+      {nullptr, "xterm-256color", "truecolor", 256, TermColours::TrueColour},
+      {nullptr, "xterm-256color", "yes", 256, TermColours::Xterm256},
+      {nullptr, "screen-256color", nullptr, -1, TermColours::Xterm256},  // no terminfo entry
+      {nullptr, "foot", nullptr, 256, TermColours::Xterm256},            // terminfo says
+      {nullptr, "xterm", nullptr, 8, TermColours::Ansi16},
+      {nullptr, "xterm", "24bit", 8, TermColours::TrueColour},
+      {nullptr, "linux", nullptr, 8, TermColours::Ansi16},
+      {nullptr, nullptr, nullptr, -1, TermColours::Ansi16},
+      {"", "xterm-256color", nullptr, 256, TermColours::Xterm256},
+      {"16", "xterm-256color", "truecolor", 256, TermColours::Ansi16},
+      {"256", "linux", nullptr, 8, TermColours::Xterm256},
+      {"truecolor", "vt100", nullptr, -1, TermColours::TrueColour},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseColours(c.request, c.term, c.colorterm, c.terminfo), c.want)
+        << (c.request ? c.request : "-") << " " << (c.term ? c.term : "-") << " " << (c.colorterm ? c.colorterm : "-");
+}
+
+TEST(TermScreen, In256ColoursTheCellsUseXtermIndices) {
+  using zv::operator""_z;
+  Pc pc;
+  pc.mouse.HidePointer();
+  Put(pc, 1, 1, u8"Szöveg"_z, 0x1E);  // yellow on blue
+  pc.video.BiosSetCursorShape(0x20, 0);
+  TermScreen s(TermColours::Xterm256);
+  std::string out;
+  s.Draw(pc, 0, 0, 0, out);
+  EXPECT_NE(out.find("\x1b[1;1H\x1b[0;38;5;227;48;5;19mSzöveg"), std::string::npos);
+}
+
+// One cell of a `capture-pane -e`: its character and colours.
+struct CapturedCell {
+  std::string glyph = " ";  // UTF-8
+  uint32_t fg = 0xAAAAAA, bg = 0x000000;
+};
+
+// The SGR colours of a capture, cell by cell (the 16 ANSI colours as the PC shows them).
+std::vector<std::vector<CapturedCell>> ParseCapture(const std::string& capture, std::string& modes) {
+  constexpr uint32_t kAnsi[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+                                  0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+  std::vector<std::vector<CapturedCell>> rows(1);
+  CapturedCell pen;
+  for (size_t i = 0; i < capture.size();) {
+    unsigned char c = static_cast<unsigned char>(capture[i]);
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (c == 0x1b && i + 1 < capture.size() && capture[i + 1] == '[') {
+      size_t end = capture.find_first_of("mABCDHJK", i + 2);
+      if (end == std::string::npos) break;
+      std::vector<int> p;
+      std::string params = capture.substr(i + 2, end - i - 2);
+      for (size_t a = 0; a <= params.size();) {
+        size_t b = params.find(';', a);
+        if (b == std::string::npos) b = params.size();
+        p.push_back(b > a ? std::atoi(params.substr(a, b - a).c_str()) : 0);
+        a = b + 1;
+      }
+      for (size_t k = 0; capture[end] == 'm' && k < p.size(); ++k) {
+        const int v = p[k];
+        uint32_t* target = v == 38 || (v >= 30 && v <= 37) || (v >= 90 && v <= 97) ? &pen.fg : &pen.bg;
+        if (v == 0) pen.fg = 0xAAAAAA, pen.bg = 0;
+        else if (v == 39) pen.fg = 0xAAAAAA;
+        else if (v == 49) pen.bg = 0;
+        else if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+          *target = p[k + 2] >= 16 ? Xterm256Colour(p[k + 2]) : kAnsi[p[k + 2]];
+          modes += '8';
+          k += 2;
+        } else if ((v == 38 || v == 48) && k + 4 < p.size() && p[k + 1] == 2) {
+          *target = static_cast<uint32_t>(p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4]);
+          modes += 'T';
+          k += 4;
+        } else if ((v >= 30 && v <= 37) || (v >= 40 && v <= 47)) {
+          *target = kAnsi[v % 10], modes += '1';
+        } else if ((v >= 90 && v <= 97) || (v >= 100 && v <= 107)) {
+          *target = kAnsi[8 + v % 10], modes += '1';
+        }
+      }
+      i = end + 1;
+    } else {
+      size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      pen.glyph = capture.substr(i, len);
+      rows.back().push_back(pen);
+      i += len;
+    }
+  }
+  return rows;
+}
+
+// The 80x25 cells drawn in the PC's own font, 640x400, as the terminal showed them.
+Frame CaptureToFrame(const std::vector<std::vector<CapturedCell>>& rows) {
+  Pc pc;
+  pc.video.BiosSetMode(0x03);
+  const uint8_t* font = pc.video.CharacterGenerator();
+  Frame f;
+  f.width = 640, f.height = 400, f.aspectX = 5, f.aspectY = 6;
+  f.pixels.assign(640 * 400, 0);
+  for (size_t r = 0; r < rows.size() && r < 25; ++r) {
+    for (size_t col = 0; col < rows[r].size() && col < 80; ++col) {
+      const CapturedCell& cell = rows[r][col];
+      Zoz2Result z = Utf8ToZoz2(cell.glyph);
+      uint8_t ch = z.badIndex || z.text.empty() ? '?' : static_cast<uint8_t>(z.text[0]);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+          f.pixels[(r * 16 + y) * 640 + col * 8 + x] = (font[ch * 32 + y] & (0x80 >> x)) ? cell.fg : cell.bg;
+    }
+  }
+  return f;
+}
+
+// zv17b --term in tmux with the terminal's colours chosen from the environment, once per mode;
+// the 256-colour screen is kept as <build>/screens/zv17b_term_256.png.
+TEST(TermHostInTmuxColours, EachModeReachesTheTerminal) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (Zv17b().empty()) GTEST_SKIP() << "zv17b is not built";
+  struct Case {
+    const char* env;
+    char mode;  // what the capture's colours are written in
+  };
+  const Case cases[] = {
+      {"env -u COLORTERM TERM=xterm-256color", '8'},  // as over SSH
+      {"env COLORTERM=truecolor TERM=xterm-256color", 'T'},
+      {"env -u COLORTERM TERM=screen", '1'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    TermRun run;
+    Tmux tmux("cd " + Quote(run.dir.path().string()) + " && " + c.env + " " + Quote(Zv17b()) + " --term --dir . S N 1; sleep 60");
+    ASSERT_TRUE(tmux.WaitFor([&](const std::string& s) { return s.find(run.captions[0]) != std::string::npos; }))
+        << tmux.Capture();
+    std::string modes;
+    auto rows = ParseCapture(tmux.Capture(true), modes);
+    EXPECT_NE(modes.find(c.mode), std::string::npos) << modes.substr(0, 40);
+    for (char other : std::string("81T"))
+      EXPECT_TRUE(other == c.mode || modes.find(other) == std::string::npos) << other;
+    if (c.mode == '8') {
+      // The title bar's colours come through as the cube's nearest to the PC's.
+      std::set<uint32_t> colours;
+      for (const auto& row : rows)
+        for (const CapturedCell& cell : row) colours.insert(cell.fg), colours.insert(cell.bg);
+      EXPECT_GE(colours.size(), 3u);
+      for (uint32_t colour : colours) EXPECT_EQ(Xterm256Colour(Xterm256Index(colour)), colour) << std::hex << colour;
+      std::filesystem::create_directories(std::filesystem::path(ZV_BUILD_DIR) / "screens");
+      std::string error;
+      EXPECT_TRUE(WritePng((std::filesystem::path(ZV_BUILD_DIR) / "screens" / "zv17b_term_256.png").string(),
+                           CaptureToFrame(rows), error))
+          << error;
+    }
+  }
+}
+
+TEST(TermHostInTmuxColours, TheColoursOptionOverridesTheEnvironment) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (Zv17b().empty()) GTEST_SKIP() << "zv17b is not built";
+  const std::pair<const char*, char> cases[] = {{"16", '1'}, {"256", '8'}, {"truecolor", 'T'}};
+  for (auto [option, mode] : cases) {
+    SCOPED_TRACE(option);
+    TermRun run;
+    Tmux tmux("cd " + Quote(run.dir.path().string()) + " && env COLORTERM=truecolor TERM=xterm-256color " +
+              Quote(Zv17b()) + " --term --colours " + option + " --dir . S N 1; sleep 60");
+    ASSERT_TRUE(tmux.WaitFor([&](const std::string& s) { return s.find(run.captions[0]) != std::string::npos; }))
+        << tmux.Capture();
+    std::string modes;
+    ParseCapture(tmux.Capture(true), modes);
+    EXPECT_NE(modes.find(mode), std::string::npos);
+    for (char other : std::string("81T"))
+      EXPECT_TRUE(other == mode || modes.find(other) == std::string::npos) << other;
+  }
+}
+
+// A picture in 256 colours: chafa's indexed colours of the cube and greys, never 24-bit or the
+// terminal's themed first sixteen.
+TEST(TermPicture, In256ColoursOnlyTheCubeAndTheGreys) {
+  Frame f;
+  f.width = 64, f.height = 40;
+  for (int i = 0; i < 64 * 40; ++i) f.pixels.push_back(static_cast<uint32_t>((i % 64) * 0x040201 + (i / 64) * 0x000406));
+  TermPicture picture;
+  std::string out;
+  picture.Draw(f, PictureStyle::HalfBlocks, TermColours::Xterm256, 0, 0, 32, 10, 0, 0, out);
+  std::string modes;
+  ParseCapture(out, modes);
+  EXPECT_NE(modes.find('8'), std::string::npos);
+  EXPECT_EQ(modes.find('T'), std::string::npos);
+  for (size_t at = out.find("8;5;"); at != std::string::npos; at = out.find("8;5;", at + 1))
+    EXPECT_GE(std::atoi(out.c_str() + at + 4), 16) << out.substr(at, 8);
+}
 }  // namespace
 }  // namespace zv

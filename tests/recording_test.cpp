@@ -94,4 +94,18 @@ TEST(Recording, AJukeboxSongRecordedInAHeadlessRun) {
   }
 }
 
+// A recording that cannot be made is refused before the run, with the file named.
+TEST(Recording, AnUnwritablePathIsRefusedAtTheStart) {
+  const std::filesystem::path build = ZV_BUILD_DIR;
+  zvtest::TempDir dir;
+  for (const char* option : {"--wav", "--opl-log", "--vgm"}) {
+    std::string run = Quoted(build / "src" / "host" / "zv17") + " --headless --dir " + Quoted(dir.path()) + " " +
+                      option + " " + Quoted(dir / "no" / "such.out") + " >/dev/null 2>" + Quoted(dir / "err.txt");
+    int status = std::system(run.c_str());
+    EXPECT_NE(status, 0) << option;
+    std::vector<uint8_t> err = zvtest::ReadBytes(dir / "err.txt");
+    EXPECT_NE(std::string(err.begin(), err.end()).find("such.out"), std::string::npos) << option;
+  }
+}
+
 }  // namespace

@@ -208,7 +208,7 @@ TEST(TextReaderViewer, MissingArchiveOrMemberIsReportedWithAFailingStatus) {
   zvtest::TempDir dir;
   auto none = zv::RunHeadless(zv::Zv17bMain, zvtr::In(dir), "wait 20\n", {"S", "N", "1"});
   EXPECT_EQ(none.result.exitCode, 1);
-  EXPECT_EQ(none.standardError.rfind("zv17b: ZV17.DAT not found in the current directory", 0), 0u);
+  EXPECT_EQ(none.standardError, "zv17b: ZV17.DAT not found in " + dir.path().string() + "\n");
 
   zvtest::WriteBytes(dir / "ZV17.DAT", zvdat::BuildArchive({{"ZVCHARS1.DAT", zvdat::Bytes(4096, 1)}}));
   auto member = zv::RunHeadless(zv::Zv17bMain, zvtr::In(dir), kOpen + zvtr::Dump(dir, "v.txt"), {"S", "N", "1"});

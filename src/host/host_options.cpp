@@ -33,6 +33,8 @@ bool ParseHostOptions(int argc, char** argv, bool textMode, HostOptions& o, std:
     long long n;
     if (a == "--help") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--script") {
@@ -50,18 +52,31 @@ bool ParseHostOptions(int argc, char** argv, bool textMode, HostOptions& o, std:
     } else if (a == "--dir") {
       if (!value(v)) return false;
       o.pc.dosDirectory = v;
+      o.dirGiven = true;
     } else if (a == "--term" && textMode) {
       o.terminal = true;
+    } else if (a == "--colours" && textMode) {
+      if (!value(v)) return false;
+      if (v != "16" && v != "256" && v != "truecolor") return error = "--colours takes 16, 256 or truecolor", false;
+      o.terminalColours = v;
     } else if (a == "--scale") {
       if (!value(v)) return false;
-      if (!Number(v, 1, 16, n)) return error = "--scale takes a whole number from 1 to 16", false;
+      if (!Number(v, 0, 16, n)) return error = "--scale takes a whole number from 1 to 16, or 0", false;
       o.window.scale = static_cast<int>(n);
-    } else if (a == "--fullscreen") {
-      o.window.fullscreen = true;
-    } else if (a == "--no-aspect") {
-      o.window.aspect = false;
-    } else if (a == "--no-sound") {
-      o.window.sound = false;
+      o.windowGiven.scale = true;
+    } else if (a == "--fullscreen" || a == "--windowed") {
+      o.window.fullscreen = a == "--fullscreen";
+      o.windowGiven.fullscreen = true;
+    } else if (a == "--no-aspect" || a == "--aspect") {
+      o.window.aspect = a == "--aspect";
+      o.windowGiven.aspect = true;
+    } else if (a == "--8-dot") {
+      o.textCells = TextCells::EightDot;
+    } else if (a == "--9-dot") {
+      o.textCells = TextCells::NineDot;
+    } else if (a == "--no-sound" || a == "--sound") {
+      o.window.sound = a == "--sound";
+      o.windowGiven.sound = true;
     } else if (a == "--no-adlib") {
       o.pc.adlib = false;
     } else if (a == "--no-mouse") {
@@ -92,14 +107,24 @@ bool ParseHostOptions(int argc, char** argv, bool textMode, HostOptions& o, std:
 
 std::string HostOptionsHelp(const char* program, bool textMode) {
   std::string s = std::string("usage: ") + program + " [OPTIONS]" + (textMode ? " [M|S] [V|N] [1-4]" : "") + "\n\n";
+  if (textMode)
+    s += "Without its settings file (ZV17B.CFG) zv17b asks three questions at start: colour or mono\n"
+         "(S or M), VGA or not (V or N), and the charset (0-5). Letters on the command line answer\n"
+         "them: zv17b S V 1 asks nothing.\n\n";
   s += "  --headless        no window and no sound; virtual time (with --script)\n"
        "  --script FILE     read input from FILE; with --headless the run ends at its end\n"
-       "  --dir DIR         the DOS current directory, where ZV17.DAT and the settings are\n";
-  if (textMode) s += "  --term            draw in this terminal instead of a window\n";
-  s += "  --scale N         window size: N times the picture\n"
-       "  --fullscreen      start in fullscreen (Alt+Enter toggles)\n"
-       "  --no-aspect       square pixels instead of the 4:3 monitor shape\n"
-       "  --no-sound        keep the sound card but send nothing to the speakers\n"
+       "  --dir DIR         the DOS current directory, where ZV17.DAT and the settings are\n"
+       "                    (default: ~/.local/share/zentravolia17, ZV17.DAT from the install)\n";
+  if (textMode)
+    s += "  --term            draw in this terminal instead of a window\n"
+         "  --colours C       the terminal's colours: 16, 256 or truecolor (default: from COLORTERM,\n"
+         "                    TERM and terminfo)\n";
+  s += "  --scale N         window size: N times the picture (0, the default: the largest that fits)\n"
+       "  --fullscreen      start in fullscreen (Alt+Enter toggles); --windowed: not\n"
+       "  --no-aspect       square pixels instead of the 4:3 monitor shape; --aspect: 4:3\n"
+       "  --8-dot           text mode in 8-dot cells (640x400) instead of a VGA's 9 (720x400)\n"
+       "  --9-dot           9-dot text cells in --headless shots too (they are 640x400 by default)\n"
+       "  --no-sound        keep the sound card but send nothing to the speakers; --sound: play\n"
        "  --no-adlib        no AdLib card answers\n"
        "  --wav FILE        record the card's sound, 49,716 Hz mono, from start to exit\n"
        "  --opl-log FILE    record the card's register writes as SAMPLE REG VALUE lines\n"
@@ -111,6 +136,9 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --seed N          random seed instead of the clock\n"
        "  --granularity KB  the video card's window granularity (default 64)\n"
        "  --help            this text\n"
+       "  --version         the program's version\n"
+       "\nThe window settings given (scale, fullscreen, aspect, sound) are remembered in\n"
+       "~/.config/zentravolia17/host.conf for the next start.\n"
        "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory. In\n"
        "fullscreen every key goes to the magazine, the desktop's Alt-F4 and Ctrl-F1 too.\n";
   s += textMode ? "Where the desktop, or the terminal with --term, keeps Alt-F1..F10 or Ctrl-F1..F10:\n"
@@ -119,6 +147,25 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  Alt+Shift+1..0, or Esc then ! @ # $ % ^ & * ( )\n"
        "                                       Ctrl-F1..Ctrl-F10 (set one; Shift+1..0 on a US keyboard)\n"
        "The Esc of Esc then a digit goes to the magazine too (in an article it closes it first).\n";
+  s += "\nA script (--script FILE) has one command a line; '#' starts a comment:\n"
+       "  key NAME [N]          press a key (N times)\n"
+       "  move X Y              the mouse to screen pixel X Y (text mode: column X, row Y, from 1)\n"
+       "  click [left|right] [X Y]   press left|right   release left|right\n"
+       "  wait MS               let MS milliseconds pass\n"
+       "  shot FILE.png         what the screen shows now (text mode 640x400; 720x400 with --9-dot)\n"
+       "  text FILE             text mode: the 80x25 characters as UTF-8, then the attributes in hex\n"
+       "  quit                  close, as the window's close button does\n"
+       "Key names: a single character (a A 1 ! ő ...), Enter Esc Space Backspace Tab Up Down Left\n"
+       "Right Home End PgUp PgDn Ins Del, F1-F10, Shift-F1..Shift-F10, Ctrl-F1..Ctrl-F10,\n"
+       "Alt-F1..Alt-F10. A shot or text that cannot be written ends the run with status 1.\n";
+  if (textMode)
+    s += "\nWithout ZV17B.CFG (the settings file) the program asks three questions at start; its\n"
+         "parameters answer them, so that 'zv17b S V 1' asks nothing (with ZV17B.CFG they are ignored):\n"
+         "  M or S    \"Mono vagy Színes mód?\": monochrome or colour\n"
+         "  V or N    \"VGA vagy nem?\": VGA (pictures and the magazine's fonts) or not\n"
+         "  1-4       \"Melyiket választod?\": the font: 1 Vorbel-féle charset, 2 Középkori ihletésű,\n"
+         "            3 Wing Commander stílusú, 4 A ZOZ.COM betűkészlete; the question also takes\n"
+         "            0 (the adapter's own font) and 5 (Brindel advanced)\n";
   if (textMode)
     s += "\nIn the terminal (--term):\n"
          "  Ctrl-C                               leave, as the program's own way out does\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/frame.h"
 #include "pc/pc.h"
 
 namespace zv {
@@ -14,19 +15,32 @@ struct WindowOptions {
   bool fullscreen = false;
   bool aspect = true;  // 4:3 monitor shape; false: square pixels
   bool sound = true;
+  TextCells cells = TextCells::NineDot;  // text mode as a VGA monitor shows it
+};
+
+// Which window settings the command line gave (they override and update host.conf).
+struct WindowOptionsGiven {
+  bool scale = false, fullscreen = false, aspect = false, sound = false;
+  bool Any() const { return scale || fullscreen || aspect || sound; }
 };
 
 struct HostOptions {
   PcOptions pc;
+  bool dirGiven = false;  // without --dir the per-user folder is the DOS directory
   WindowOptions window;
+  WindowOptionsGiven windowGiven;
   bool headless = false;
   bool terminal = false;
+  std::string terminalColours;  // --colours 16|256|truecolor; empty: what the terminal says
   std::optional<std::string> scriptPath;
   // Recordings of the card from start to exit: its samples as WAV, its register writes with their
   // sample times as text (zvdat opl's form) and as VGM.
   std::optional<std::string> wavPath, oplLogPath, vgmPath;
   std::vector<std::string> commandLine;  // the DOS program's own parameters
   bool help = false;
+  // --8-dot / --9-dot; unset, the window shows 9-dot cells and headless shots 8-dot (640x400).
+  std::optional<TextCells> textCells;
+  bool version = false;
 };
 
 // Parses argv. Returns false with `error` set for an unknown or malformed option.

@@ -6,11 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/common/script_runner.h"
 #include "host/headless/headless_host.h"
 #include "host/host_options.h"
+#include "host/host_prefs.h"
 #include "host/recording.h"
 #include "host/sdl/sdl_host.h"
 #include "host/term/term_host.h"
+#include "host/user_folders.h"
 #include "pc/pc.h"
 
 namespace zv {
@@ -24,7 +27,68 @@ bool HaveDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
-int RunWithHost(const ProgramInfo& program, const HostOptions& o, Pc& pc, std::optional<Script> script);
+std::string ShellQuote(const std::string& s) {
+  if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=") ==
+                        std::string::npos)
+    return s;
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// The command that reads the magazine in this terminal: zv17b beside the running program.
+std::string TerminalCommand(const char* argv0, const HostOptions& o, bool textMode) {
+  std::string self = argv0 ? argv0 : "";
+  size_t slash = self.rfind('/');
+  std::string command = ShellQuote(slash == std::string::npos ? "zv17b" : self.substr(0, slash + 1) + "zv17b");
+  command += " --term";
+  if (o.dirGiven) command += " --dir " + ShellQuote(o.pc.dosDirectory.string());
+  if (textMode)
+    for (const std::string& a : o.commandLine) command += " " + ShellQuote(a);
+  return command;
+}
+
+// Without --dir the DOS directory is the per-user folder (created here), and ZV17.DAT comes
+// from the installed share folder unless the user put one into it.
+bool UsePerUserFolder(const char* name, HostOptions& o) {
+  auto folder = UserDataFolder();
+  if (folder.empty()) {
+    std::fprintf(stderr, "%s: neither HOME nor XDG_DATA_HOME is set; give the folder with --dir DIR\n", name);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "%s: cannot create %s: %s\n", name, folder.c_str(), ec.message().c_str());
+    return false;
+  }
+  o.pc.dosDirectory = folder;
+  o.pc.readOnlyDirectory = InstalledDataFolder();
+  if (!Dos(folder, o.pc.readOnlyDirectory).Exists("ZV17.DAT"))
+    std::fprintf(stderr, "%s: no ZV17.DAT in %s and none installed; give the folder that holds one with --dir DIR\n",
+                 name, folder.c_str());
+  return true;
+}
+
+// host.conf fills what the command line left open; what it gave is remembered for next time.
+void ApplyHostPrefs(const char* name, HostOptions& o) {
+  auto folder = UserConfigFolder();
+  if (folder.empty()) return;
+  auto path = folder / kHostPrefsFile;
+  std::string warning;
+  WindowOptions saved = ReadHostPrefs(path, warning);
+  if (!warning.empty()) std::fprintf(stderr, "%s: %s\n", name, warning.c_str());
+  const WindowOptionsGiven& given = o.windowGiven;
+  if (!given.scale) o.window.scale = saved.scale;
+  if (!given.fullscreen) o.window.fullscreen = saved.fullscreen;
+  if (!given.aspect) o.window.aspect = saved.aspect;
+  if (!given.sound) o.window.sound = saved.sound;
+  std::string error;
+  if (given.Any() && (FormatHostPrefs(o.window) != FormatHostPrefs(saved) || !warning.empty()) &&
+      !WriteHostPrefs(path, o.window, error))
+    std::fprintf(stderr, "%s: window settings not remembered: %s\n", name, error.c_str());
+}
+int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optional<Script> script, const char* argv0);
 
 }  // namespace
 
@@ -39,6 +103,11 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
     std::fputs(HostOptionsHelp(program.name, program.textMode).c_str(), stdout);
     return 0;
   }
+  if (o.version) {
+    std::printf("%s (Zentravolia 17) %s\n", program.name, ZV_VERSION);
+    return 0;
+  }
+  if (!o.dirGiven && !UsePerUserFolder(program.name, o)) return 1;
   std::error_code ec;
   if (!std::filesystem::is_directory(o.pc.dosDirectory, ec)) {
     std::fprintf(stderr, "%s: %s is not a directory\n", program.name, o.pc.dosDirectory.c_str());
@@ -71,7 +140,7 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
       return 2;
     }
   }
-  int code = RunWithHost(program, o, pc, std::move(script));
+  int code = RunWithHost(program, o, pc, std::move(script), argc > 0 ? argv[0] : nullptr);
   if (recording) {
     try {
       recording->Finish();
@@ -85,7 +154,7 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
 
 namespace {
 
-int RunWithHost(const ProgramInfo& program, const HostOptions& o, Pc& pc, std::optional<Script> script) {
+int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optional<Script> script, const char* argv0) {
   std::string error;
   ProgramResult result;
   // What the program prints on its DOS screen also reaches the shell that started it, except in
@@ -97,21 +166,38 @@ int RunWithHost(const ProgramInfo& program, const HostOptions& o, Pc& pc, std::o
     });
   }
   if (o.headless) {
-    HeadlessHost host(pc, script ? std::move(*script) : Script{});
-    result = RunProgram(pc, program.entry, o.commandLine);
-    for (const std::string& e : host.Errors()) std::fprintf(stderr, "%s: script %s\n", program.name, e.c_str());
+    HeadlessHost host(pc, script ? std::move(*script) : Script{}, o.textCells.value_or(TextCells::EightDot));
+    try {
+      result = RunProgram(pc, program.entry, o.commandLine);
+    } catch (const ScriptFailed& f) {
+      std::fprintf(stderr, "%s: script %s: %s\n", program.name, o.scriptPath->c_str(), f.what.c_str());
+      return 1;
+    }
+    if (std::string left = host.Leftover(); !result.endedByHost && !left.empty())
+      std::fprintf(stderr, "%s: script %s: %s (the program ended first)\n", program.name, o.scriptPath->c_str(),
+                   left.c_str());
     return result.exitCode;
   }
   bool ran = false;
-  if (o.terminal) {
-    result = RunInTerminal(pc, program.entry, o.commandLine, std::move(script), error, ran);
-  } else {
-    if (!HaveDisplay()) {
-      std::fprintf(stderr, "%s: no display to open a window on; use --headless%s\n", program.name,
-                   program.textMode ? " or --term" : ", or zv17b --term for the text-mode reader in a terminal");
-      return 1;
+  WindowOptions window = o.window;
+  window.cells = o.textCells.value_or(TextCells::NineDot);
+  try {
+    if (o.terminal) {
+      result = RunInTerminal(pc, program.entry, o.commandLine, std::move(script), error, ran, o.terminalColours);
+    } else {
+      if (!HaveDisplay()) {
+        std::fprintf(stderr, "%s: no display to open a window on; to read in this terminal: %s\n", program.name,
+                     TerminalCommand(argv0, o, program.textMode).c_str());
+        return 1;
+      }
+      ApplyHostPrefs(program.name, o);
+      window = o.window;
+      window.cells = o.textCells.value_or(TextCells::NineDot);
+      result = RunInWindow(pc, program.entry, o.commandLine, window, std::move(script), error, ran);
     }
-    result = RunInWindow(pc, program.entry, o.commandLine, o.window, std::move(script), error, ran);
+  } catch (const ScriptFailed& f) {
+    std::fprintf(stderr, "%s: script %s: %s\n", program.name, o.scriptPath->c_str(), f.what.c_str());
+    return 1;
   }
   if (!ran) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());

@@ -1,6 +1,8 @@
 #include "host/recording.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 
 #include "pc/pc.h"
 #include "zvdat/lib/file_io.h"
@@ -20,6 +22,13 @@ struct Recording::Files {
 Recording::Recording(Pc& pc, const RecordingPaths& paths) : pc_(pc), files_(std::make_unique<Files>()) {
   Files& f = *files_;
   if (paths.wav) f.wav = std::make_unique<zvdat::WavFileWriter>(*paths.wav, opl2::kSampleRate);
+  // The logs are written at the end: a directory that is not there is found now, not after the run.
+  for (const auto& path : {paths.oplLog, paths.vgm}) {
+    if (!path) continue;
+    std::filesystem::path dir = std::filesystem::absolute(*path).parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) throw std::runtime_error("cannot write " + *path + ": no directory " + dir.string());
+  }
   f.logPath = paths.oplLog;
   f.vgmPath = paths.vgm;
   if (f.logPath) f.log = "# AdLib register writes: SAMPLE (at 49716 Hz from power-on) REG VALUE\n";

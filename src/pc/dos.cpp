@@ -30,6 +30,16 @@ std::string Upper(std::string_view s) {
   return u;
 }
 
+// DOS names are case-blind: an existing file of any case is that file. Empty when none is.
+std::filesystem::path FindIn(const std::filesystem::path& dir, const std::string& upper) {
+  std::error_code ec;
+  if (std::filesystem::exists(dir / upper, ec)) return dir / upper;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (Upper(entry.path().filename().string()) == upper) return entry.path();
+  }
+  return {};
+}
+
 }  // namespace
 
 Dos::~Dos() {
@@ -53,24 +63,27 @@ bool Dos::ValidName(std::string_view name) {
 
 std::filesystem::path Dos::HostPath(std::string_view name) const {
   if (!ValidName(name)) return {};
-  // DOS names are case-blind: an existing file of any case is that file; new files are upper case.
   std::string upper = Upper(name);
+  auto found = FindIn(dir_, upper);
+  return found.empty() ? dir_ / upper : found;  // new files are upper case
+}
+
+std::filesystem::path Dos::ReadPath(std::string_view name) const {
+  auto path = HostPath(name);
   std::error_code ec;
-  if (std::filesystem::exists(dir_ / upper, ec)) return dir_ / upper;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_, ec)) {
-    if (Upper(entry.path().filename().string()) == upper) return entry.path();
-  }
-  return dir_ / upper;
+  if (path.empty() || fallback_.empty() || std::filesystem::exists(path, ec)) return path;
+  auto found = FindIn(fallback_, Upper(name));
+  return found.empty() ? path : found;
 }
 
 bool Dos::Exists(std::string_view name) const {
-  auto path = HostPath(name);
+  auto path = ReadPath(name);
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 int Dos::Open(std::string_view name, Access access, Handle& handle) {
-  auto path = HostPath(name);
+  auto path = access == Access::Read ? ReadPath(name) : HostPath(name);
   if (path.empty()) return doserr::kPathNotFound;
   if (access != Access::Read && faults_.readOnly) return doserr::kAccessDenied;
   int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
@@ -94,6 +107,7 @@ int Dos::Create(std::string_view name, Handle& handle) {
   if (fd < 0) return FromErrno(errno);
   handle = nextHandle_++;
   files_[handle] = fd;
+  if (createObserver_) createObserver_(path);
   return doserr::kOk;
 }
 
@@ -204,6 +218,28 @@ int Dos::Delete(std::string_view name) {
   if (faults_.readOnly) return doserr::kAccessDenied;
   if (::unlink(path.c_str()) != 0) return FromErrno(errno);
   return doserr::kOk;
+}
+
+std::string Dos::DirectoryName() const {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(dir_, ec).lexically_normal();
+  std::string utf8 = (ec ? dir_ : full).string();
+  if (utf8.size() > 1 && utf8.back() == '/') utf8.pop_back();
+  std::string out;
+  std::string_view rest = utf8;
+  // Character by character, so that one the code page lacks costs only itself.
+  while (!rest.empty()) {
+    size_t len = 1;
+    auto lead = static_cast<uint8_t>(rest[0]);
+    if (lead >= 0xF0) len = 4;
+    else if (lead >= 0xE0) len = 3;
+    else if (lead >= 0xC0) len = 2;
+    len = std::min(len, rest.size());
+    Zoz2Result z = Utf8ToZoz2(rest.substr(0, len));
+    out += z.badIndex ? std::string("?") : z.text;
+    rest.remove_prefix(len);
+  }
+  return out;
 }
 
 }  // namespace zv

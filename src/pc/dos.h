@@ -39,7 +39,8 @@ class Dos {
   static constexpr Handle kStdErr = 2;
   using DeviceOutput = std::function<void(Handle device, std::string_view utf8)>;
 
-  explicit Dos(std::filesystem::path directory) : dir_(std::move(directory)) {}
+  explicit Dos(std::filesystem::path directory, std::filesystem::path readOnlyFallback = {})
+      : dir_(std::move(directory)), fallback_(std::move(readOnlyFallback)) {}
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -60,6 +61,13 @@ class Dos {
   bool Exists(std::string_view name) const;
 
   const std::filesystem::path& Directory() const { return dir_; }
+  // The current directory as the host names it, absolute and in ZOZ-2 (a character outside it
+  // as '?'), for a program's messages: "ZV17.DAT not found in /home/olvaso/zv17".
+  std::string DirectoryName() const;
+  // Called with the host path of every file created in the DOS directory.
+  void SetCreateObserver(std::function<void(const std::filesystem::path&)> observer) {
+    createObserver_ = std::move(observer);
+  }
   // Where handles 1 and 2 write (as UTF-8); by default the host process's own streams.
   void SetDeviceOutput(DeviceOutput output) { deviceOutput_ = std::move(output); }
   DosFaults& Faults() { return faults_; }
@@ -70,8 +78,13 @@ class Dos {
 
  private:
   static bool ValidName(std::string_view name);
+  // Where a read of `name` comes from: the DOS directory, or the fallback when only it has it.
+  std::filesystem::path ReadPath(std::string_view name) const;
 
   std::filesystem::path dir_;
+  // Files missing from dir_ are read from here (an installed archive); nothing is written here.
+  std::filesystem::path fallback_;
+  std::function<void(const std::filesystem::path&)> createObserver_;
   std::map<Handle, int> files_;  // DOS handle -> host descriptor
   Handle nextHandle_ = 5;        // 0-4 are the standard devices
   DosFaults faults_;

@@ -11,7 +11,7 @@ Pc::Pc(const PcOptions& options)
       mouse(*this, options.mouse),
       opl(*this, options.adlib),
       console(*this),
-      dos(options.dosDirectory),
+      dos(options.dosDirectory, options.readOnlyDirectory),
       heap(options.heapBytes),
       options_(options) {
   nextTick_ = timer.PeriodNs();
@@ -127,7 +127,10 @@ int64_t Pc::BusAccess(int64_t ns) {
     if (!host_) now_.store(std::max(Now(), audioTickNs_), std::memory_order_relaxed);
     return audioTickNs_;
   }
-  return now_.fetch_add(ns, std::memory_order_relaxed) + ns;
+  // Only the thread that runs the program moves the clock here: no read-modify-write needed.
+  int64_t end = Now() + ns;
+  now_.store(end, std::memory_order_relaxed);
+  return end;
 }
 
 void Pc::CardWrite(uint8_t reg, uint8_t value) {

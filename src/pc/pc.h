@@ -24,6 +24,8 @@ namespace zv {
 
 struct PcOptions {
   std::filesystem::path dosDirectory = ".";
+  // Files the DOS directory lacks are read from here (an installed ZV17.DAT); empty: none.
+  std::filesystem::path readOnlyDirectory;
   uint32_t heapBytes = 512 * 1024;
   bool vesa = true;
   bool mouse = true;

@@ -175,7 +175,7 @@ void StartUp(Zv17& z) {
 
   switch (OpenArchive(pc, z.archive)) {
     case ArchiveStatus::Ok: break;
-    case ArchiveStatus::Missing: FatalSilent(pc, "ZV17.DAT not found in the current directory");
+    case ArchiveStatus::Missing: FatalSilent(pc, "ZV17.DAT not found in " + pc.dos.DirectoryName());
     case ArchiveStatus::BadMagic: FatalSilent(pc, "ZV17.DAT is not a Zentravolia 17 archive");
   }
   z.random.randSeed = pc.ClockSeed();

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kBlockBytes = 8096;
 constexpr int kNoKey = 254;
-constexpr int kTextRows = 23;
 
 // One line record on the PC's heap, as the DOS program allocates it: a string of up to 80
 // characters (length byte first) and the far pointer to the next record.

@@ -175,7 +175,7 @@ void Run(TextReader& r, const std::vector<std::string>& commandLine) {
   Pc& pc = r.pc;
   switch (OpenArchive(pc, r.archive)) {
     case ArchiveStatus::Ok: break;
-    case ArchiveStatus::Missing: EndWithoutScreen(r, "ZV17.DAT not found in the current directory");
+    case ArchiveStatus::Missing: EndWithoutScreen(r, "ZV17.DAT not found in " + pc.dos.DirectoryName());
     case ArchiveStatus::BadMagic: EndWithoutScreen(r, "ZV17.DAT is not a Zentravolia 17 archive");
   }
   r.randomState = pc.ClockSeed() * 2654435761u + 1;

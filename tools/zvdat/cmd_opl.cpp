@@ -13,6 +13,7 @@
 
 #include "pc/opl2/write_log.h"
 #include "zvdat/commands.h"
+#include "zvdat/lib/command_line.h"
 #include "zvdat/lib/vgm.h"
 #include "zvdat/lib/wav.h"
 
@@ -31,7 +32,7 @@ std::string ReadText(const std::string& path) {
 }  // namespace
 
 int CmdOpl(const Args& args) {
-  if (args.size() != 2) throw std::invalid_argument("usage: zvdat opl LOG|FILE.vgm OUT.wav");
+  if (args.size() != 2) throw UsageError("");
   const std::string& logPath = args[0];
   const std::string& outPath = args[1];
 

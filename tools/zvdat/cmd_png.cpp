@@ -1,24 +1,23 @@
-// zvdat png: a picture member of an archive as a PNG file.
+// zvdat png: a picture, a member of an archive or a PCX file, as a PNG file.
 #include <stdexcept>
 
 #include "zvdat/commands.h"
 #include "zvdat/lib/archive_file.h"
+#include "zvdat/lib/command_line.h"
 #include "zvdat/lib/pcx.h"
 
 namespace zvdat {
 
 int CmdPng(const Args& args) {
-  if (args.size() != 3) throw std::invalid_argument("usage: zvdat png ARCHIVE MEMBER OUT.png");
-  ArchiveListing archive = ReadArchive(args[0]);
-  const ArchiveListing::Entry* entry = archive.Find(args[1]);
-  if (!entry) throw std::runtime_error(args[0] + ": no member named " + args[1]);
+  if (args.size() < 2) throw UsageError("");
+  Input in = ReadInput(std::span(args).first(args.size() - 1));
   Bytes png;
   try {
-    png = PcxToPng(archive.MemberBytes(*entry));
+    png = PcxToPng(in.bytes);
   } catch (const std::runtime_error& e) {
-    throw std::runtime_error(args[1] + ": " + e.what());
+    throw std::runtime_error((in.memberName.empty() ? in.label : in.memberName) + " is not a picture: " + e.what());
   }
-  WriteFileAtomic(args[2], png);
+  WriteFileAtomic(args.back(), png);
   return 0;
 }
 

@@ -7,13 +7,13 @@
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_song.h"
 #include "zvdat/lib/archive_file.h"
+#include "zvdat/lib/command_line.h"
 #include "zvdat/lib/file_io.h"
 #include "zvdat/lib/song_check.h"
 
 namespace zvdat {
 
 int CmdSong(const Args& args) {
-  const char* usage = "usage: zvdat song SOURCE.txt OUT.AMD [--quiet] [--spectrogram OUT.png]";
   std::vector<std::string> positional;
   bool quiet = false;
   std::string spectrogram;
@@ -21,15 +21,15 @@ int CmdSong(const Args& args) {
     if (args[i] == "--quiet") {
       quiet = true;
     } else if (args[i] == "--spectrogram") {
-      if (i + 1 >= args.size()) throw std::invalid_argument("--spectrogram needs a file name");
+      if (i + 1 >= args.size()) throw UsageError("--spectrogram needs a file name");
       spectrogram = args[++i];
     } else if (args[i].rfind("--", 0) == 0) {
-      throw std::invalid_argument("unknown option " + args[i] + "; " + usage);
+      throw UsageError("unknown option " + args[i]);
     } else {
       positional.push_back(args[i]);
     }
   }
-  if (positional.size() != 2) throw std::invalid_argument(usage);
+  if (positional.size() != 2) throw UsageError("");
   CompiledSong compiled;
   try {
     compiled = CompileSongFile(positional[0]);

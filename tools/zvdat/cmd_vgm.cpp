@@ -15,6 +15,7 @@
 #include "reader/jukebox_screen.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_render.h"
+#include "zvdat/lib/command_line.h"
 #include "zvdat/lib/file_io.h"
 #include "zvdat/lib/vgm.h"
 
@@ -51,18 +52,20 @@ VgmTags TagsFor(const std::string& path, const std::vector<uint8_t>& module) {
 }  // namespace
 
 int CmdVgm(const Args& args) {
-  if (args.size() != 3) throw std::invalid_argument("usage: zvdat vgm SONG.AMD SECONDS OUT.vgm");
-  std::vector<uint8_t> module = ReadFile(args[0]);
-  double seconds = ParseSongSeconds(args[1]);
+  if (args.size() != 3 && args.size() != 4) throw UsageError("");
+  const std::string& outPath = args.back();
+  double seconds = ParseSongSeconds(args[args.size() - 2]);
+  Input in = ReadInput(std::span(args).first(args.size() - 2));
+  const std::vector<uint8_t>& module = in.bytes;
   VgmWriter vgm;
   uint64_t made = 0;
   RenderAmd(module, seconds, [&](std::span<const int16_t> samples) { made += samples.size(); },
             {[&](uint64_t sample, uint8_t reg, uint8_t value) { vgm.Write(sample, reg, value); },
              [&](uint64_t sample) { vgm.MarkLoop(sample); }});
-  VgmTags tags = TagsFor(args[0], module);
-  WriteFileAtomic(args[2], vgm.Finish(made, tags));
-  std::printf("%s: %.2f s, %zu register writes, from %s\n", args[2].c_str(),
-              static_cast<double>(made) / zv::opl2::kSampleRate, vgm.WriteCount(), args[0].c_str());
+  VgmTags tags = TagsFor(in.memberName.empty() ? in.label : in.memberName, module);
+  WriteFileAtomic(outPath, vgm.Finish(made, tags));
+  std::printf("%s: %.2f s, %zu register writes, from %s\n", outPath.c_str(),
+              static_cast<double>(made) / zv::opl2::kSampleRate, vgm.WriteCount(), in.label.c_str());
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "pc/opl2/opl2.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_render.h"
+#include "zvdat/lib/command_line.h"
 #include "zvdat/lib/file_io.h"
 #include "zvdat/lib/wav.h"
 
@@ -30,14 +31,15 @@ double ParseSongSeconds(const std::string& text) {
 }
 
 int CmdWav(const Args& args) {
-  if (args.size() != 3) throw std::invalid_argument("usage: zvdat wav SONG.AMD SECONDS OUT.wav");
-  std::vector<uint8_t> module = ReadFile(args[0]);
-  double seconds = ParseSongSeconds(args[1]);
-  WavFileWriter wav(args[2], zv::opl2::kSampleRate);
+  if (args.size() != 3 && args.size() != 4) throw UsageError("");
+  const std::string& outPath = args.back();
+  double seconds = ParseSongSeconds(args[args.size() - 2]);
+  Input in = ReadInput(std::span(args).first(args.size() - 2));
+  WavFileWriter wav(outPath, zv::opl2::kSampleRate);
   bool showProgress = isatty(STDERR_FILENO) && seconds > 30;
   const uint64_t total = static_cast<uint64_t>(seconds * zv::opl2::kSampleRate);
   int shown = -1;
-  RenderAmd(module, seconds, [&](std::span<const int16_t> samples) {
+  RenderAmd(in.bytes, seconds, [&](std::span<const int16_t> samples) {
     wav.Append(samples);
     int percent = static_cast<int>(wav.SampleCount() * 100 / std::max<uint64_t>(total, 1));
     if (showProgress && percent != shown) {
@@ -47,8 +49,8 @@ int CmdWav(const Args& args) {
   });
   if (showProgress) std::fprintf(stderr, "\r\033[K");
   wav.Commit();
-  std::printf("%s: %.2f s at %d Hz from %s\n", args[2].c_str(),
-              static_cast<double>(wav.SampleCount()) / zv::opl2::kSampleRate, zv::opl2::kSampleRate, args[0].c_str());
+  std::printf("%s: %.2f s at %d Hz from %s\n", outPath.c_str(),
+              static_cast<double>(wav.SampleCount()) / zv::opl2::kSampleRate, zv::opl2::kSampleRate, in.label.c_str());
   return 0;
 }
 

@@ -1,5 +1,5 @@
 // The zvdat commands. Each takes the words after its name and returns the process exit status;
-// errors go to standard error.
+// errors go to standard error. Wrong words throw UsageError (zvdat/lib/command_line.h).
 #pragma once
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@ int CmdVgm(const Args& args);
 // SECONDS of zvdat wav and vgm: above 0, at most an hour. Throws std::invalid_argument.
 double ParseSongSeconds(const std::string& text);
 int CmdSong(const Args& args);
+int CmdUtf8(const Args& args);
 int CmdEpub(const Args& args);
 int CmdHtml(const Args& args);
 }  // namespace zvdat

@@ -1,5 +1,6 @@
 #include "host/common/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pc/pc.h"
@@ -40,7 +41,7 @@ void MonoColours(uint8_t attr, bool blinkOff, uint32_t& fg, uint32_t& bg, bool& 
   constexpr uint32_t kBlack = 0x000000, kNormal = 0xAAAAAA, kBright = 0xFFFFFF;
   underline = (attr & 0x07) == 0x01;
   bool reverse = (attr & 0x77) == 0x70;
-  bool none = (attr & 0x77) == 0x00 || (attr & 0x77) == 0x08 || (attr & 0x77) == 0x80 || (attr & 0x77) == 0x88;
+  bool none = (attr & 0x77) == 0x00;  // 00h, 08h, 80h and 88h: nothing shows
   if (reverse) {
     fg = kBlack, bg = kNormal;
   } else if (none) {
@@ -51,7 +52,7 @@ void MonoColours(uint8_t attr, bool blinkOff, uint32_t& fg, uint32_t& bg, bool& 
   if (blinkOff && (attr & 0x80)) fg = bg;
 }
 
-void RenderText(const Pc& pc, int64_t ns, Frame& f) {
+void RenderText(const Pc& pc, int64_t ns, Frame& f, int cellW) {
   const VideoCard& v = pc.video;
   const uint8_t* mem = v.TextMemory();
   const uint8_t* font = v.CharacterGenerator();
@@ -66,21 +67,23 @@ void RenderText(const Pc& pc, int64_t ns, Frame& f) {
     uint32_t fg, bg;
     bool underline = false;
     CellColours(pc, attr, blinkOff, fg, bg, underline);
-    int cx = (cell % 80) * 8, cy = (cell / 80) * 16;
+    int cx = (cell % 80) * cellW, cy = (cell / 80) * 16;
+    const bool lineDrawing = ch >= 0xC0 && ch <= 0xDF;
     for (int r = 0; r < 16; ++r) {
       uint8_t bits = r < height ? font[ch * 32 + r] : 0;
       if (underline && r == 14) bits = 0xFF;
-      uint32_t* out = &f.pixels[static_cast<size_t>(cy + r) * 640 + cx];
+      uint32_t* out = &f.pixels[static_cast<size_t>(cy + r) * f.width + cx];
       for (int k = 0; k < 8; ++k) out[k] = (bits & (0x80 >> k)) ? fg : bg;
+      if (cellW == 9) out[8] = ((lineDrawing || (underline && r == 14)) && (bits & 1)) ? fg : bg;
     }
   }
   int top, bottom;
   if (cursorOn && CursorLines(v, top, bottom)) {
-    int cx = v.CursorColumn() * 8, cy = v.CursorRow() * 16;
+    int cx = v.CursorColumn() * cellW, cy = v.CursorRow() * 16;
     uint8_t attr = mem[(v.CursorRow() * 80 + v.CursorColumn()) * 2 + 1];
     uint32_t colour = v.MonoAdapter() ? 0xAAAAAA : DacColour(dac, kTextPalette[attr & 15]);
     for (int r = top; r <= bottom && r < 16; ++r)
-      for (int k = 0; k < 8; ++k) f.pixels[static_cast<size_t>(cy + r) * 640 + cx + k] = colour;
+      for (int k = 0; k < cellW; ++k) f.pixels[static_cast<size_t>(cy + r) * f.width + cx + k] = colour;
   }
 }
 
@@ -109,19 +112,33 @@ void CellColours(const Pc& pc, uint8_t attr, bool blinkOff, uint32_t& fg, uint32
   if (blinkOff && (attr & 0x80)) fg = bg;
 }
 
-void RenderFrame(const Pc& pc, int64_t ns, Frame& f) {
+void RenderFrame(const Pc& pc, int64_t ns, Frame& f, TextCells cells) {
   const VideoCard& v = pc.video;
-  f.width = v.Width();
+  const bool text = v.Mode() == VideoMode::Text80x25;
+  const bool nineDot = text && cells == TextCells::NineDot;
+  f.width = nineDot ? 720 : v.Width();
   f.height = v.Height();
   f.pixels.resize(static_cast<size_t>(f.width) * f.height);
   bool tall = f.height == 400 || f.height == 200;
-  f.aspectX = tall ? 5 : 1;
-  f.aspectY = tall ? 6 : 1;
-  if (v.Mode() == VideoMode::Text80x25) {
-    RenderText(pc, ns, f);
+  f.aspectX = nineDot ? 20 : tall ? 5 : 1;  // 720x400 on a 4:3 monitor: 20:27
+  f.aspectY = nineDot ? 27 : tall ? 6 : 1;
+  if (text) {
+    RenderText(pc, ns, f, nineDot ? 9 : 8);
   } else {
     RenderGraphics(v, f);
   }
+}
+
+std::string PromptAtCursor(const Pc& pc) {
+  const VideoCard& v = pc.video;
+  int top, bottom;
+  if (v.Mode() != VideoMode::Text80x25 || !CursorLines(v, top, bottom) || v.CursorRow() >= 25) return {};
+  const uint8_t* row = v.TextMemory() + v.CursorRow() * 160;
+  std::string text;
+  for (int col = 0; col < std::min<int>(v.CursorColumn(), 80); ++col) text += static_cast<char>(row[col * 2]);
+  size_t first = text.find_first_not_of(std::string(" \0", 2)), last = text.find_last_not_of(std::string(" \0", 2));
+  if (first == std::string::npos) return {};
+  return Zoz2ToUtf8(text.substr(first, last - first + 1));
 }
 
 std::string TextDump(const Pc& pc) {

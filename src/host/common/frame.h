@@ -18,10 +18,15 @@ struct Frame {
   int aspectX = 1, aspectY = 1;
 };
 
+// How text mode's character cells are drawn: 8 dots wide (640x400), or 9 as a VGA monitor shows
+// them (720x400), the ninth column blank except that the line-drawing characters C0h-DFh repeat
+// their eighth.
+enum class TextCells { EightDot, NineDot };
+
 // Renders the current picture: graphics from the display start through the DAC; text mode
 // from text memory through the character generator, with blink, cursor and the mouse pointer
 // at the phase that `ns` of PC time gives.
-void RenderFrame(const Pc& pc, int64_t ns, Frame& frame);
+void RenderFrame(const Pc& pc, int64_t ns, Frame& frame, TextCells cells = TextCells::EightDot);
 
 // Pieces of the text-mode picture, for hosts that draw the cells themselves (the terminal).
 // Whether blinking characters are in their off phase at `ns` of PC time.
@@ -33,6 +38,10 @@ int PointerCell(const Pc& pc);
 void CellColours(const Pc& pc, uint8_t attr, bool blinkOff, uint32_t& fg, uint32_t& bg, bool& underline);
 // The scan lines of the cell (0-15) the hardware cursor covers; false when it is hidden.
 bool CursorLines(const VideoCard& video, int& top, int& bottom);
+
+// What a DOS prompt asks: in text mode with the cursor shown, the text before the cursor on its
+// row, trimmed, as UTF-8 ("Mono vagy Színes mód?"); empty when there is none.
+std::string PromptAtCursor(const Pc& pc);
 
 // The 80x25 text cells as UTF-8 lines, then the attributes as hex, one row a line.
 std::string TextDump(const Pc& pc);

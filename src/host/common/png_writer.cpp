@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -47,7 +49,7 @@ bool WritePng(const std::string& path, const Frame& frame, std::string& error) {
   std::string temp = path + ".part";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) {
-    error = "cannot create " + path;
+    error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
   }
   bool ok = EncodePng(f, frame);

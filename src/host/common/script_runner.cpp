@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <set>
 
 #include "host/common/frame.h"
 #include "host/common/png_writer.h"
@@ -22,6 +25,23 @@ int CellCentre(int cell, int size) {
 }
 
 }  // namespace
+
+// A picture or dump the script asked for and did not get is a failed run, not a note at its end.
+void ScriptRunner::Fail(const ScriptOp& op, const std::string& error) {
+  std::string what = "line " + std::to_string(op.line) + ": " + error;
+  errors_.push_back(what);
+  throw ScriptFailed{what};
+}
+
+std::string ScriptRunner::Leftover() const {
+  if (next_ >= script_.ops.size()) return {};
+  // Counted in the script's own lines: "key Down 5" and "click 3 4" are one command each.
+  std::set<int> lines;
+  for (size_t i = next_; i < script_.ops.size(); ++i) lines.insert(script_.ops[i].line);
+  size_t n = lines.size();
+  return std::to_string(n) + (n == 1 ? " command" : " commands") + " not run, from line " +
+         std::to_string(*lines.begin());
+}
 
 bool ScriptRunner::Step(Pc& pc) {
   bool delivered = false;
@@ -48,15 +68,16 @@ bool ScriptRunner::Step(Pc& pc) {
         break;
       case ScriptOp::Type::Shot: {
         Frame frame;
-        RenderFrame(pc, pc.Now(), frame);
+        RenderFrame(pc, pc.Now(), frame, cells_);
         std::string error;
-        if (!WritePng(op.path, frame, error)) errors_.push_back("line " + std::to_string(op.line) + ": " + error);
+        if (!WritePng(op.path, frame, error)) Fail(op, error);
         break;
       }
       case ScriptOp::Type::Text: {
         std::ofstream out(op.path, std::ios::binary);
-        out << TextDump(pc);
-        if (!out) errors_.push_back("line " + std::to_string(op.line) + ": cannot write " + op.path);
+        if (out) out << TextDump(pc);
+        if (out) out.close();
+        if (!out) Fail(op, "cannot write " + op.path + ": " + std::strerror(errno));
         break;
       }
       case ScriptOp::Type::Quit:

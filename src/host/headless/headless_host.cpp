@@ -7,7 +7,9 @@
 
 namespace zv {
 
-HeadlessHost::HeadlessHost(Pc& pc, Script script) : pc_(pc), runner_(std::move(script)) { pc_.AttachHost(this); }
+HeadlessHost::HeadlessHost(Pc& pc, Script script, TextCells cells) : pc_(pc), runner_(std::move(script), cells) {
+  pc_.AttachHost(this);
+}
 
 HeadlessHost::~HeadlessHost() { pc_.AttachHost(nullptr); }
 
@@ -40,10 +42,25 @@ HeadlessRun RunHeadless(ProgramEntry entry, const PcOptions& options, const std:
     (h == zv::Dos::kStdErr ? run.standardError : run.console) += s;
   });
   HeadlessHost host(pc, std::move(*script));
-  run.result = RunProgram(pc, entry, commandLine);
+  try {
+    run.result = RunProgram(pc, entry, commandLine);
+    if (!run.result.endedByHost) run.leftover = host.Leftover();
+  } catch (const ScriptFailed&) {
+    run.result.exitCode = 1;
+    run.result.endedByHost = true;
+  }
   run.errors = host.Errors();
   run.beeps = host.beeps;
   return run;
+}
+
+ProgramResult RunHeadlessOn(Pc& pc, ProgramEntry entry, const std::string& scriptText,
+                            const std::vector<std::string>& commandLine) {
+  std::string error;
+  auto script = ParseScript(scriptText, error);
+  if (!script) throw std::invalid_argument("script " + error);
+  HeadlessHost host(pc, std::move(*script));
+  return RunProgram(pc, entry, commandLine);
 }
 
 }  // namespace zv

@@ -17,13 +17,14 @@ class HeadlessHost : public HostLink {
  public:
   static constexpr int64_t kPollSliceNs = 1'000'000;  // a poll that finds nothing costs 1 ms
 
-  HeadlessHost(Pc& pc, Script script);
+  HeadlessHost(Pc& pc, Script script, TextCells cells = TextCells::EightDot);
   ~HeadlessHost() override;
 
   void Idle(int64_t deadlineNs) override;
   void Beep(int hz, int ms) override { beeps.push_back({hz, ms}); }
 
   const std::vector<std::string>& Errors() const { return runner_.Errors(); }
+  std::string Leftover() const { return runner_.Leftover(); }
   struct BeepEvent {
     int hz, ms;
   };
@@ -41,10 +42,15 @@ struct HeadlessRun {
   ProgramResult result;
   std::string console;
   std::string standardError;  // what the program wrote to DOS handle 2
-  std::vector<std::string> errors;
+  std::vector<std::string> errors;  // a failed shot or text ends the run (exit code 1)
+  std::string leftover;  // the commands the program did not wait for (ScriptRunner::Leftover)
   std::vector<HeadlessHost::BeepEvent> beeps;
 };
 HeadlessRun RunHeadless(ProgramEntry entry, const PcOptions& options, const std::string& scriptText,
                         const std::vector<std::string>& commandLine = {});
+// The same on a PC the caller keeps, to look at its screen and devices where the run ended.
+// Throws std::invalid_argument for a script that does not parse.
+ProgramResult RunHeadlessOn(Pc& pc, ProgramEntry entry, const std::string& scriptText,
+                            const std::vector<std::string>& commandLine = {});
 
 }  // namespace zv

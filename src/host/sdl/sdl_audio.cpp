@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/sdl/quiet_alsa.h"
 #include "pc/pc.h"
 
 namespace zv {
@@ -27,6 +28,7 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::Open(std::string& error) {
+  QuietAlsa quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -31,9 +33,10 @@ class WindowHost : public RealTimeHost {
  public:
   WindowHost(Pc& pc, const WindowOptions& options, std::optional<Script> script)
       : pc_(pc), options_(options), audio_(pc) {
-    if (script) runner_.emplace(std::move(*script));
+    if (script) runner_.emplace(std::move(*script), options_.cells);
   }
   ~WindowHost() override {
+    pc_.dos.SetCreateObserver(nullptr);
     audio_.Close();
     pc_.AttachTimedInput(nullptr);
     pc_.AttachHost(nullptr);
@@ -43,14 +46,15 @@ class WindowHost : public RealTimeHost {
   }
 
   bool Open(std::string& error) {
-    int scale = options_.scale;
     int w, h;
     DisplaySize(640, 400, 5, 6, options_.aspect, 1, w, h);
-    if (scale <= 0) {
-      SDL_Rect usable{0, 0, 1280, 960};
-      if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 960};
-      scale = std::max(1, std::min(usable.w * 9 / 10 / w, usable.h * 9 / 10 / h));
-    }
+    SDL_Rect usable{0, 0, 1280, 1024};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
+    const int fits = FitScale(w, h, usable.w, usable.h);
+    int scale = options_.scale > 0 ? std::min(options_.scale, fits) : fits;
+    if (options_.scale > scale)
+      std::fprintf(stderr, "--scale %d does not fit the desktop (%dx%d): using --scale %d\n", options_.scale,
+                   usable.w, usable.h, scale);
     window_ = SDL_CreateWindow("Zentravolia 17", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
                                h * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                               (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
@@ -67,16 +71,18 @@ class WindowHost : public RealTimeHost {
     }
     if (options_.sound) {
       std::string audioError;
-      if (!audio_.Open(audioError))
-        std::fprintf(stderr, "no audio device (%s): running without sound\n", audioError.c_str());
+      if (!audio_.Open(audioError)) std::fprintf(stderr, "no sound device: running without sound\n");
     }
     if (options_.fullscreen) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     start_ = SDL_GetPerformanceCounter();
+    pc_.dos.SetCreateObserver([this](const std::filesystem::path& path) { NoteExport(path); });
     pc_.AttachHost(this);
     if (runner_) pc_.AttachTimedInput(&*runner_);
     Present(true);
     return true;
   }
+
+  std::string ScriptLeftover() const { return runner_ ? runner_->Leftover() : std::string(); }
 
   int64_t RealNow() const override {
     return static_cast<int64_t>((SDL_GetPerformanceCounter() - start_) * 1e9 / SDL_GetPerformanceFrequency());
@@ -192,8 +198,21 @@ class WindowHost : public RealTimeHost {
     int x = ww > 0 ? wx * ow / ww : wx, y = wh > 0 ? wy * oh / wh : wy;
     int px, py;
     bool inside = WindowToPicture(layout_, frame_.width, frame_.height, x, y, px, py);
+    if (frame_.width == 720) px = px * 8 / 9;  // 9-dot text cells: the driver counts 8 a cell
     SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
     pc_.HostPointer(px, py);
+  }
+
+  // An export gives no sign on the DOS screen: the first one is named on standard error, and the
+  // title says where they go from then on.
+  void NoteExport(const std::filesystem::path& path) {
+    if (exportNoted_ || path.filename().string().rfind("ZV17#", 0) != 0) return;
+    exportNoted_ = true;
+    std::fprintf(stderr, "article exported to %s (exports are saved in that folder)\n", path.c_str());
+    std::string folder = path.parent_path().string();
+    const char* home = std::getenv("HOME");
+    if (home && *home && folder.rfind(std::string(home) + "/", 0) == 0) folder = "~" + folder.substr(std::strlen(home));
+    SDL_SetWindowTitle(window_, ("Zentravolia 17 - exports in " + folder).c_str());
   }
 
   // In fullscreen the keyboard is the program's: the desktop's own combinations (Alt-F4, Alt-F2,
@@ -207,7 +226,7 @@ class WindowHost : public RealTimeHost {
 
   void Screenshot() {
     Frame shot;
-    RenderFrame(pc_, pc_.Now(), shot);
+    RenderFrame(pc_, pc_.Now(), shot, options_.cells);
     std::error_code ec;
     for (int n = 0; n < 1000; ++n) {
       char name[16];
@@ -234,27 +253,42 @@ class WindowHost : public RealTimeHost {
     return s;
   }
 
+  // A question on the DOS screen (zv17b's start-up) is named in the title too, where a user
+  // whose eyes are elsewhere sees that the program waits for an answer.
+  void ShowPromptInTitle() {
+    std::string prompt = PromptAtCursor(pc_);
+    if (prompt == titlePrompt_) return;
+    titlePrompt_ = prompt;
+    std::string title = prompt.empty() ? "Zentravolia 17" : "Zentravolia 17 - " + prompt;
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
+
   // Draws a new frame when the picture changed (or `force`, after a resize or expose).
   void Present(bool force) {
     ShownState s = State();
     if (!force && s == shown_) return;
     if (!(s == shown_) || frame_.pixels.empty()) {
       shown_ = s;
-      RenderFrame(pc_, pc_.Now(), frame_);
+      RenderFrame(pc_, pc_.Now(), frame_, options_.cells);
+      ShowPromptInTitle();
     }
     int ow, oh;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     layout_ = FitPicture(frame_.width, frame_.height, frame_.aspectX, frame_.aspectY, options_.aspect, ow, oh);
-    const int tw = frame_.width * layout_.prescaleX, th = frame_.height * layout_.prescaleY;
-    if (!texture_ || tw != textureW_ || th != textureH_) {
+    // The stretch is done here, sharp; the texture is shown pixel for pixel.
+    if (!texture_ || layout_.w != textureW_ || layout_.h != textureH_) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, layout_.w, layout_.h);
       if (!texture_) return;
-      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-      textureW_ = tw, textureH_ = th;
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+      textureW_ = layout_.w, textureH_ = layout_.h;
+      view_.Invalidate();
     }
-    ScaleNearest(frame_, layout_.prescaleX, layout_.prescaleY, scaled_);
-    SDL_UpdateTexture(texture_, nullptr, scaled_.data(), tw * static_cast<int>(sizeof(uint32_t)));
+    if (OutputRows rows = view_.Update(frame_, layout_.w, layout_.h); rows.end > rows.first) {
+      SDL_Rect changed{0, rows.first, layout_.w, rows.end - rows.first};
+      SDL_UpdateTexture(texture_, &changed, view_.Pixels().data() + static_cast<size_t>(rows.first) * layout_.w,
+                        layout_.w * static_cast<int>(sizeof(uint32_t)));
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_Rect dst{layout_.x, layout_.y, layout_.w, layout_.h};
@@ -264,6 +298,7 @@ class WindowHost : public RealTimeHost {
 
   Pc& pc_;
   WindowOptions options_;
+  bool exportNoted_ = false;
   SdlAudio audio_;
   std::optional<ScriptRunner> runner_;
   SDL_Window* window_ = nullptr;
@@ -271,9 +306,10 @@ class WindowHost : public RealTimeHost {
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
   Frame frame_;
-  std::vector<uint32_t> scaled_;
+  SharpView view_;
   ViewLayout layout_;
   ShownState shown_;
+  std::string titlePrompt_;
   Uint64 start_ = 0;
   int64_t lastFrameNo_ = -1;
   bool minimised_ = false;
@@ -300,6 +336,8 @@ ProgramResult RunInWindow(Pc& pc, ProgramEntry entry, const std::vector<std::str
     }
     ran = true;
     result = RunProgram(pc, entry, commandLine);
+    if (std::string left = host.ScriptLeftover(); !result.endedByHost && !left.empty())
+      std::fprintf(stderr, "script: %s (the program ended first)\n", left.c_str());
   }
   SDL_Quit();
   return result;

@@ -12,7 +12,107 @@ void Shape(int frameW, int frameH, int aspectX, int aspectY, bool aspect, int64_
   if (aspect && aspectX > 0 && aspectY > 0) sw *= aspectX, sh *= aspectY;
 }
 
+// Along one axis: output pixel j of m covers [j*n/m, (j+1)*n/m) of n input pixels.
+struct Tap {
+  int first, second;  // input pixels
+  uint32_t weight;    // share of `second`, 0-256
+};
+void Taps(int n, int m, std::vector<Tap>& taps) {
+  taps.resize(static_cast<size_t>(m));
+  for (int j = 0; j < m; ++j) {
+    int64_t a = static_cast<int64_t>(j) * n, b = a + n;  // in units of 1/m input pixel
+    int i = static_cast<int>(a / m);
+    int64_t edge = static_cast<int64_t>(i + 1) * m;
+    Tap& t = taps[static_cast<size_t>(j)];
+    t.first = i;
+    t.second = std::min(i + 1, n - 1);
+    t.weight = b <= edge ? 0 : static_cast<uint32_t>(std::min<int64_t>(b - edge, n) * 256 / (b - a));
+  }
+}
+
+uint32_t Mix(uint32_t p, uint32_t q, uint32_t w) {
+  if (w == 0 || p == q) return p;
+  uint32_t rb = ((p & 0xFF00FF) * (256 - w) + (q & 0xFF00FF) * w + 0x800080) >> 8;
+  uint32_t g = ((p & 0x00FF00) * (256 - w) + (q & 0x00FF00) * w + 0x008000) >> 8;
+  return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+// Room left above the window for its title bar.
+constexpr int kTitleBarReserve = 32;
+
 }  // namespace
+
+int FitScale(int pictureW, int pictureH, int usableW, int usableH) {
+  if (pictureW <= 0 || pictureH <= 0) return 1;
+  return std::max(1, std::min(usableW / pictureW, (usableH - kTitleBarReserve) / pictureH));
+}
+
+void ScaleSharp(const Frame& in, int w, int h, std::vector<uint32_t>& out) {
+  out.resize(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0));
+  ScaleSharpRows(in, 0, in.height, w, h, out);
+}
+
+OutputRows ScaleSharpRows(const Frame& in, int firstRow, int endRow, int w, int h, std::vector<uint32_t>& out) {
+  firstRow = std::max(firstRow, 0), endRow = std::min(endRow, in.height);
+  if (in.width <= 0 || in.height <= 0 || w <= 0 || h <= 0 || firstRow >= endRow ||
+      out.size() != static_cast<size_t>(w) * h)
+    return {};
+  std::vector<Tap> across, down;
+  Taps(in.width, w, across);
+  Taps(in.height, h, down);
+  // The output rows that show a changed picture row, and the picture rows they take.
+  auto touches = [&](const Tap& t) {
+    return (t.first >= firstRow && t.first < endRow) || (t.weight && t.second >= firstRow && t.second < endRow);
+  };
+  int j0 = 0;
+  while (j0 < h && !touches(down[static_cast<size_t>(j0)])) ++j0;
+  int j1 = h;
+  while (j1 > j0 && !touches(down[static_cast<size_t>(j1 - 1)])) --j1;
+  if (j0 >= j1) return {};
+  const int y0 = down[static_cast<size_t>(j0)].first, y1 = down[static_cast<size_t>(j1 - 1)].second + 1;
+  // Across each of those picture rows first, then down.
+  std::vector<uint32_t> rows(static_cast<size_t>(w) * (y1 - y0));
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* src = &in.pixels[static_cast<size_t>(y) * in.width];
+    uint32_t* dst = &rows[static_cast<size_t>(y - y0) * w];
+    for (int x = 0; x < w; ++x) {
+      const Tap& t = across[static_cast<size_t>(x)];
+      dst[x] = Mix(src[t.first], src[t.second], t.weight);
+    }
+  }
+  for (int y = j0; y < j1; ++y) {
+    const Tap& t = down[static_cast<size_t>(y)];
+    const uint32_t* p = &rows[static_cast<size_t>(t.first - y0) * w];
+    uint32_t* dst = &out[static_cast<size_t>(y) * w];
+    if (t.weight == 0) {
+      std::memcpy(dst, p, static_cast<size_t>(w) * sizeof(uint32_t));
+      continue;
+    }
+    const uint32_t* q = &rows[static_cast<size_t>(t.second - y0) * w];
+    for (int x = 0; x < w; ++x) dst[x] = Mix(p[x], q[x], t.weight);
+  }
+  return {j0, j1};
+}
+
+OutputRows SharpView::Update(const Frame& frame, int w, int h) {
+  const bool same = w == w_ && h == h_ && frame.width == before_.width && frame.height == before_.height &&
+                    frame.pixels.size() == before_.pixels.size();
+  int first = 0, end = frame.height;
+  if (same) {
+    const size_t stride = static_cast<size_t>(frame.width);
+    auto rowDiffers = [&](int y) {
+      return std::memcmp(&frame.pixels[y * stride], &before_.pixels[y * stride], stride * sizeof(uint32_t)) != 0;
+    };
+    while (first < end && !rowDiffers(first)) ++first;
+    while (end > first && !rowDiffers(end - 1)) --end;
+    if (first == end) return {};
+  } else {
+    w_ = w, h_ = h;
+    out_.assign(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0), 0);
+  }
+  before_ = frame;
+  return ScaleSharpRows(frame, first, end, w, h, out_);
+}
 
 ViewLayout FitPicture(int frameW, int frameH, int aspectX, int aspectY, bool aspect, int winW, int winH) {
   ViewLayout l;

@@ -10,6 +10,7 @@
 
 #include "host/common/frame.h"
 #include "host/common/script_runner.h"
+#include "host/term/term_colours.h"
 #include "host/term/term_keys.h"
 #include "host/term/term_picture.h"
 #include "host/term/term_screen.h"
@@ -42,8 +43,11 @@ struct Area {
 
 class TerminalHost : public RealTimeHost {
  public:
-  TerminalHost(Pc& pc, TermSession& session, std::optional<Script> script)
-      : pc_(pc), session_(session), colours_(DetectColours(std::getenv("COLORTERM"))), screen_(colours_),
+  TerminalHost(Pc& pc, TermSession& session, std::optional<Script> script, const std::string& colours)
+      : pc_(pc),
+        session_(session),
+        colours_(ChooseColours(colours.c_str(), std::getenv("TERM"), std::getenv("COLORTERM"), TerminfoColours())),
+        screen_(colours_),
         start_(std::chrono::steady_clock::now()) {
     if (script) runner_.emplace(std::move(*script));
     TermSize size = session_.Size();
@@ -56,6 +60,8 @@ class TerminalHost : public RealTimeHost {
     pc_.AttachHost(this);
     if (runner_) pc_.AttachTimedInput(&*runner_);
   }
+  std::string ScriptLeftover() const { return runner_ ? runner_->Leftover() : std::string(); }
+
   ~TerminalHost() override {
     if (style_ == PictureStyle::Kitty) session_.Write("\x1b_Ga=d\x1b\\");
     pc_.AttachTimedInput(nullptr);
@@ -275,7 +281,8 @@ class TerminalHost : public RealTimeHost {
 }  // namespace
 
 ProgramResult RunInTerminal(Pc& pc, ProgramEntry entry, const std::vector<std::string>& commandLine,
-                            std::optional<Script> script, std::string& error, bool& ran) {
+                            std::optional<Script> script, std::string& error, bool& ran,
+                            const std::string& colours) {
   ran = false;
   // What the program writes to its standard output and error would land in the middle of the
   // picture: it is kept and printed once the terminal is back.
@@ -286,9 +293,11 @@ ProgramResult RunInTerminal(Pc& pc, ProgramEntry entry, const std::vector<std::s
     TermSession session;
     if (!session.Open(error)) return {};
     ran = true;
-    TerminalHost host(pc, session, std::move(script));
+    TerminalHost host(pc, session, std::move(script), colours);
     try {
       result = RunProgram(pc, entry, commandLine);
+      if (std::string left = host.ScriptLeftover(); !result.endedByHost && !left.empty())
+        deviceErr += "script: " + left + " (the program ended first)\n";
     } catch (...) {
       session.Close();
       throw;

@@ -9,7 +9,9 @@
 
 namespace zv {
 
+// `colours` is --colours ("16", "256", "truecolor"), or empty for what the terminal says it has.
 ProgramResult RunInTerminal(Pc& pc, ProgramEntry entry, const std::vector<std::string>& commandLine,
-                            std::optional<Script> script, std::string& error, bool& ran);
+                            std::optional<Script> script, std::string& error, bool& ran,
+                            const std::string& colours = {});
 
 }  // namespace zv

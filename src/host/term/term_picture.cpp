@@ -60,8 +60,11 @@ void TermPicture::Draw(const Frame& frame, PictureStyle style, TermColours colou
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config, cols, rows);
   chafa_canvas_config_set_symbol_map(config, symbols);
-  chafa_canvas_config_set_canvas_mode(
-      config, colours == TermColours::TrueColour ? CHAFA_CANVAS_MODE_TRUECOLOR : CHAFA_CANVAS_MODE_INDEXED_16);
+  // In 256 colours chafa keeps to the cube and the greys (240), as the text does: the first
+  // sixteen are the terminal theme's.
+  chafa_canvas_config_set_canvas_mode(config, colours == TermColours::TrueColour ? CHAFA_CANVAS_MODE_TRUECOLOR
+                                              : colours == TermColours::Xterm256 ? CHAFA_CANVAS_MODE_INDEXED_240
+                                                                                 : CHAFA_CANVAS_MODE_INDEXED_16);
   ChafaPixelMode pixelMode = style == PictureStyle::Sixels  ? CHAFA_PIXEL_MODE_SIXELS
                              : style == PictureStyle::Kitty ? CHAFA_PIXEL_MODE_KITTY
                                                             : CHAFA_PIXEL_MODE_SYMBOLS;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/common/frame.h"
+#include "host/term/term_colours.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 
@@ -56,6 +57,11 @@ void TermScreen::Pen(const Cell& c, std::string& out) {
     AppendRgb(out, c.fg);
     out += ";48;2;";
     AppendRgb(out, c.bg);
+  } else if (colours_ == TermColours::Xterm256) {
+    out += ";38;5;";
+    Append(out, Xterm256Index(c.fg));
+    out += ";48;5;";
+    Append(out, Xterm256Index(c.bg));
   } else {
     int fg = NearestTextColour(c.fg), bg = NearestTextColour(c.bg);
     out += ';';

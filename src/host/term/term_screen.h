@@ -1,5 +1,5 @@
 // The text screen as terminal output: the 80x25 cells with ZOZ-2 shown as Unicode, the
-// attribute colours in 24-bit or the 16 ANSI colours, blink by redrawing, the hardware cursor.
+// attribute colours in 24-bit, xterm's 256 or the 16 ANSI colours, blink by redrawing, the hardware cursor.
 // Only cells that changed since the last draw are sent, which keeps a session over SSH light.
 #pragma once
 #include <array>
@@ -10,7 +10,7 @@ namespace zv {
 
 class Pc;
 
-enum class TermColours { Ansi16, TrueColour };
+enum class TermColours { Ansi16, Xterm256, TrueColour };
 
 // The colours the environment says the terminal has: 24-bit with COLORTERM=truecolor or 24bit.
 TermColours DetectColours(const char* colorterm);

@@ -85,7 +85,6 @@ struct SpanTicks {
   uint32_t counter[kSpan / 2 + 1];
   uint8_t trailingZeros[kSpan / 2 + 1];
   bool wraps = false;  // the counter passed 0 within the span, so its values are not consecutive
-  bool oddFirst = false;  // the span's first sample count is odd
   bool clocked = false;   // a clock came before the span's first sample
   uint32_t before = 0;    // the counter value of that clock
 
@@ -103,18 +102,18 @@ struct SpanTicks {
 };
 
 // Advances the chip's envelope counter over the span starting at sample count `first`.
-void CountTicks(SpanTicks& ticks, uint32_t first, uint32_t& counter, int n) {
+[[gnu::always_inline]] inline void CountTicks(SpanTicks& ticks, uint32_t first, uint32_t& counter, int n) {
   ticks.count = 0;
   ticks.wraps = false;
-  ticks.oddFirst = (first & 1) != 0;
   // Before the first clock the counter still holds its reset value 0 (after a wrap it skips 0).
   ticks.clocked = counter != 0;
   ticks.before = counter - 1;
-  for (int i = (first & 1) ? 1 : 0; i < n; i += 2) {
-    if (first + static_cast<uint32_t>(i) == 0 && counter == 0) continue;  // power-on
+  int i = (first & 1) ? 1 : 0;
+  if (first == 0 && counter == 0) i = 2;  // power-on: sample 0 has no clock before it
+  for (; i < n; i += 2) {
     ticks.sample[ticks.count] = static_cast<uint8_t>(i);
     ticks.counter[ticks.count] = counter;
-    ticks.trailingZeros[ticks.count] = static_cast<uint8_t>(counter == 0 ? 32 : std::countr_zero(counter));
+    ticks.trailingZeros[ticks.count] = static_cast<uint8_t>(std::countr_zero(counter));  // 32 for 0
     ++ticks.count;
     if (++counter == 0) {
       counter = 1;  // 0 only ever starts the count
@@ -186,7 +185,7 @@ int DueShift(ChannelRun* const* group, int size) {
   return due;
 }
 
-bool ClockGroup(ChannelRun* const* group, int size, uint32_t counter, int trailingZeros) {
+[[gnu::always_inline]] inline bool ClockGroup(ChannelRun* const* group, int size, uint32_t counter, int trailingZeros) {
   bool changed = false;
   for (int g = 0; g < size; ++g) {
     for (int k = 0; k < 2; ++k) {

@@ -194,6 +194,8 @@ VgmFile ReadVgm(std::span<const uint8_t> b) {
     }
   }
   f.log.lengthSamples = std::max(ChipSampleOf(total), f.log.writes.empty() ? 0 : f.log.writes.back().sample);
+  if (f.log.lengthSamples > zv::opl2::kMaxLogSamples)
+    throw VgmError("the VGM file lasts longer than the " + std::to_string(zv::opl2::kMaxLogSamples / zv::opl2::kSampleRate / 3600) + " hours a log may");
   if (uint32_t gd3 = Get32(b, 0x14); gd3 && 0x14 + gd3 + 12 <= b.size()) {
     size_t g = 0x14 + gd3;
     if (b[g] == 'G' && b[g + 1] == 'd' && b[g + 2] == '3' && b[g + 3] == ' ') {

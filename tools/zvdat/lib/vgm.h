@@ -61,7 +61,8 @@ struct VgmFile {
 };
 
 bool LooksLikeVgm(std::span<const uint8_t> bytes);
-// Throws VgmError for a file that is not a VGM with a YM3812, or whose commands are cut short.
+// Throws VgmError for a file that is not a VGM with a YM3812, whose commands are cut short or
+// unknown, or that lasts longer than a write log may (kMaxLogSamples).
 VgmFile ReadVgm(std::span<const uint8_t> bytes);
 
 }  // namespace zvdat

@@ -1,0 +1,97 @@
+#include "host/host_prefs.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace zv {
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+bool YesNo(const std::string& v, bool& out) {
+  if (v == "yes") return out = true, true;
+  if (v == "no") return out = false, true;
+  return false;
+}
+
+}  // namespace
+
+WindowOptions ReadHostPrefs(const std::filesystem::path& path, std::string& warning) {
+  WindowOptions w;
+  std::ifstream in(path);
+  if (!in) return w;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    line = Trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    size_t eq = line.find('=');
+    std::string key = Trim(line.substr(0, eq)), value = eq == std::string::npos ? "" : Trim(line.substr(eq + 1));
+    bool ok = eq != std::string::npos;
+    if (!ok) {
+    } else if (key == "scale") {
+      ok = value.size() >= 1 && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+      if (ok) w.scale = std::stoi(value), ok = w.scale <= 16;
+    } else if (key == "fullscreen") {
+      ok = YesNo(value, w.fullscreen);
+    } else if (key == "square-pixels") {
+      bool square = false;
+      ok = YesNo(value, square);
+      w.aspect = !square;
+    } else if (key == "sound") {
+      ok = YesNo(value, w.sound);
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      warning = path.string() + ":" + std::to_string(number) + ": not understood (\"" + line.substr(0, 40) +
+                "\"); using the default window settings";
+      return WindowOptions{};
+    }
+  }
+  return w;
+}
+
+std::string FormatHostPrefs(const WindowOptions& w) {
+  std::ostringstream s;
+  s << "# Window settings of the Zentravolia 17 readers, remembered from their command-line options.\n"
+       "# scale: 0 (the largest that fits the desktop) or 1 to 16; the others: yes or no.\n"
+    << "scale=" << w.scale << "\n"
+    << "fullscreen=" << (w.fullscreen ? "yes" : "no") << "\n"
+    << "square-pixels=" << (w.aspect ? "no" : "yes") << "\n"
+    << "sound=" << (w.sound ? "yes" : "no") << "\n";
+  return s.str();
+}
+
+bool WriteHostPrefs(const std::filesystem::path& path, const WindowOptions& w, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  auto temp = path;
+  temp += ".new" + std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << FormatHostPrefs(w);
+    out.flush();
+    if (!out) {
+      error = "cannot write " + temp.string() + ": " + std::strerror(errno);
+      out.close();
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    error = "cannot replace " + path.string() + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zv

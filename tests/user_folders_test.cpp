@@ -1,0 +1,111 @@
+// The installed reader's files: the read-only fallback for the archive and the remembered window
+// settings in host.conf.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "host/host_prefs.h"
+#include "pc/dos.h"
+#include "test_support.h"
+
+namespace {
+
+using zv::Dos;
+using zvtest::TempDir;
+
+std::string ReadAll(Dos& dos, const char* name) {
+  Dos::Handle h;
+  if (dos.Open(name, Dos::Access::Read, h) != zv::doserr::kOk) return "<none>";
+  char buf[64];
+  uint32_t got = dos.ReadUpTo(h, buf, sizeof buf);
+  dos.Close(h);
+  return std::string(buf, got);
+}
+
+void Put(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+TEST(Dos, ReadOnlyFallbackIsReadButNeverWritten) {
+  TempDir user, share;
+  Put(share / "zv17.dat", "installed");
+  Dos dos(user.path(), share.path());
+  EXPECT_TRUE(dos.Exists("ZV17.DAT"));
+  EXPECT_EQ(ReadAll(dos, "ZV17.DAT"), "installed");
+  Dos::Handle h;
+  EXPECT_EQ(dos.Open("ZV17.DAT", Dos::Access::ReadWrite, h), zv::doserr::kFileNotFound);
+  EXPECT_EQ(dos.Delete("ZV17.DAT"), zv::doserr::kFileNotFound);
+  EXPECT_FALSE(dos.Exists("ZV17.CFG"));
+
+  // A file of the user's own comes first; creating one never touches the fallback.
+  ASSERT_EQ(dos.Create("ZV17.DAT", h), zv::doserr::kOk);
+  uint32_t put;
+  dos.Write(h, "mine", 4, put);
+  dos.Close(h);
+  EXPECT_EQ(ReadAll(dos, "zv17.dat"), "mine");
+  EXPECT_EQ(zvtest::ReadBytes(share / "zv17.dat").size(), 9u);
+  EXPECT_TRUE(std::filesystem::exists(user / "ZV17.DAT"));
+}
+
+TEST(Dos, CreateObserverSeesEveryCreatedFile) {
+  TempDir dir;
+  Dos dos(dir.path());
+  std::vector<std::string> seen;
+  dos.SetCreateObserver([&](const std::filesystem::path& p) { seen.push_back(p.filename().string()); });
+  Dos::Handle h;
+  ASSERT_EQ(dos.Create("zv17#41.txt", h), zv::doserr::kOk);
+  dos.Close(h);
+  EXPECT_NE(dos.Create("BAD/NAME", h), zv::doserr::kOk);
+  EXPECT_EQ(seen, std::vector<std::string>{"ZV17#41.TXT"});
+}
+
+TEST(HostPrefs, FileContents) {
+  struct Case {
+    const char* text;
+    bool warns;
+    int scale;
+    bool fullscreen, aspect, sound;
+  };
+  const Case cases[] = {
+      {"", false, 0, false, true, true},
+      {"# comment\n\nscale=3\nfullscreen=yes\n", false, 3, true, true, true},
+      {" scale = 16 \r\nsquare-pixels=yes\nsound=no\n", false, 16, false, false, false},
+      {"scale=2\nfullscreen=maybe\n", true, 0, false, true, true},  // one bad line: all defaults
+      {"scale=17\n", true, 0, false, true, true},
+      {"scale=-1\n", true, 0, false, true, true},
+      {"scale=\n", true, 0, false, true, true},
+      {"volume=11\n", true, 0, false, true, true},
+      {"\x89PNG\r\n\x1a\n\x00\x01garbage", true, 0, false, true, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Put(dir / "host.conf", c.text);
+    std::string warning;
+    zv::WindowOptions w = zv::ReadHostPrefs(dir / "host.conf", warning);
+    EXPECT_EQ(!warning.empty(), c.warns) << c.text << warning;
+    EXPECT_EQ(w.scale, c.scale) << c.text;
+    EXPECT_EQ(w.fullscreen, c.fullscreen) << c.text;
+    EXPECT_EQ(w.aspect, c.aspect) << c.text;
+    EXPECT_EQ(w.sound, c.sound) << c.text;
+  }
+}
+
+TEST(HostPrefs, WrittenFileReadsBackAndLeavesNoTemporary) {
+  TempDir dir;
+  auto path = dir / "new" / "host.conf";  // the folder is created
+  zv::WindowOptions w;
+  w.scale = 4, w.fullscreen = true, w.aspect = false, w.sound = false;
+  std::string error, warning;
+  ASSERT_TRUE(zv::WriteHostPrefs(path, w, error)) << error;
+  zv::WindowOptions back = zv::ReadHostPrefs(path, warning);
+  EXPECT_EQ(warning, "");
+  EXPECT_EQ(zv::FormatHostPrefs(back), zv::FormatHostPrefs(w));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "new"), {}), 1);
+  Put(dir / "blocker", "");
+  EXPECT_FALSE(zv::WriteHostPrefs(dir / "blocker" / "host.conf", w, error));  // a file where its folder must be
+  EXPECT_NE(error, "");
+  std::string missing;
+  zv::ReadHostPrefs(dir / "none.conf", missing);
+  EXPECT_EQ(missing, "");
+}
+
+}  // namespace
