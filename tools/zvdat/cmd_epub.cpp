@@ -30,7 +30,7 @@ int CmdEpub(const Args& args) {
   if (args.size() != 2) throw UsageError("");
   Progress progress("zvdat epub");
   progress.Step("reading " + args[0]);
-  ArchiveListing archive = ReadArchive(args[0]);
+  ArchiveListing archive = OpenArchiveArgument(args[0]);
   IssueDocument doc = ReadIssueDocument(archive, args[0], [&](const std::string& s) { progress.Step(s); });
   for (const std::string& w : doc.warnings) progress.Warn(w);
   progress.Step("writing " + args[1]);

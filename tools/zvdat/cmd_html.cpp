@@ -96,7 +96,7 @@ int CmdHtml(const Args& args) {
   CheckTarget(out);
   Progress progress("zvdat html");
   progress.Step("reading " + words[0]);
-  ArchiveListing archive = ReadArchive(words[0]);
+  ArchiveListing archive = OpenArchiveArgument(words[0]);
   IssueDocument doc = ReadIssueDocument(archive, words[0], [&](const std::string& s) { progress.Step(s); });
   for (const std::string& w : doc.warnings) progress.Warn(w);
   options.progress = [&](const std::string& s) { progress.Step(s); };
