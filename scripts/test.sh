@@ -3,7 +3,8 @@
 # temporary folder and building the .deb among its tests); then builds the tree once more with
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, warnings as errors
 # too), runs the suite again there, and runs every fuzz target for ZV_FUZZ_SECONDS (default 30)
-# on its corpus. The fuzz targets share the sanitizer build, so it is compiled only once.
+# on its corpus. The fuzz targets share the sanitizer build, so it is compiled only once. Between the
+# two, the web page is built with emscripten (build-web/) and tested in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh -DZV_WERROR=ON
@@ -12,6 +13,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
 # The window host once more under a real X server, with real key presses and clicks (xdotool).
 ZV_XVFB_TEST=1 xvfb-run -a env -u SDL_VIDEODRIVER build/tests/zv_tests --gtest_filter='SdlHost.RealKeysAndClicksUnderX'
+
+echo "== the web page (build-web), in headless Chromium"
+bash scripts/web.sh --build-only
+python3=/usr/bin/python3  # Debian's, which has python3-selenium
+"$python3" tests/web/web_test.py build build-web
 
 echo "== sanitizer build (build-asan)"
 mkdir -p build-asan

@@ -412,9 +412,10 @@ void RealInputProgram(Pc& pc, const std::vector<std::string>&) {
   double cpu0 = CpuSeconds();
   while (pc.Now() < until) pc.keyboard.KeyPressed();
   seen.idleCpuPercent = (CpuSeconds() - cpu0) / 3 * 100;
-  std::system("(xdotool search --sync --name 'Zentravolia 17' windowfocus --sync; sleep 0.3;"
-              " xdotool key ctrl+F5 alt+F1 Escape; xdotool search --name 'Zentravolia 17' "
-              "mousemove --window %1 100 100 click 1) >/dev/null 2>&1 &");
+  if (std::system("(xdotool search --sync --name 'Zentravolia 17' windowfocus --sync; sleep 0.3;"
+                  " xdotool key ctrl+F5 alt+F1 Escape; xdotool search --name 'Zentravolia 17' "
+                  "mousemove --window %1 100 100 click 1) >/dev/null 2>&1 &") != 0)
+    ADD_FAILURE() << "cannot start xdotool";
   int64_t keysBy = pc.Now() + 10'000'000'000;
   for (;;) {
     while (!pc.keyboard.KeyPressed()) {
@@ -441,7 +442,7 @@ void RealInputProgram(Pc& pc, const std::vector<std::string>&) {
   // A press and its release in one batch, while the program is busy with the click before.
   script += " xdotool mousemove --window $W 320 180 click 1 mousemove --window $W 320 60 mousedown 1 mouseup 1;"
             " sleep 0.3; xdotool key Escape) >/dev/null 2>&1 &";
-  std::system(script.c_str());
+  if (std::system(script.c_str()) != 0) ADD_FAILURE() << "cannot start xdotool";
   RealMenu(pc, seen);
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The manual pages render without a warning, and every option a program's --help names is in
-# its page (so neither can grow an option the other lacks).  usage: man_test.sh BUILD_DIR
+# The manual pages render without a warning, and every option and command a program's --help
+# names (zvdat: each command's --help too) is in its page, so the page cannot fall behind.  usage: man_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
 status=0
@@ -15,13 +15,16 @@ for page in zv17 zv17b zvdat; do
     *) help=$("$build/src/host/$page" --help) ;;
   esac
   text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$roff" 2>/dev/null | col -b)
-  for option in $(grep -o -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
-    grep -q -- "$option\b" <<<"$text" || { echo "$page.1 lacks $option, which $page --help names"; status=1; }
-  done
   if [ "$page" = zvdat ]; then
-    for command in $(sed -n 's/^  zvdat \([a-z]*\) .*/\1/p' <<<"$help"); do
+    commands=$(sed -n 's/^  \([a-z0-9]*\)  .*/\1/p' <<<"$help")
+    [ -n "$commands" ] || { echo "no commands found in zvdat --help"; status=1; }
+    for command in $commands; do
       grep -q "^       $command " <<<"$text" || { echo "zvdat.1 lacks the command $command"; status=1; }
+      help+=$'\n'$("$build/tools/zvdat/zvdat" "$command" --help)
     done
   fi
+  for option in $(grep -o -- '--[a-z0-9][a-z0-9-]*' <<<"$help" | sort -u); do
+    grep -q -- "$option\b" <<<"$text" || { echo "$page.1 lacks $option, which $page --help names"; status=1; }
+  done
 done
 exit $status

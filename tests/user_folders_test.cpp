@@ -5,7 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "host/host_prefs.h"
+#include "host/user_folders.h"
 #include "pc/dos.h"
 #include "rtl/dos_file.h"
 #include "test_support.h"
@@ -107,6 +110,22 @@ TEST(HostPrefs, WrittenFileReadsBackAndLeavesNoTemporary) {
   std::string missing;
   zv::ReadHostPrefs(dir / "none.conf", missing);
   EXPECT_EQ(missing, "");
+}
+
+TEST(UserFolders, CreatedForTheUserAlone) {
+  TempDir dir;
+  std::error_code ec;
+  auto folder = dir / "share" / "zentravolia17";
+  ASSERT_TRUE(zv::CreateUserFolder(folder, ec)) << ec.message();
+  for (const auto& p : {dir / "share", folder}) {
+    struct stat st;
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
+  }
+  EXPECT_TRUE(zv::CreateUserFolder(folder, ec));  // already there
+  Put(dir / "file", "");
+  EXPECT_FALSE(zv::CreateUserFolder(dir / "file" / "zentravolia17", ec));
+  EXPECT_TRUE(ec);
 }
 
 }  // namespace

@@ -197,3 +197,38 @@ TEST_F(ZvdatCli, BuildOfAnIncompleteIssueSaysLastThatTheReadersCannotRunIt) {
 }
 
 }  // namespace
+
+// An archive the readers accept after mending (a member running past the end of the file, a
+// directory longer than the file) is read the same way by the toolkit, which says what it mended.
+TEST_F(ZvdatCli, ADamagedArchiveIsReadAsTheReadersReadItAndTheRepairsAreSaid) {
+  zvdat::Bytes whole = zvtest::ReadBytes(dir_ / "T.DAT");
+  zvdat::ArchiveListing intact = zvdat::ReadArchive(dir_ / "T.DAT");
+  const zvdat::ArchiveListing::Entry& last = intact.entries.back();  // KIS.DAT, the last member stored
+  zvdat::Bytes cut(whole.begin(), whole.begin() + last.offset + 2);
+  zvtest::WriteBytes(dir_ / "CUT.DAT", cut);
+
+  zvdat::ArchiveListing a = zvdat::ReadArchive(dir_ / "CUT.DAT");
+  ASSERT_EQ(a.entries.size(), intact.entries.size());
+  EXPECT_EQ(a.entries.back().length, 2) << "cut to what the file holds";
+  ASSERT_EQ(a.repairs.size(), 1u);
+  EXPECT_NE(a.repairs[0].find("member KIS.DAT (entry 5) lies outside the file: cut to 2 bytes"), std::string::npos)
+      << a.repairs[0];
+  Result cat = Zvdat("cat '" + (dir_ / "CUT.DAT").string() + "' CIKK.DAT");
+  EXPECT_EQ(cat.status, 0) << cat.out;
+  EXPECT_NE(cat.out.find("Első sor"), std::string::npos);
+  EXPECT_NE(cat.out.find("KIS.DAT (entry 5) lies outside the file"), std::string::npos) << cat.out;
+
+  // A count that promises more entries than the file holds: the missing ones read as empty.
+  zvdat::Bytes header(whole.begin(), whole.begin() + 17 + 21 * 2 + 5);
+  zvtest::WriteBytes(dir_ / "SHORT.DAT", header);
+  zvdat::ArchiveListing s = zvdat::ReadArchive(dir_ / "SHORT.DAT");
+  ASSERT_EQ(s.entries.size(), intact.entries.size());
+  EXPECT_EQ(s.entries[0].name, "CIKK.DAT");
+  EXPECT_EQ(s.entries[0].length, 0) << "its text lies past the end";
+  EXPECT_EQ(s.entries[3].name, "");
+  EXPECT_EQ(s.entries[3].length, 0);
+  Result list = Zvdat("list '" + (dir_ / "SHORT.DAT").string() + "'");
+  EXPECT_EQ(list.status, 0) << list.out;
+  EXPECT_NE(list.out.find("directory entry 4 lies past the end of the file: read as empty"), std::string::npos)
+      << list.out;
+}

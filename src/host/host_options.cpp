@@ -107,10 +107,6 @@ bool ParseHostOptions(int argc, char** argv, bool textMode, HostOptions& o, std:
 
 std::string HostOptionsHelp(const char* program, bool textMode) {
   std::string s = std::string("usage: ") + program + " [OPTIONS]" + (textMode ? " [M|S] [V|N] [1-4]" : "") + "\n\n";
-  if (textMode)
-    s += "Without its settings file (ZV17B.CFG) zv17b asks three questions at start: colour or mono\n"
-         "(S or M), VGA or not (V or N), and the charset (0-5). Letters on the command line answer\n"
-         "them: zv17b S V 1 asks nothing.\n\n";
   s += "  --headless        no window and no sound; virtual time (with --script)\n"
        "  --script FILE     read input from FILE; with --headless the run ends at its end\n"
        "  --dir DIR         the DOS current directory, where ZV17.DAT and the settings are\n"

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/user_folders.h"
+
 namespace zv {
 namespace {
 
@@ -71,7 +73,10 @@ std::string FormatHostPrefs(const WindowOptions& w) {
 
 bool WriteHostPrefs(const std::filesystem::path& path, const WindowOptions& w, std::string& error) {
   std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
+  if (!CreateUserFolder(path.parent_path(), ec)) {
+    error = "cannot create " + path.parent_path().string() + ": " + ec.message();
+    return false;
+  }
   auto temp = path;
   temp += ".new" + std::to_string(::getpid());
   {

@@ -57,8 +57,7 @@ bool UsePerUserFolder(const char* name, HostOptions& o) {
     return false;
   }
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
+  if (!CreateUserFolder(folder, ec)) {
     std::fprintf(stderr, "%s: cannot create %s: %s\n", name, folder.c_str(), ec.message().c_str());
     return false;
   }

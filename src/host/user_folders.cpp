@@ -1,5 +1,8 @@
 #include "host/user_folders.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #ifndef ZV_BIN_TO_DATA
@@ -23,6 +26,24 @@ std::filesystem::path XdgFolder(const char* variable, const char* underHome) {
 
 std::filesystem::path UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 std::filesystem::path UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+bool CreateUserFolder(const std::filesystem::path& folder, std::error_code& ec) {
+  ec.clear();
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  std::filesystem::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      ec.assign(errno, std::generic_category());
+      return false;
+    }
+  }
+  if (!std::filesystem::is_directory(folder, ec)) {
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    return false;
+  }
+  return true;
+}
 
 std::filesystem::path InstalledDataFolder() {
   std::error_code ec;

@@ -12,6 +12,9 @@ inline constexpr const char* kAppFolder = "zentravolia17";
 std::filesystem::path UserDataFolder();
 // $XDG_CONFIG_HOME/zentravolia17, or ~/.config/zentravolia17; empty when neither is known.
 std::filesystem::path UserConfigFolder();
+// Creates `folder` and its missing parents as the XDG base directory rules ask, readable by the
+// user alone (0700). Returns false with `ec` set when that fails.
+bool CreateUserFolder(const std::filesystem::path& folder, std::error_code& ec);
 // The installed share/zentravolia17 beside the running executable's bin directory (so that an
 // install tree works wherever it is unpacked); empty when it is not there.
 std::filesystem::path InstalledDataFolder();

@@ -76,7 +76,7 @@ class Pc {
   //    next drawing; and after a second at most.
   void Idle(int64_t deadline = kNoDeadline);
   // Polling without change this long lets the host wait: one retrace period.
-  static constexpr int64_t kQuietNs = 1'000'000'000 / 70;
+  static constexpr int64_t kQuietNs = VideoCard::kFrameNs;
   static constexpr int64_t kLongestWaitNs = 1'000'000'000;
 
   // The host's side of time: moves the clock to `ns`, running the timer interrupt (vector 08h)

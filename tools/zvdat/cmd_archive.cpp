@@ -53,7 +53,7 @@ int CmdPack(const Args& args) {
 
 int CmdList(const Args& args) {
   if (args.size() != 1) throw UsageError("");
-  ArchiveListing a = ReadArchive(args[0]);
+  ArchiveListing a = OpenArchiveArgument(args[0]);
   std::printf("  #  %-12s  %9s  %9s\n", "NAME", "OFFSET", "LENGTH");
   for (const auto& e : a.entries) std::printf("%3d  %-12s  %9d  %9d\n", e.index, e.name.c_str(), e.offset, e.length);
   return 0;
@@ -61,7 +61,7 @@ int CmdList(const Args& args) {
 
 int CmdExtract(const Args& args) {
   if (args.size() < 2 || args.size() > 3) throw UsageError("");
-  ArchiveListing a = ReadArchive(args[0]);
+  ArchiveListing a = OpenArchiveArgument(args[0]);
   Bytes data = a.MemberBytes(MemberNamed(a, args[0], args[1]));
   if (args.size() == 3 && args[2] != "-") {
     WriteFileAtomic(args[2], data);
@@ -73,7 +73,7 @@ int CmdExtract(const Args& args) {
 
 int CmdCat(const Args& args) {
   if (args.size() != 2) throw UsageError("");
-  ArchiveListing a = ReadArchive(args[0]);
+  ArchiveListing a = OpenArchiveArgument(args[0]);
   const ArchiveListing::Entry& e = MemberNamed(a, args[0], args[1]);
   Bytes stored = a.MemberBytes(e);
   if (std::string why = NotAnArticle(e.name, stored); !why.empty())

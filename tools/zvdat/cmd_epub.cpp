@@ -1,23 +1,17 @@
 // zvdat epub: the issue in an archive as an EPUB 3 book.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 
 #include "zvdat/commands.h"
+#include "zvdat/lib/command_line.h"
 #include "zvdat/lib/command_progress.h"
 #include "zvdat/lib/epub_book.h"
 #include "zvdat/lib/issue_document.h"
 
 namespace zvdat {
 namespace {
-
-constexpr const char* kUsage = "usage: zvdat epub ARCHIVE OUT.epub";
-constexpr const char* kHelp =
-    "Writes the issue in ARCHIVE as an EPUB 3 book: the title picture as its cover, the menus as\n"
-    "its table of contents, a chapter for each article with its pictures, the jukebox's songs and\n"
-    "the credits. The book is written under a temporary name and put in place when complete.\n";
 
 // The archive's modification time, as the book's dcterms:modified.
 std::string ModifiedTime(const std::string& path) {
@@ -33,14 +27,10 @@ std::string ModifiedTime(const std::string& path) {
 }  // namespace
 
 int CmdEpub(const Args& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf("%s\n\n%s", kUsage, kHelp);
-    return 0;
-  }
-  if (args.size() != 2) throw std::invalid_argument(kUsage);
+  if (args.size() != 2) throw UsageError("");
   Progress progress("zvdat epub");
   progress.Step("reading " + args[0]);
-  ArchiveListing archive = ReadArchive(args[0]);
+  ArchiveListing archive = OpenArchiveArgument(args[0]);
   IssueDocument doc = ReadIssueDocument(archive, args[0], [&](const std::string& s) { progress.Step(s); });
   for (const std::string& w : doc.warnings) progress.Warn(w);
   progress.Step("writing " + args[1]);

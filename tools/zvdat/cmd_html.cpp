@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "zvdat/commands.h"
+#include "zvdat/lib/command_line.h"
 #include "zvdat/lib/command_progress.h"
 #include "zvdat/lib/html_site.h"
 #include "zvdat/lib/issue_document.h"
@@ -15,17 +16,6 @@ namespace zvdat {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kUsage = "usage: zvdat html ARCHIVE OUTDIR [--no-music]";
-constexpr const char* kHelp =
-    "Writes the issue in ARCHIVE as a static web site in OUTDIR: index.html is the main menu,\n"
-    "each menu and each article has a page, the pictures are PNG files, and the jukebox's songs\n"
-    "are WAV files rendered by the reader's own music engine and AdLib synthesiser.\n"
-    "\n"
-    "  --no-music   leave the WAV files out (the song list stays)\n"
-    "\n"
-    "The site is built in a temporary directory beside OUTDIR and put in place when complete.\n"
-    "OUTDIR must not exist, be empty, or hold a site that zvdat html wrote, which is replaced.\n";
 
 // A site that an earlier run wrote: its index names this command as its generator.
 bool WrittenByUs(const fs::path& dir) {
@@ -91,26 +81,22 @@ void PutInPlace(TempDir& built, const fs::path& out) {
 }  // namespace
 
 int CmdHtml(const Args& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf("%s\n\n%s", kUsage, kHelp);
-    return 0;
-  }
   SiteOptions options;
   Args words;
   for (const std::string& a : args) {
     if (a == "--no-music")
       options.music = false;
     else if (a.rfind("--", 0) == 0)
-      throw std::invalid_argument("unknown option " + a + "\n" + kUsage);
+      throw UsageError("unknown option " + a);
     else
       words.push_back(a);
   }
-  if (words.size() != 2) throw std::invalid_argument(kUsage);
+  if (words.size() != 2) throw UsageError("");
   const fs::path out = words[1];
   CheckTarget(out);
   Progress progress("zvdat html");
   progress.Step("reading " + words[0]);
-  ArchiveListing archive = ReadArchive(words[0]);
+  ArchiveListing archive = OpenArchiveArgument(words[0]);
   IssueDocument doc = ReadIssueDocument(archive, words[0], [&](const std::string& s) { progress.Step(s); });
   for (const std::string& w : doc.warnings) progress.Warn(w);
   options.progress = [&](const std::string& s) { progress.Step(s); };

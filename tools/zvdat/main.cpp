@@ -65,19 +65,18 @@ constexpr Command kCommands[] = {
     {"utf8", zvdat::CmdUtf8, "utf8 FILE [OUT]", "a text a reader saved (ZOZ-2, CR LF) as UTF-8 with LF line ends",
      "The readers export articles in the magazine's code page ZOZ-2 with DOS line ends. This\n"
      "writes the UTF-8 text to OUT, or to standard output when OUT is missing or '-'.\n"},
-    {"epub", zvdat::CmdEpub, "epub ARCHIVE OUT.epub", "the issue as an EPUB 3 book",
-     "Writes the issue in ARCHIVE as an EPUB 3 book: the title picture as its cover, the menus as\n"
-     "its table of contents, a chapter for each article with its pictures, the jukebox's songs and\n"
-     "the credits. The book is written under a temporary name and put in place when complete.\n"},
-    {"html", zvdat::CmdHtml, "html ARCHIVE OUTDIR [--no-music]", "the issue as a static web site",
-     "Writes the issue in ARCHIVE as a static web site in OUTDIR: index.html is the main menu,\n"
-     "each menu and each article has a page, the pictures are PNG files, and the jukebox's songs\n"
-     "are WAV files rendered by the reader's own music engine and AdLib synthesiser.\n"
-     "\n"
-     "  --no-music   leave the WAV files out (the song list stays)\n"
-     "\n"
-     "The site is built in a temporary directory beside OUTDIR and put in place when complete.\n"
-     "OUTDIR must not exist, be empty, or hold a site that zvdat html wrote, which is replaced.\n"},
+    {"epub", zvdat::CmdEpub, "epub ARCHIVE OUT.epub", "the issue in an archive as an EPUB 3 book",
+     "The title picture is the cover, the menus are the table of contents (nested as they nest), each\n"
+     "article is a chapter with its author and title and its pictures where the reader shows them,\n"
+     "the lines joined back into paragraphs; the jukebox's songs and the credits close the book.\n"
+     "Members the archive lacks are named on standard error and left out. The book is written under\n"
+     "a temporary name and put in place when complete.\n"},
+    {"html", zvdat::CmdHtml, "html ARCHIVE OUTDIR [--no-music]", "the issue in an archive as a static web site",
+     "index.html is the main menu; each menu and each article has a page, the pictures are PNG\n"
+     "files, and the jukebox's songs are WAV files of one pass each, rendered by the readers' own\n"
+     "music engine and OPL2 synthesiser (--no-music leaves them out). The site is built in a\n"
+     "directory beside OUTDIR and put in place when complete; OUTDIR must be new, empty, or a site\n"
+     "that zvdat html wrote, which is replaced.\n"},
 };
 
 void PrintUsage(std::FILE* to) {

@@ -161,4 +161,17 @@ std::string TextDump(const Pc& pc) {
   return out;
 }
 
+ShownState ShownStateOf(const Pc& pc) {
+  ShownState s;
+  s.generation = pc.video.Generation();
+  if (pc.video.Mode() == VideoMode::Text80x25) {
+    const VideoCard& v = pc.video;
+    s.blinkPhase = (v.BlinkingCells() && VideoCard::BlinkOff(pc.Now()) ? 1 : 0) |
+                   (v.CursorShows() && VideoCard::CursorBlinkOn(pc.Now()) ? 2 : 0);
+    s.pointerVisible = pc.mouse.PointerVisible();
+    if (s.pointerVisible) s.pointerX = pc.mouse.X(), s.pointerY = pc.mouse.Y();
+  }
+  return s;
+}
+
 }  // namespace zv

@@ -39,6 +39,16 @@ void CellColours(const Pc& pc, uint8_t attr, bool blinkOff, uint32_t& fg, uint32
 // The scan lines of the cell (0-15) the hardware cursor covers; false when it is hidden.
 bool CursorLines(const VideoCard& video, int& top, int& bottom);
 
+// What the picture on a host's screen depends on: a host draws a new frame only when it changed.
+struct ShownState {
+  uint64_t generation = ~uint64_t{0};
+  int blinkPhase = -1;  // text mode only: the phase of what blinks on the screen (cells, cursor)
+  int pointerX = -1, pointerY = -1;
+  bool pointerVisible = false;
+  bool operator==(const ShownState&) const = default;
+};
+ShownState ShownStateOf(const Pc& pc);
+
 // What a DOS prompt asks: in text mode with the cursor shown, the text before the cursor on its
 // row, trimmed, as UTF-8 ("Mono vagy Színes mód?"); empty when there is none.
 std::string PromptAtCursor(const Pc& pc);

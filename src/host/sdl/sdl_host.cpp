@@ -20,15 +20,6 @@
 namespace zv {
 namespace {
 
-// What the window shows depends on these; a present happens only when one changed.
-struct ShownState {
-  uint64_t generation = ~uint64_t{0};
-  int blinkPhase = -1;  // text mode only: the phase of what blinks on the screen (cells, cursor)
-  int pointerX = -1, pointerY = -1;
-  bool pointerVisible = false;
-  bool operator==(const ShownState&) const = default;
-};
-
 class WindowHost : public RealTimeHost {
  public:
   WindowHost(Pc& pc, const WindowOptions& options, std::optional<Script> script)
@@ -106,8 +97,7 @@ class WindowHost : public RealTimeHost {
     if (minimised_ || State() == shown_) return kNoDeadline;
     int64_t frameNo = pc_.Now() / VideoCard::kFrameNs;
     if (frameNo == lastFrameNo_) return (frameNo + 1) * VideoCard::kFrameNs;
-    lastFrameNo_ = frameNo;
-    Present(false);
+    if (Present(false)) lastFrameNo_ = frameNo;
     return kNoDeadline;
   }
 
@@ -240,18 +230,7 @@ class WindowHost : public RealTimeHost {
     std::fprintf(stderr, "screenshot: ZV17_000.PNG to ZV17_999.PNG all exist\n");
   }
 
-  ShownState State() const {
-    ShownState s;
-    s.generation = pc_.video.Generation();
-    if (pc_.video.Mode() == VideoMode::Text80x25) {
-      const VideoCard& v = pc_.video;
-      s.blinkPhase = (v.BlinkingCells() && VideoCard::BlinkOff(pc_.Now()) ? 1 : 0) |
-                     (v.CursorShows() && VideoCard::CursorBlinkOn(pc_.Now()) ? 2 : 0);
-      s.pointerVisible = pc_.mouse.PointerVisible();
-      if (s.pointerVisible) s.pointerX = pc_.mouse.X(), s.pointerY = pc_.mouse.Y();
-    }
-    return s;
-  }
+  ShownState State() const { return ShownStateOf(pc_); }
 
   // A question on the DOS screen (zv17b's start-up) is named in the title too, where a user
   // whose eyes are elsewhere sees that the program waits for an answer.
@@ -263,14 +242,19 @@ class WindowHost : public RealTimeHost {
     SDL_SetWindowTitle(window_, title.c_str());
   }
 
-  // Draws a new frame when the picture changed (or `force`, after a resize or expose).
-  void Present(bool force) {
+  // Draws a new frame when the picture changed (or `force`, after a resize or expose); true when
+  // it drew. A change the screen does not show (the hidden page drawn, a colour set to what it
+  // was) costs no drawing.
+  bool Present(bool force) {
     ShownState s = State();
-    if (!force && s == shown_) return;
+    if (!force && s == shown_) return false;
     if (!(s == shown_) || frame_.pixels.empty()) {
       shown_ = s;
-      RenderFrame(pc_, pc_.Now(), frame_, options_.cells);
+      RenderFrame(pc_, pc_.Now(), rendered_, options_.cells);
       ShowPromptInTitle();
+      bool same = rendered_.width == frame_.width && rendered_.height == frame_.height && rendered_.pixels == frame_.pixels;
+      std::swap(rendered_, frame_);
+      if (same && !force) return false;
     }
     int ow, oh;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -279,7 +263,7 @@ class WindowHost : public RealTimeHost {
     if (!texture_ || layout_.w != textureW_ || layout_.h != textureH_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, layout_.w, layout_.h);
-      if (!texture_) return;
+      if (!texture_) return false;
       SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
       textureW_ = layout_.w, textureH_ = layout_.h;
       view_.Invalidate();
@@ -294,6 +278,7 @@ class WindowHost : public RealTimeHost {
     SDL_Rect dst{layout_.x, layout_.y, layout_.w, layout_.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+    return true;
   }
 
   Pc& pc_;
@@ -305,7 +290,7 @@ class WindowHost : public RealTimeHost {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
-  Frame frame_;
+  Frame frame_, rendered_;
   SharpView view_;
   ViewLayout layout_;
   ShownState shown_;

@@ -101,14 +101,22 @@ ArchiveListing ReadArchive(const std::filesystem::path& path) {
   int entries = std::clamp<int>(count, 0, zv::kMaxArchiveEntries);
   zv::Archive table;
   table.SubstitutionTable = zv::kSubstitutionTable;
+  const int64_t size = static_cast<int64_t>(b.size());
   for (int i = 1; i <= entries; ++i) {
+    // Bytes of the directory the file does not hold read as zeros, as the readers' buffer does.
+    uint8_t e[zv::kArchiveEntrySize] = {};
     size_t at = zv::kArchiveHeaderSize + static_cast<size_t>(zv::kArchiveEntrySize) * (i - 1);
-    if (at + zv::kArchiveEntrySize > b.size()) throw std::runtime_error(path.string() + ": directory runs past the end of the file");
-    int len = std::min<int>(b[at], 12);
-    std::string name = zv::DescrambleText(table, std::string_view(reinterpret_cast<const char*>(&b[at + 1]), len)).str();
-    int64_t offset = Get32(&b[at + 13]), length = Get32(&b[at + 17]);
-    if (offset < 0 || length < 0 || offset + length > static_cast<int64_t>(b.size()))
-      throw std::runtime_error(path.string() + ": member " + name + " lies outside the file");
+    if (at < b.size()) std::copy_n(b.begin() + at, std::min<size_t>(zv::kArchiveEntrySize, b.size() - at), e);
+    if (at + zv::kArchiveEntrySize > b.size())
+      listing.repairs.push_back("directory entry " + std::to_string(i) + " lies past the end of the file: read as empty");
+    int len = std::min<int>(e[0], 12);
+    std::string name = zv::DescrambleText(table, std::string_view(reinterpret_cast<const char*>(&e[1]), len)).str();
+    int64_t storedOffset = Get32(&e[13]), storedLength = Get32(&e[17]);
+    int64_t offset = std::clamp<int64_t>(storedOffset, 0, size);
+    int64_t length = std::clamp<int64_t>(storedLength, 0, size - offset);
+    if (offset != storedOffset || length != storedLength)
+      listing.repairs.push_back("member " + name + " (entry " + std::to_string(i) + ") lies outside the file: cut to " +
+                                std::to_string(length) + " bytes at " + std::to_string(offset));
     listing.entries.push_back({i, name, static_cast<int32_t>(offset), static_cast<int32_t>(length)});
   }
   return listing;

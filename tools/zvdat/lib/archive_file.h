@@ -40,12 +40,17 @@ struct ArchiveListing {
   };
   std::vector<Entry> entries;
   Bytes bytes;  // the whole file
+  // What the reading had to mend, as the readers mend it: directory entries past the end of the
+  // file read as empty, members cut to the file. One line each, for the commands to report.
+  std::vector<std::string> repairs;
   // The bytes of the entry that the readers would open for `name` (highest index wins).
   const Entry* Find(std::string_view name) const;
   Bytes MemberBytes(const Entry& e) const;
 };
 
-// Reads an archive file. Throws std::runtime_error naming the file and the fault.
+// Reads an archive file as the readers do: a directory cut short by the end of the file leaves its
+// missing entries empty, and every member is cut to the file. Throws std::runtime_error naming
+// the file when it cannot be read or is not an archive (wrong magic).
 ArchiveListing ReadArchive(const std::filesystem::path& path);
 
 }  // namespace zvdat

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace zvdat {
 namespace {
@@ -36,13 +37,19 @@ const ArchiveListing::Entry& MemberNamed(const ArchiveListing& archive, const st
   throw std::runtime_error(archivePath + ": " + name + " could be any of" + choices + "; give the name exactly");
 }
 
+ArchiveListing OpenArchiveArgument(const std::string& path) {
+  ArchiveListing archive = ReadArchive(path);
+  for (const std::string& repair : archive.repairs) std::fprintf(stderr, "zvdat: %s: %s\n", path.c_str(), repair.c_str());
+  return archive;
+}
+
 Input ReadInput(std::span<const std::string> words) {
   Input in;
   if (words.size() == 1) {
     in.label = words[0];
     in.bytes = ReadFile(words[0]);
   } else if (words.size() == 2) {
-    ArchiveListing archive = ReadArchive(words[0]);
+    ArchiveListing archive = OpenArchiveArgument(words[0]);
     const ArchiveListing::Entry& e = MemberNamed(archive, words[0], words[1]);
     in.memberName = e.name;
     in.label = words[0] + ":" + e.name;

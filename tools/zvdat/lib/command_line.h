@@ -25,6 +25,10 @@ bool WantsHelp(std::span<const std::string> words);
 const ArchiveListing::Entry& MemberNamed(const ArchiveListing& archive, const std::string& archivePath,
                                          const std::string& name);
 
+// An archive named on a command line, read as the readers read it; what had to be mended on the
+// way (a directory or members cut short by the end of the file) is said on standard error.
+ArchiveListing OpenArchiveArgument(const std::string& path);
+
 // A command's input, given as one word (a file) or two (ARCHIVE MEMBER).
 struct Input {
   std::string label;  // "SONG.AMD" or "ZV17.DAT:ZENE1.AMD", for messages

@@ -1,0 +1,178 @@
+#!/usr/bin/python3
+"""Figures of the web page from the browser's own timeline (headless Chromium, 127.0.0.1):
+navigation to the first title picture, to the menu after a key, a key to the next drawn frame,
+CPU of the page idle in a menu with music, the site's gzip size without ZV17.DAT, and what
+ASYNCIFY costs (code size; a scripted run's time and the frame render time, against a build
+without it in build-web-noasync/, when that exists).
+
+Usage: bench/web_bench.py [WEB_BUILD [NOASYNC_BUILD]]   (default build-web, build-web-noasync)
+The build without ASYNCIFY (its page runs scripts only):
+  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web-noasync -G Ninja \
+      -DCMAKE_BUILD_TYPE=Release -DZV_WEB_ASYNCIFY=OFF && ninja -C build-web-noasync site
+"""
+import functools
+import gzip
+import http.server
+import os
+import statistics
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+from serve_site import Handler  # noqa: E402
+
+WEB = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
+NOASYNC = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-web-noasync")
+SCRIPT = ("wait 500\nkey Space\nwait 300\nkey Home\n" + "key Down\nwait 30\n" * 4 +
+          "key Enter\nwait 300\nkey Home\nkey Down\nwait 30\nkey Enter\nwait 500\n" +
+          "key PgDn\nwait 30\n" * 30 + "key Esc\nwait 300\n" + "key Down\nwait 100\n" * 20)
+
+root = tempfile.mkdtemp(prefix="zvbench-")
+variants = {"asyncify": os.path.join(WEB, "site")}
+if os.path.isdir(os.path.join(NOASYNC, "site")):
+    variants["noasync"] = os.path.join(NOASYNC, "site")
+for v, site in variants.items():
+    os.makedirs(os.path.join(root, v, "scripts"))
+    for f in os.listdir(site):
+        os.symlink(os.path.join(site, f), os.path.join(root, v, f))
+    with open(os.path.join(root, v, "scripts", "bench.txt"), "w") as f:
+        f.write(SCRIPT)
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=root))
+threading.Thread(target=server.serve_forever, daemon=True).start()
+BASE = f"http://127.0.0.1:{server.server_address[1]}"
+
+opts = webdriver.ChromeOptions()
+opts.binary_location = "/usr/bin/chromium"
+for a in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+          "--disable-component-update", "--disable-sync", "--user-data-dir=" + tempfile.mkdtemp(),
+          "--window-size=1100,900"]:
+    opts.add_argument(a)
+if os.geteuid() == 0:
+    opts.add_argument("--no-sandbox")
+d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
+
+
+def wait_for(js, timeout=30):
+    end = time.time() + timeout
+    while time.time() < end:
+        v = d.execute_script("return " + js)
+        if v:
+            return v
+        time.sleep(0.02)
+    raise RuntimeError("timed out: " + js)
+
+
+def report(name, value, goal=""):
+    print(f"{name:58s} {value}{'   (goal ' + goal + ')' if goal else ''}", flush=True)
+
+
+KEY_PROBE = """window.zvKeys = []; window.addEventListener('keydown', () => zvKeys.push(performance.now()), true);"""
+
+
+def first_draw_after(t):
+    return d.execute_script(f"return zvStats.lastDrawAt > {t} ? zvStats.lastDrawAt : 0")
+
+
+try:
+    site = variants["asyncify"]
+    sizes = {f: len(gzip.compress(open(os.path.join(site, f), "rb").read(), 9))
+             for f in os.listdir(site) if f != "ZV17.DAT" and not f.startswith(".") and os.path.isfile(os.path.join(site, f))}
+    report("site without ZV17.DAT, gzip -9", f"{sum(sizes.values()) / 1024:.0f} KB "
+           f"(zvweb.wasm {sizes['zvweb.wasm'] / 1024:.0f} KB, zvweb.js {sizes['zvweb.js'] / 1024:.0f} KB)", "<= 400 KB")
+    for v, s in variants.items():
+        w = os.path.join(s, "zvweb.wasm")
+        report(f"zvweb.wasm {v}", f"{os.path.getsize(w) / 1024:.0f} KB, gzip {len(gzip.compress(open(w, 'rb').read(), 9)) / 1024:.0f} KB")
+
+    # Navigation to the first title picture, five loads (the first with a cold cache).
+    firsts = []
+    for i in range(5):
+        d.get(f"{BASE}/asyncify/?seed=1")
+        wait_for("zvStats.firstPictureAt > 0")
+        firsts.append(d.execute_script("return performance.getEntriesByName('zv-first-picture')[0].startTime"))
+    report("navigation -> first title picture (cold, then warm median)",
+           f"{firsts[0]:.0f} ms, {statistics.median(firsts[1:]):.0f} ms", "<= 500 ms")
+
+    # The title -> the menu after a key: until the menu is drawn and nothing follows.
+    time.sleep(0.8)
+    d.execute_script(KEY_PROBE)
+    ActionChains(d).send_keys(" ").perform()
+    time.sleep(1.0)
+    k = d.execute_script("return zvKeys[0]")
+    report("key on the title -> menu drawn", f"{d.execute_script('return zvStats.lastDrawAt') - k:.0f} ms")
+
+    # Key -> next drawn frame, in the menu (Down and Up in turn).
+    lat = []
+    for i in range(20):
+        before = d.execute_script("return zvStats.framesDrawn")
+        ActionChains(d).send_keys(Keys.DOWN if i % 2 == 0 else Keys.UP).perform()
+        wait_for(f"zvStats.framesDrawn > {before}", 5)
+        lat.append(d.execute_script("return zvStats.lastDrawAt - zvKeys[zvKeys.length - 1]"))
+        time.sleep(0.15)
+    report("key -> next drawn frame (median, max of 20)", f"{statistics.median(lat):.1f} ms, {max(lat):.1f} ms",
+           "<= one animation frame, 16.7 ms")
+
+    # CPU of the page idle in the menu with music playing, from Performance.getMetrics over 10 s.
+    ActionChains(d).move_to_element(d.find_element("id", "canvas")).click().perform()
+    wait_for("zvStats.audioStarted && zvStats.audioPlayed > 0", 10)
+    time.sleep(2)
+    d.execute_cdp_cmd("Performance.enable", {})
+
+    def metrics():
+        return {m["name"]: m["value"] for m in d.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]}
+
+    u0 = d.execute_script("return zvStats.audioUnderruns")
+    m0, t0 = metrics(), time.time()
+    time.sleep(10)
+    m1, t1 = metrics(), time.time()
+    span = t1 - t0
+    report("CPU idle in the menu with music (main thread TaskDuration)",
+           f"{100 * (m1['TaskDuration'] - m0['TaskDuration']) / span:.2f} % of a core "
+           f"(script {100 * (m1['ScriptDuration'] - m0['ScriptDuration']) / span:.2f} %)", "<= 2 %")
+    report("audio underruns in those 10 s", d.execute_script("return zvStats.audioUnderruns") - u0)
+    lat_s = d.execute_script("return [0, 0]")
+    report("audio latency: 40 ms buffered ahead + context base/output latency",
+           "%s" % d.execute_script("""const c = new AudioContext(); const r = [c.baseLatency, c.outputLatency];
+                                      c.close(); return r.map(x => (1000 * (x || 0)).toFixed(1) + ' ms').join(' + ');"""))
+    del lat_s
+    # The same without music: a menu of zv17b, nothing but the cursor's blink.
+    d.get(f"{BASE}/asyncify/?program=zv17b&seed=1&args=S+N")
+    wait_for("document.body.dataset.state === 'running'")
+    ActionChains(d).send_keys("0").perform()
+    time.sleep(2)
+    m0, t0 = metrics(), time.time()
+    time.sleep(10)
+    m1, t1 = metrics(), time.time()
+    report("CPU idle in zv17b's menu (blinking cursor, no sound)",
+           f"{100 * (m1['TaskDuration'] - m0['TaskDuration']) / (t1 - t0):.2f} % of a core")
+
+    # For comparison: the page with nothing running (an address it refuses).
+    d.get(f"{BASE}/asyncify/?program=zv17b&args=%21")  # refused: nothing starts
+    wait_for("document.body.dataset.state !== 'running' && document.body.dataset.state !== 'loading'")
+    time.sleep(1)
+    m0, t0 = metrics(), time.time()
+    time.sleep(10)
+    m1, t1 = metrics(), time.time()
+    report("CPU of the page with nothing running (baseline)",
+           f"{100 * (m1['TaskDuration'] - m0['TaskDuration']) / (t1 - t0):.2f} % of a core")
+
+    # What ASYNCIFY costs on work: a scripted run in virtual time (a picture article, 30 pages,
+    # the menu), and the time to render one frame.
+    for v in variants:
+        runs, render = [], []
+        for i in range(3):
+            d.get(f"{BASE}/{v}/?seed=1&no-adlib&script=bench")
+            wait_for("document.body.dataset.state === 'script-done'", 120)
+            runs.append(d.execute_script("return zvStats.endedAt - zvStats.startedAt"))
+            render.append(d.execute_script("return zvStats.renderMsTotal / zvStats.framesRendered"))
+        report(f"{v}: scripted run (best of 3), frame render mean",
+               f"{min(runs):.0f} ms, {statistics.median(render):.2f} ms a frame")
+finally:
+    d.quit()
+    server.shutdown()

@@ -1,0 +1,26 @@
+# The web page (build-web/, emcmake cmake): the PC, the subsystems, both programs and the web
+# host, linked into one WebAssembly module, and the static site around it. The adapter's ROM font
+# and the sample issue come from the native build (build/), whose tools make them.
+set(ZV_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH "the native build that made the ROM font and ZV17.DAT")
+set(ZV_ROM_FONT_CPP ${ZV_NATIVE_BUILD}/generated/rom_font.cpp)
+set(ZV_ISSUE_DAT ${ZV_NATIVE_BUILD}/issue/ZV17.DAT)
+foreach(needed ${ZV_ROM_FONT_CPP} ${ZV_ISSUE_DAT})
+  if(NOT EXISTS ${needed})
+    message(FATAL_ERROR "${needed} is missing: build the native tree first (scripts/build.sh)")
+  endif()
+endforeach()
+
+# The programs end through exceptions (Halt, the close request); no threads in the page.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+add_library(Threads::Threads INTERFACE IMPORTED)
+
+include(cmake/ZvLibrary.cmake)
+add_subdirectory(src/pc)
+add_subdirectory(src/archive)
+add_subdirectory(src/content)
+add_subdirectory(src/gfx)
+add_subdirectory(src/music)
+add_subdirectory(src/reader)
+add_subdirectory(src/textreader)
+add_subdirectory(src/host/web)

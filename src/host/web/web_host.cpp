@@ -1,0 +1,206 @@
+// The page's side is zv.js (Module.zv). The program runs on the page's main thread; a poll that
+// may wait suspends it (ASYNCIFY) until an event or the time the PC's idle model gives, so an
+// idle reader costs nothing.
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/common/bios_keys.h"
+#include "pc/keyboard.h"
+#include "pc/opl2/opl2.h"
+#include "pc/pc.h"
+#include "pc/zoz2.h"
+
+#ifdef ZV_WEB_NO_ASYNCIFY
+// Only to measure what ASYNCIFY costs: the program never gives the thread back, so only scripted
+// runs (virtual time) work.
+EM_JS(void, zv_web_wait, (double ms), {});
+#else
+EM_ASYNC_JS(void, zv_web_wait, (double ms), { await Module.zv.wait(ms); });
+#endif
+EM_JS(int, zv_web_next_event, (int* out), { return Module.zv.nextEvent(out >> 2); });
+EM_JS(void, zv_web_present,
+      (const uint8_t* rgba, int w, int h, int aspectX, int aspectY, int textMode, double renderMs),
+      { Module.zv.present(rgba, w, h, aspectX, aspectY, textMode, renderMs); });
+EM_JS(int, zv_web_frame_pending, (), { return Module.zv.framePending(); });
+EM_JS(int, zv_web_audio_wanted, (), { return Module.zv.audioWanted(); });
+EM_JS(void, zv_web_audio_push, (const int16_t* samples, int n), { Module.zv.audioPush(samples >> 1, n); });
+EM_JS(double, zv_web_audio_next_ms, (), { return Module.zv.audioNextMs(); });
+
+namespace zv {
+namespace {
+
+// Events as zv.js queues them: a type and three numbers.
+enum EventType { kNone = 0, kKey = 1, kPointer = 2, kButton = 3, kClose = 4, kAudio = 5 };
+enum KeyModBits { kShift = 1, kCtrl = 2, kAlt = 4, kCaps = 8, kRepeat = 16 };
+constexpr char kShiftedDigits[] = "!@#$%^&*()";
+constexpr int64_t kFramePendingRetryNs = 4'000'000;
+
+int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
+
+}  // namespace
+
+void YieldToPage(int64_t ns) { zv_web_wait(static_cast<double>(ns) / 1e6); }
+
+int64_t WebScreen::Show(bool force) {
+  ShownState s = ShownStateOf(pc_);
+  if (!force && s == shown_) return kNoDeadline;
+  if (!force && zv_web_frame_pending()) return pc_.Now() + kFramePendingRetryNs;
+  shown_ = s;
+  const double start = emscripten_get_now();
+  RenderFrame(pc_, pc_.Now(), frame_);
+  rgba_.resize(frame_.pixels.size() * 4);
+  for (size_t i = 0; i < frame_.pixels.size(); ++i) {
+    uint32_t p = frame_.pixels[i];
+    rgba_[i * 4] = static_cast<uint8_t>(p >> 16);
+    rgba_[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+    rgba_[i * 4 + 2] = static_cast<uint8_t>(p);
+    rgba_[i * 4 + 3] = 255;
+  }
+  zv_web_present(rgba_.data(), frame_.width, frame_.height, frame_.aspectX, frame_.aspectY,
+                 pc_.video.Mode() == VideoMode::Text80x25, emscripten_get_now() - start);
+  return kNoDeadline;
+}
+
+WebHost::WebHost(Pc& pc) : pc_(pc), screen_(pc) {
+  // As in the window: a song's start or stop fades the sound of that moment out (20 ms).
+  pc_.timer.SetTickVectorObserver([this] { pc_.audio.StartFade(opl2::kSampleRate / 50); });
+  start_ = WallNs();
+  lastYield_ = start_;
+  pc_.AttachHost(this);
+}
+
+WebHost::~WebHost() {
+  pc_.timer.SetTickVectorObserver(nullptr);
+  if (audio_) pc_.SetTicksFromAudio(false);
+  pc_.AttachHost(nullptr);
+}
+
+int64_t WebHost::RealNow() const { return WallNs() - start_; }
+
+bool WebHost::AwaitInput(int64_t until) {
+  FeedAudio();
+  ExpireEsc();
+  if (Drain()) return true;
+  int64_t now = RealNow();
+  until = std::min(until, nextFeed_ - start_);
+  if (escAt_) until = std::min(until, *escAt_ + kEscDigitNs);
+  if (until > now) {
+    YieldToPage(until - now);
+  } else if (WallNs() - lastYield_ > kYieldEveryNs) {
+    YieldToPage(0);
+  } else {
+    return false;
+  }
+  lastYield_ = WallNs();
+  FeedAudio();
+  ExpireEsc();
+  return Drain();
+}
+
+void WebHost::FeedAudio() {
+  if (!audio_ || WallNs() < nextFeed_) return;
+  int wanted = zv_web_audio_wanted();
+  if (wanted > 0) {
+    samples_.resize(static_cast<size_t>(wanted));
+    pc_.RenderAudio(samples_.data(), samples_.size());
+    zv_web_audio_push(samples_.data(), wanted);
+  }
+  nextFeed_ = static_cast<int64_t>(zv_web_audio_next_ms() * 1e6);
+}
+
+bool WebHost::Drain() {
+  bool any = false;
+  int e[4];
+  while (int type = zv_web_next_event(e)) {
+    switch (type) {
+      case kKey:
+        any |= Key(static_cast<uint16_t>(e[0]), e[1], static_cast<char32_t>(e[2]));
+        break;
+      case kPointer:
+        pc_.HostPointer(e[0], e[1]);
+        any = true;
+        break;
+      case kButton:
+        pc_.mouse.HostButton(e[0], e[1] != 0);
+        any = true;
+        break;
+      case kClose:
+        pc_.RequestClose();
+        any = true;
+        break;
+      case kAudio:
+        // From now on the ticks come with the samples, as on the window host's audio thread.
+        audio_ = true;
+        nextFeed_ = 0;
+        pc_.SetTicksFromAudio(true);
+        FeedAudio();
+        break;
+    }
+  }
+  return any;
+}
+
+bool WebHost::Key(uint16_t code, int mods, char32_t text) {
+  KeyModifiers m{(mods & kShift) != 0, (mods & kCtrl) != 0, (mods & kAlt) != 0, (mods & kCaps) != 0};
+  std::optional<BiosKey> k = SubstituteForUsage(code, m, false);  // Alt+digit, Alt+Shift+digit
+  if (!k) k = BiosKeyForUsage(code, m);
+  if (!k) return false;
+  // A held key repeats only as fast as the program takes it: no backlog to run on after.
+  if ((mods & kRepeat) && pc_.keyboard.Unread() > 0) return false;
+  // The character the layout gives (a Hungarian keyboard's ő), where ZOZ-2 has it.
+  if (k->ascii >= 32 && text >= 32 && !m.ctrl && !m.alt) {
+    if (auto z = Zoz2FromUnicode(text)) k->ascii = *z;
+  }
+  // Esc then a digit or a shifted digit: the terminal's way to Alt-F and Ctrl-F. The Esc waits
+  // for what follows, so that setting a bookmark does not first leave the article.
+  if (escAt_) {
+    escAt_.reset();
+    // By the physical key; a character typed without Shift reported (! @ # from elsewhere) by
+    // its place on the US digit row.
+    const char* shifted = !m.shift && k->ascii ? std::strchr(kShiftedDigits, k->ascii) : nullptr;
+    if (shifted && *shifted) {
+      pc_.keyboard.HostKey(0, static_cast<uint8_t>(key::kScanCtrlF1 + (shifted - kShiftedDigits)));
+      return true;
+    }
+    if (auto f = SubstituteForUsage(code, m, true)) {
+      pc_.keyboard.HostKey(f->ascii, f->scan);
+      return true;
+    }
+    pc_.keyboard.HostKey(key::kEsc, 1);  // the Esc was meant as itself
+  }
+  if (k->ascii == key::kEsc && !m.ctrl && !m.alt && !m.shift && !(mods & kRepeat)) {
+    escAt_ = RealNow();
+    return true;
+  }
+  pc_.keyboard.HostKey(k->ascii, k->scan);
+  return true;
+}
+
+void WebHost::ExpireEsc() {
+  if (escAt_ && RealNow() >= *escAt_ + kEscDigitNs) {
+    escAt_.reset();
+    pc_.keyboard.HostKey(key::kEsc, 1);
+  }
+}
+
+WebScriptHost::WebScriptHost(Pc& pc, Script script) : pc_(pc), headless_(pc, std::move(script)), screen_(pc) {
+  pc_.AttachHost(this);  // in place of the headless host, which attached itself
+  lastYield_ = WallNs();
+}
+
+WebScriptHost::~WebScriptHost() { pc_.AttachHost(nullptr); }
+
+void WebScriptHost::Idle(int64_t deadline) {
+  headless_.Idle(deadline);
+  if (WallNs() - lastYield_ > kYieldEveryNs) {
+    screen_.Show();
+    YieldToPage(0);
+    lastYield_ = WallNs();
+  }
+}
+
+}  // namespace zv

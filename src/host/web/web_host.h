@@ -1,0 +1,81 @@
+// The web page as a host of the PC: frames to the canvas, keys and the pointer from the page,
+// the AdLib card's sound to Web Audio, real time from the page's clock; or, under a script,
+// virtual time exactly as headless, with the page given the thread back now and then.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/common/frame.h"
+#include "host/common/script.h"
+#include "host/headless/headless_host.h"
+#include "pc/host_link.h"
+
+namespace zv {
+
+class Pc;
+
+// Draws changed pictures on the canvas, at most one per animation frame.
+class WebScreen {
+ public:
+  explicit WebScreen(Pc& pc) : pc_(pc) {}
+  // Sends the picture if it changed and the page drew the last one; when the page has not, the
+  // PC time at which to look again.
+  int64_t Show(bool force = false);
+
+ private:
+  Pc& pc_;
+  ShownState shown_;
+  Frame frame_;
+  std::vector<uint8_t> rgba_;
+};
+
+// The page gets the thread back at least this often, however busy the program.
+inline constexpr int64_t kYieldEveryNs = 15'000'000;
+// Hands the thread to the browser for `ns` (0: just let it run its events), resuming on input.
+void YieldToPage(int64_t ns);
+
+class WebHost : public RealTimeHost {
+ public:
+  explicit WebHost(Pc& pc);
+  ~WebHost() override;
+
+  int64_t RealNow() const override;
+  bool AwaitInput(int64_t untilNs) override;
+  int64_t Show() override { return screen_.Show(); }
+  // The program ended: the canvas shows its last picture.
+  void Finish() { screen_.Show(true); }
+
+ private:
+  bool Drain();
+  bool Key(uint16_t code, int mods, char32_t text);
+  void ExpireEsc();
+  // The sound: renders what the worklet's buffer lacks; when it is next needed (page clock).
+  void FeedAudio();
+
+  Pc& pc_;
+  WebScreen screen_;
+  int64_t start_ = 0, lastYield_ = 0;
+  std::optional<int64_t> escAt_;  // an Esc waiting for what follows it
+  bool audio_ = false;
+  int64_t nextFeed_ = kNoDeadline;  // page clock, ns
+  std::vector<int16_t> samples_;
+};
+
+// A script in the page: the headless host's virtual time, the picture shown as it goes.
+class WebScriptHost : public HostLink {
+ public:
+  WebScriptHost(Pc& pc, Script script);
+  ~WebScriptHost() override;
+  void Idle(int64_t deadlineNs) override;
+  void Finish() { screen_.Show(true); }
+  const std::vector<std::string>& Errors() const { return headless_.Errors(); }
+
+ private:
+  Pc& pc_;
+  HeadlessHost headless_;
+  WebScreen screen_;
+  int64_t lastYield_ = 0;
+};
+
+}  // namespace zv

@@ -1,0 +1,113 @@
+// The PC's idle model with a host in real time: when a poll lets the host wait, until when, and
+// that input ends the wait, on a host whose clock the test moves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "pc/pc.h"
+
+namespace {
+
+constexpr int64_t kMs = 1'000'000;
+
+// Real time moves 10 us a poll on its own; waits jump it to their end or to the next key.
+struct ClockHost : zv::RealTimeHost {
+  zv::Pc* pc = nullptr;
+  int64_t clock = 0;
+  std::deque<int64_t> keysAt;  // real times at which Enter is pressed
+  std::vector<std::pair<int64_t, int64_t>> waits;  // (from, until)
+
+  int64_t RealNow() const override { return clock; }
+  bool AwaitInput(int64_t until) override {
+    clock += 10'000;
+    if (until > clock) {
+      waits.push_back({clock, until});
+      clock = keysAt.empty() ? until : std::min(until, std::max(clock, keysAt.front()));
+    }
+    bool any = false;
+    while (!keysAt.empty() && keysAt.front() <= clock) {
+      keysAt.pop_front();
+      pc->keyboard.HostKey(13, 28);
+      any = true;
+    }
+    return any;
+  }
+};
+
+struct IdleModel : ::testing::Test {
+  zv::Pc pc;
+  ClockHost host;
+  IdleModel() {
+    host.pc = &pc;
+    pc.AttachHost(&host);
+  }
+  ~IdleModel() override { pc.AttachHost(nullptr); }
+  // Polls the keyboard until real time reaches `until` or a key comes; returns when it came.
+  int64_t PollUntil(int64_t until) {
+    while (host.clock < until) {
+      if (pc.keyboard.KeyPressed()) {
+        pc.keyboard.ReadKey();
+        return host.clock;
+      }
+    }
+    return -1;
+  }
+};
+
+TEST_F(IdleModel, PollsWaitOnlyAfterARetracePeriodWithoutChangeAndWakeForTheTickAndInput) {
+  pc.SetTicksFromAudio(true);  // no tick on this thread: nothing to wake for but input
+  pc.video.BiosSetCursorShape(0x20, 0);  // and nothing that blinks
+  PollUntil(200 * kMs);
+  ASSERT_FALSE(host.waits.empty());
+  EXPECT_GE(host.waits.front().first, zv::Pc::kQuietNs);  // polled without waiting for a frame
+  EXPECT_NEAR(host.waits.front().second - host.waits.front().first, zv::Pc::kLongestWaitNs, 20'000);
+
+  // A key ends the wait at once; the polls that follow do not wait until the program has
+  // gone a retrace period without change again.
+  host.waits.clear();
+  host.keysAt = {1500 * kMs, 1503 * kMs};
+  EXPECT_EQ(PollUntil(3000 * kMs), 1500 * kMs);
+  EXPECT_GE(PollUntil(3000 * kMs), 1503 * kMs);
+  EXPECT_LT(host.clock, 1504 * kMs);
+  ASSERT_FALSE(host.waits.empty());
+  for (auto [from, until] : host.waits) EXPECT_TRUE(from < 1500 * kMs || from >= 1503 * kMs + zv::Pc::kQuietNs);
+
+  // Ticks on this thread: the wait ends at the next one.
+  pc.SetTicksFromAudio(false);
+  host.waits.clear();
+  PollUntil(host.clock + 500 * kMs);
+  ASSERT_GT(host.waits.size(), 3u);
+  EXPECT_EQ(host.waits.back().second, pc.NextTick() - pc.timer.PeriodNs());
+}
+
+TEST_F(IdleModel, ARetraceWaitSleepsToTheEdgeAndTextBlinksWakeOnlyWhenSomethingBlinks) {
+  pc.SetTicksFromAudio(true);
+  PollUntil(5 * kMs);
+  pc.keyboard.HostKey(13, 28);  // a change just now: input polls would not wait
+  pc.keyboard.ReadKey();
+  while (!(pc.In(zv::port::kInputStatus1) & 8)) {
+  }
+  ASSERT_EQ(host.waits.size(), 1u);
+  EXPECT_EQ(host.waits[0].second % zv::VideoCard::kFrameNs, 0);  // the frame's start, at once
+
+  // Text mode: the visible cursor blinks every 8 frames; hidden, with no blinking cell, nothing
+  // wakes the host but input and the longest wait.
+  host.waits.clear();
+  PollUntil(host.clock + 300 * kMs);
+  ASSERT_FALSE(host.waits.empty());
+  EXPECT_EQ(host.waits.back().second % (8 * zv::VideoCard::kFrameNs), 0);
+  pc.video.BiosSetCursorShape(0x20, 0);
+  host.waits.clear();
+  PollUntil(host.clock + 3000 * kMs);
+  ASSERT_FALSE(host.waits.empty());
+  EXPECT_NEAR(host.waits.back().second - host.waits.back().first, zv::Pc::kLongestWaitNs, 20'000);
+  uint8_t* text = pc.video.TextSegment(0xB800);
+  text[0] = 'A', text[1] = 0x87;  // a blinking character
+  host.waits.clear();
+  PollUntil(host.clock + 1000 * kMs);
+  ASSERT_FALSE(host.waits.empty());
+  EXPECT_EQ(host.waits.back().second % (16 * zv::VideoCard::kFrameNs), 0);
+}
+
+}  // namespace
