@@ -38,7 +38,7 @@ constexpr HelpText kViewerHelpTexts[] = {
 
 struct HelpImage {
   int16_t x, y;
-  uint8_t image;  // index into buttonImages
+  uint8_t image;  // index into images.buttons
 };
 constexpr HelpImage kViewerHelpImages[] = {
     // The four movement buttons enabled, then disabled.
