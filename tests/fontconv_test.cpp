@@ -29,7 +29,7 @@ void put16(Bytes& out, uint16_t v, bool msb = false) {
   out.push_back(uint8_t(msb ? v >> 8 : v));
   out.push_back(uint8_t(msb ? v : v >> 8));
 }
-void put_utf8(Bytes& out, char32_t c) {
+void PutUtf8(Bytes& out, char32_t c) {
   std::string s;
   zv::AppendUtf8(s, c);
   out.insert(out.end(), s.begin(), s.end());
@@ -38,7 +38,7 @@ void put_utf8(Bytes& out, char32_t c) {
 // Pictures of glyphs as strings, '#' for ink, one string per row.
 using Picture = std::vector<std::string>;
 
-Bytes rows_of(const Picture& p) {
+Bytes RowsOf(const Picture& p) {
   Bytes rows;
   for (const std::string& line : p) {
     uint8_t b = 0;
@@ -49,21 +49,21 @@ Bytes rows_of(const Picture& p) {
   return rows;
 }
 
-Picture picture_of(const Glyph& g) {
+Picture PictureOf(const Glyph& g) {
   Picture p;
   for (int y = 0; y < g.height; ++y) {
     std::string line;
-    for (int x = 0; x < g.width; ++x) line += g.ink(x, y) ? '#' : '.';
+    for (int x = 0; x < g.width; ++x) line += g.Ink(x, y) ? '#' : '.';
     p.push_back(line);
   }
   return p;
 }
 
-Picture picture_of(const Cell& c) {
+Picture PictureOf(const Cell& c) {
   Picture p;
   for (int y = 0; y < kCellHeight; ++y) {
     std::string line;
-    for (int x = 0; x < kCellWidth; ++x) line += cell_ink(c, x, y) ? '#' : '.';
+    for (int x = 0; x < kCellWidth; ++x) line += CellInk(c, x, y) ? '#' : '.';
     p.push_back(line);
   }
   return p;
@@ -84,13 +84,13 @@ Bytes psf2(const std::vector<Picture>& glyphs, const std::vector<std::vector<cha
   put32(out, 4);
   put32(out, 8);
   for (const Picture& g : glyphs) {
-    Bytes rows = rows_of(g);
+    Bytes rows = RowsOf(g);
     out.insert(out.end(), rows.begin(), rows.end());
   }
   for (const auto& entry : table) {
     for (char32_t cp : entry) {
       if (cp == 0xFE) out.push_back(0xFE);
-      else put_utf8(out, cp);
+      else PutUtf8(out, cp);
     }
     out.push_back(0xFF);
   }
@@ -100,15 +100,15 @@ Bytes psf2(const std::vector<Picture>& glyphs, const std::vector<std::vector<cha
 TEST(FontPsf, Psf2GlyphsAndUnicodeTable) {
   // Glyph 0 stands for A and Alpha; glyph 1 for ő, then a sequence o + combining double acute.
   const Bytes file = psf2({kBar, kBox}, {{'A', 0x0391}, {0x0151, 0xFE, 'o', 0x030B}});
-  const BitmapFont font = parse_psf(file, "two.psfu");
+  const BitmapFont font = ParsePsf(file, "two.psfu");
   ASSERT_EQ(font.glyphs.size(), 2u);
-  EXPECT_EQ(picture_of(font.glyphs[0]), Picture({"#.......", ".#......", "..#.....", "...#...."}));
-  EXPECT_EQ(picture_of(font.glyphs[1]), Picture({"####....", "#..#....", "#..#....", "####...."}));
-  EXPECT_EQ(font.find('A'), &font.glyphs[0]);
-  EXPECT_EQ(font.find(0x0391), &font.glyphs[0]);
-  EXPECT_EQ(font.find(0x0151), &font.glyphs[1]);
-  EXPECT_EQ(font.find('o'), nullptr) << "a member of a sequence is not the glyph of that code point";
-  EXPECT_EQ(font.find(0x030B), nullptr);
+  EXPECT_EQ(PictureOf(font.glyphs[0]), Picture({"#.......", ".#......", "..#.....", "...#...."}));
+  EXPECT_EQ(PictureOf(font.glyphs[1]), Picture({"####....", "#..#....", "#..#....", "####...."}));
+  EXPECT_EQ(font.Find('A'), &font.glyphs[0]);
+  EXPECT_EQ(font.Find(0x0391), &font.glyphs[0]);
+  EXPECT_EQ(font.Find(0x0151), &font.glyphs[1]);
+  EXPECT_EQ(font.Find('o'), nullptr) << "a member of a sequence is not the glyph of that code point";
+  EXPECT_EQ(font.Find(0x030B), nullptr);
   EXPECT_EQ(font.ascent + font.descent, 4);
 }
 
@@ -127,12 +127,12 @@ TEST(FontPsf, Psf1With256GlyphsAndItsTable) {
     }
     put16(file, 0xFFFF);
   }
-  const BitmapFont font = parse_psf(file, "one.psf");
+  const BitmapFont font = ParsePsf(file, "one.psf");
   ASSERT_EQ(font.glyphs.size(), 256u);
-  ASSERT_NE(font.find('A'), nullptr);
-  EXPECT_EQ(picture_of(*font.find('A'))[0], ".#.....#");
-  EXPECT_EQ(font.find(0x00F4), &font.glyphs[0x93]);
-  EXPECT_EQ(font.find(0x0151), nullptr);
+  ASSERT_NE(font.Find('A'), nullptr);
+  EXPECT_EQ(PictureOf(*font.Find('A'))[0], ".#.....#");
+  EXPECT_EQ(font.Find(0x00F4), &font.glyphs[0x93]);
+  EXPECT_EQ(font.Find(0x0151), nullptr);
 }
 
 TEST(FontPsf, DamagedFilesAreRefusedWithTheirName) {
@@ -141,24 +141,24 @@ TEST(FontPsf, DamagedFilesAreRefusedWithTheirName) {
     const char* what;
     Bytes file;
   };
-  Bytes glyphs_cut(good.begin(), good.begin() + 32 + 6);
-  Bytes table_cut(good.begin(), good.end() - 1);
-  Bytes bad_utf8 = good;
-  bad_utf8[32 + 8] = 0xC3;  // a lead byte followed by the end-of-entry mark
-  Bytes wrong_size = good;
-  wrong_size[20] = 5;  // glyph bytes that do not match 8x4
-  Bytes psf1_cut = {0x36, 0x04, 0x00, 16, 0, 0};
+  Bytes glyphsCut(good.begin(), good.begin() + 32 + 6);
+  Bytes tableCut(good.begin(), good.end() - 1);
+  Bytes badUtf8 = good;
+  badUtf8[32 + 8] = 0xC3;  // a lead byte followed by the end-of-entry mark
+  Bytes wrongSize = good;
+  wrongSize[20] = 5;  // glyph bytes that do not match 8x4
+  Bytes psf1Cut = {0x36, 0x04, 0x00, 16, 0, 0};
   const Case cases[] = {
       {"header cut short", Bytes(good.begin(), good.begin() + 20)},
-      {"glyphs cut short", glyphs_cut},
-      {"table cut short", table_cut},
-      {"bad UTF-8 in the table", bad_utf8},
-      {"glyph size disagrees", wrong_size},
-      {"PSF1 glyphs cut short", psf1_cut},
+      {"glyphs cut short", glyphsCut},
+      {"table cut short", tableCut},
+      {"bad UTF-8 in the table", badUtf8},
+      {"glyph size disagrees", wrongSize},
+      {"PSF1 glyphs cut short", psf1Cut},
   };
   for (const Case& c : cases) {
     try {
-      parse_psf(c.file, "broken.psf");
+      ParsePsf(c.file, "broken.psf");
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const FontError& e) {
       EXPECT_NE(std::string(e.what()).find("broken.psf"), std::string::npos) << c.what << ": " << e.what();
@@ -211,20 +211,20 @@ ENDFONT
 Bytes bytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 TEST(FontBdf, GlyphsWithBoxesAndOffsets) {
-  const BitmapFont font = parse_bdf(bytes(kBdf), "small.bdf");
+  const BitmapFont font = ParseBdf(bytes(kBdf), "small.bdf");
   EXPECT_EQ(font.ascent, 6);
   EXPECT_EQ(font.descent, 2);
   ASSERT_EQ(font.glyphs.size(), 2u) << "the unencoded glyph is dropped";
-  const Glyph* a = font.find('A');
+  const Glyph* a = font.Find('A');
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(picture_of(*a), Picture({"..#..", ".#.#.", "#...#", "#####", "#...#", "#...#"}));
+  EXPECT_EQ(PictureOf(*a), Picture({"..#..", ".#.#.", "#...#", "#####", "#...#", "#...#"}));
   EXPECT_EQ(a->advance, 6);
-  const Glyph* wide = font.find(0x0151);
+  const Glyph* wide = font.Find(0x0151);
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(wide->width, 10);
-  EXPECT_EQ(wide->x_offset, 1);
-  EXPECT_EQ(wide->y_offset, -2);
-  EXPECT_EQ(picture_of(*wide), Picture({"##########", "#........#"}));
+  EXPECT_EQ(wide->xOffset, 1);
+  EXPECT_EQ(wide->yOffset, -2);
+  EXPECT_EQ(PictureOf(*wide), Picture({"##########", "#........#"}));
 }
 
 TEST(FontBdf, Latin2FontsAreReadAsUnicode) {
@@ -232,9 +232,9 @@ TEST(FontBdf, Latin2FontsAreReadAsUnicode) {
   text.replace(text.find("\"ISO10646\""), 10, "\"ISO8859\"");
   text.replace(text.find("\"1\""), 3, "\"2\"");
   text.replace(text.find("ENCODING 337"), 12, "ENCODING 245");  // F5h in ISO 8859-2 is ő
-  const BitmapFont font = parse_bdf(bytes(text), "latin2.bdf");
-  EXPECT_NE(font.find(0x0151), nullptr);
-  EXPECT_EQ(font.find(0xF5), nullptr);
+  const BitmapFont font = ParseBdf(bytes(text), "latin2.bdf");
+  EXPECT_NE(font.Find(0x0151), nullptr);
+  EXPECT_EQ(font.Find(0xF5), nullptr);
 }
 
 TEST(FontBdf, BadFontsNameTheirLine) {
@@ -253,7 +253,7 @@ TEST(FontBdf, BadFontsNameTheirLine) {
     std::string text = kBdf;
     text.replace(text.find(c.from), c.from.size(), c.to);
     try {
-      parse_bdf(bytes(text), "small.bdf");
+      ParseBdf(bytes(text), "small.bdf");
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const FontError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
@@ -264,24 +264,24 @@ TEST(FontBdf, BadFontsNameTheirLine) {
 // A PCF font of the given glyphs, written in the byte order, bit order, row padding and scan
 // unit given, as X11's font compiler writes them.
 struct PcfLayout {
-  bool byte_msb, bit_msb;
-  int pad_log2, unit_log2;
+  bool byteMsb, bitMsb;
+  int padLog2, unitLog2;
 };
 
 Bytes pcf(const PcfLayout& layout, const std::vector<std::pair<uint16_t, Picture>>& glyphs, int ascent,
           int descent) {
-  const uint32_t format = uint32_t(layout.pad_log2) | uint32_t(layout.unit_log2) << 4 |
-                          (layout.byte_msb ? 4u : 0u) | (layout.bit_msb ? 8u : 0u);
-  const bool msb = layout.byte_msb;
+  const uint32_t format = uint32_t(layout.padLog2) | uint32_t(layout.unitLog2) << 4 |
+                          (layout.byteMsb ? 4u : 0u) | (layout.bitMsb ? 8u : 0u);
+  const bool msb = layout.byteMsb;
   std::vector<std::pair<uint32_t, Bytes>> tables;
 
   Bytes props;
   put32(props, format);
   const std::string strings = std::string("FONT_ASCENT\0FONT_DESCENT\0CHARSET_REGISTRY\0ISO10646\0", 51);
   put32(props, 3, msb);
-  auto prop = [&](uint32_t name, bool is_string, uint32_t value) {
+  auto prop = [&](uint32_t name, bool isString, uint32_t value) {
     put32(props, name, msb);
-    props.push_back(is_string);
+    props.push_back(isString);
     put32(props, value, msb);
   };
   prop(0, false, uint32_t(ascent));
@@ -304,14 +304,14 @@ Bytes pcf(const PcfLayout& layout, const std::vector<std::pair<uint16_t, Picture
 
   Bytes data;
   std::vector<uint32_t> offsets;
-  const size_t pad = size_t(1) << layout.pad_log2, unit = size_t(1) << layout.unit_log2;
+  const size_t pad = size_t(1) << layout.padLog2, unit = size_t(1) << layout.unitLog2;
   for (const auto& [code, p] : glyphs) {
     offsets.push_back(uint32_t(data.size()));
     for (const std::string& line : p) {
       Bytes row((line.size() + 7) / 8 + pad - 1 - ((line.size() + 7) / 8 + pad - 1) % pad, 0);
       for (size_t x = 0; x < line.size(); ++x)
-        if (line[x] == '#') row[x / 8] |= uint8_t(layout.bit_msb ? 0x80 >> (x % 8) : 1 << (x % 8));
-      if (layout.bit_msb != layout.byte_msb)
+        if (line[x] == '#') row[x / 8] |= uint8_t(layout.bitMsb ? 0x80 >> (x % 8) : 1 << (x % 8));
+      if (layout.bitMsb != layout.byteMsb)
         for (size_t u = 0; u + unit <= row.size(); u += unit) std::reverse(row.begin() + long(u), row.begin() + long(u + unit));
       data.insert(data.end(), row.begin(), row.end());
     }
@@ -354,40 +354,40 @@ TEST(FontPcf, EveryByteAndBitOrderReadsTheSameGlyphs) {
       {false, true, 2, 1},  {true, false, 2, 2}, {true, true, 3, 2},  {false, false, 1, 1},
   };
   for (const PcfLayout& l : layouts) {
-    SCOPED_TRACE(testing::Message() << "byte msb " << l.byte_msb << ", bit msb " << l.bit_msb << ", pad "
-                                    << (1 << l.pad_log2) << ", unit " << (1 << l.unit_log2));
-    const BitmapFont font = parse_pcf(pcf(l, {{'W', wide}, {0x150, narrow}}, 3, 1), "test.pcf");
+    SCOPED_TRACE(testing::Message() << "byte msb " << l.byteMsb << ", bit msb " << l.bitMsb << ", pad "
+                                    << (1 << l.padLog2) << ", unit " << (1 << l.unitLog2));
+    const BitmapFont font = ParsePcf(pcf(l, {{'W', wide}, {0x150, narrow}}, 3, 1), "test.pcf");
     EXPECT_EQ(font.ascent, 3);
     EXPECT_EQ(font.descent, 1);
-    ASSERT_NE(font.find('W'), nullptr);
-    EXPECT_EQ(picture_of(*font.find('W')), wide);
-    ASSERT_NE(font.find(0x150), nullptr);
-    EXPECT_EQ(picture_of(*font.find(0x150)), narrow);
-    EXPECT_EQ(font.find(0x150)->y_offset, -1);
+    ASSERT_NE(font.Find('W'), nullptr);
+    EXPECT_EQ(PictureOf(*font.Find('W')), wide);
+    ASSERT_NE(font.Find(0x150), nullptr);
+    EXPECT_EQ(PictureOf(*font.Find(0x150)), narrow);
+    EXPECT_EQ(font.Find(0x150)->yOffset, -1);
   }
 }
 
 TEST(FontPcf, DamagedFilesAreRefused) {
   const Bytes good = pcf({false, true, 2, 0}, {{'A', kBox}}, 3, 1);
   Bytes cut(good.begin(), good.end() - 20);
-  Bytes toc_outside = good;
-  toc_outside[8 + 12] = 0xFF;  // first table's offset far past the end
-  toc_outside[8 + 13] = 0xFF;
-  for (const Bytes& file : {cut, toc_outside, Bytes(good.begin(), good.begin() + 6)})
-    EXPECT_THROW(parse_pcf(file, "bad.pcf"), FontError);
+  Bytes tocOutside = good;
+  tocOutside[8 + 12] = 0xFF;  // first table's offset far past the end
+  tocOutside[8 + 13] = 0xFF;
+  for (const Bytes& file : {cut, tocOutside, Bytes(good.begin(), good.begin() + 6)})
+    EXPECT_THROW(ParsePcf(file, "bad.pcf"), FontError);
 }
 
 // A fixed-cell font of the given glyphs (8 wide, rows as pictured) with its line metrics.
-BitmapFont cell_font(const std::string& name, int ascent, int descent,
+BitmapFont CellFont(const std::string& name, int ascent, int descent,
                      const std::vector<std::pair<char32_t, Picture>>& glyphs) {
   BitmapFont font;
   font.name = name;
   font.ascent = ascent;
   font.descent = descent;
   for (const auto& [cp, p] : glyphs) {
-    Bytes rows = rows_of(p);
-    font.glyphs.push_back(glyph_from_rows(rows, 8, static_cast<int>(p.size()), descent));
-    font.by_code_point[cp] = font.glyphs.size() - 1;
+    Bytes rows = RowsOf(p);
+    font.glyphs.push_back(GlyphFromRows(rows, 8, static_cast<int>(p.size()), descent));
+    font.byCodePoint[cp] = font.glyphs.size() - 1;
   }
   return font;
 }
@@ -395,9 +395,9 @@ BitmapFont cell_font(const std::string& name, int ascent, int descent,
 TEST(FontFit, NarrowShortAndTallGlyphsFindTheirPlaceInTheCell) {
   struct Case {
     const char* what;
-    int width, height, x_offset, y_offset, advance;
+    int width, height, xOffset, yOffset, advance;
     int ascent, descent;
-    int ink_left, ink_top;  // where pixel (0,0) of the glyph lands
+    int inkLeft, inkTop;  // where pixel (0,0) of the glyph lands
     bool clipped;
   };
   const Case cases[] = {
@@ -418,20 +418,20 @@ TEST(FontFit, NarrowShortAndTallGlyphsFindTheirPlaceInTheCell) {
     Glyph g;
     g.width = c.width;
     g.height = c.height;
-    g.x_offset = c.x_offset;
-    g.y_offset = c.y_offset;
+    g.xOffset = c.xOffset;
+    g.yOffset = c.yOffset;
     g.advance = c.advance;
     g.pixels.assign(size_t(c.width * c.height), 0);
     g.pixels[0] = 1;                                     // top left
     g.pixels[size_t(c.width * c.height - 1)] = 1;        // bottom right
-    const FitResult fit = fit_glyph(g, font);
+    const FitResult fit = FitGlyph(g, font);
     EXPECT_EQ(fit.clipped, c.clipped);
     if (!c.clipped) {
-      EXPECT_TRUE(cell_ink(fit.cell, c.ink_left, c.ink_top));
-      EXPECT_TRUE(cell_ink(fit.cell, c.ink_left + c.width - 1, c.ink_top + c.height - 1));
+      EXPECT_TRUE(CellInk(fit.cell, c.inkLeft, c.inkTop));
+      EXPECT_TRUE(CellInk(fit.cell, c.inkLeft + c.width - 1, c.inkTop + c.height - 1));
       int count = 0;
       for (int y = 0; y < kCellHeight; ++y)
-        for (int x = 0; x < kCellWidth; ++x) count += cell_ink(fit.cell, x, y);
+        for (int x = 0; x < kCellWidth; ++x) count += CellInk(fit.cell, x, y);
       EXPECT_EQ(count, 2);
     }
   }
@@ -447,38 +447,38 @@ const Picture kAntiqueO = {"", "", "", "", "", "..##....", ".#..#...", "#....#..
                            "", "", "", "", ""};
 
 TEST(FontCharset, MissingCodePointsAreReportedAndFallbacksFillThem) {
-  const BitmapFont primary = cell_font("main.psf", 12, 4, {{'A', kBox}, {'B', kBar}});
-  const BitmapFont other = cell_font("other.psf", 12, 4, {{'C', kBox}, {'A', kBar}});
+  const BitmapFont primary = CellFont("main.psf", 12, 4, {{'A', kBox}, {'B', kBar}});
+  const BitmapFont other = CellFont("other.psf", 12, 4, {{'C', kBox}, {'A', kBar}});
   CharsetSources sources;
   sources.primary = &primary;
-  const Charset alone = build_charset(sources);
+  const Charset alone = BuildCharset(sources);
   EXPECT_EQ(alone.sources[0x41].origin, Origin::Primary);
   EXPECT_EQ(alone.sources[0x20].origin, Origin::Blank);
   EXPECT_EQ(alone.sources[0x43].origin, Origin::Missing);
-  const std::string report = describe(alone);
+  const std::string report = Describe(alone);
   EXPECT_NE(report.find("43h U+0043 C: no font has this code point"), std::string::npos) << report;
   EXPECT_NE(report.find("93h U+0151 ő: no font has this code point"), std::string::npos) << report;
   EXPECT_EQ(report.find("41h"), std::string::npos) << "what the font has is not reported";
-  EXPECT_EQ(alone.missing().size(), 256u - 2 - 3) << "all but A, B and the three blanks";
+  EXPECT_EQ(alone.Missing().size(), 256u - 2 - 3) << "all but A, B and the three blanks";
 
   sources.fallbacks = {&other};
-  const Charset completed = build_charset(sources);
+  const Charset completed = BuildCharset(sources);
   EXPECT_EQ(completed.sources[0x43].origin, Origin::Fallback);
   EXPECT_EQ(completed.sources[0x43].font, "other.psf");
   EXPECT_EQ(completed.sources[0x41].font, "main.psf") << "the primary wins where both have a glyph";
-  EXPECT_NE(describe(completed).find("43h U+0043 C: taken from other.psf"), std::string::npos);
+  EXPECT_NE(Describe(completed).find("43h U+0043 C: taken from other.psf"), std::string::npos);
 
   sources.skip = {'A'};
-  EXPECT_EQ(build_charset(sources).sources[0x41].font, "other.psf") << "a skipped code point comes from the others";
+  EXPECT_EQ(BuildCharset(sources).sources[0x41].font, "other.psf") << "a skipped code point comes from the others";
 }
 
 TEST(FontCharset, AnAccentIsGraftedOntoTheOtherFontsLetter) {
-  const BitmapFont antique = cell_font("antique.psf", 12, 4, {{'o', kAntiqueO}});
-  const BitmapFont vga = cell_font("vga.psf", 12, 4, {{'o', kO}, {0x0151, kODoubleAcute}});
-  const auto grafted = graft_accent(0x0151, antique, vga);
+  const BitmapFont antique = CellFont("antique.psf", 12, 4, {{'o', kAntiqueO}});
+  const BitmapFont vga = CellFont("vga.psf", 12, 4, {{'o', kO}, {0x0151, kODoubleAcute}});
+  const auto grafted = GraftAccent(0x0151, antique, vga);
   ASSERT_TRUE(grafted.has_value());
   // The accent keeps its gap of two rows above the letter, which starts a row higher here.
-  EXPECT_EQ(picture_of(*grafted), Picture({"........", "..#.#...", ".#.#....", "........", "........", "..##....",
+  EXPECT_EQ(PictureOf(*grafted), Picture({"........", "..#.#...", ".#.#....", "........", "........", "..##....",
                                            ".#..#...", "#....#..", "#....#..", ".#..#...", "..##....", "........",
                                            "........", "........", "........", "........"}));
 
@@ -486,10 +486,10 @@ TEST(FontCharset, AnAccentIsGraftedOntoTheOtherFontsLetter) {
   sources.primary = &antique;
   sources.accents = &vga;
   sources.fallbacks = {&vga};
-  const Charset charset = build_charset(sources);
+  const Charset charset = BuildCharset(sources);
   EXPECT_EQ(charset.sources[0x93].origin, Origin::Grafted) << "grafting comes before the fallbacks";
   EXPECT_EQ(charset.cells[0x93], *grafted);
-  EXPECT_NE(describe(charset).find("93h U+0151 ő: accent grafted from vga.psf"), std::string::npos);
+  EXPECT_NE(Describe(charset).find("93h U+0151 ő: accent grafted from vga.psf"), std::string::npos);
   EXPECT_EQ(charset.sources[0x96].origin, Origin::Missing) << "no u to graft ű onto";
 }
 
@@ -501,15 +501,15 @@ TEST(FontCharset, CapitalsWithoutRoomAreShortenedToTakeTheirAccent) {
                                   "",         "",         "",         ""};
   const Picture kCapitalU = {"", "", "#....#..", "#....#..", "#....#..", "#....#..", "#....#..", "#....#..",
                              "#....#..", "#....#..", "#....#..", ".####...", "", "", "", ""};
-  const BitmapFont letters = cell_font("letters.psf", 12, 4, {{'U', kCapitalU}});
+  const BitmapFont letters = CellFont("letters.psf", 12, 4, {{'U', kCapitalU}});
   // The accent font has no Ű: the double acute is cut from its Ő, whose O is a row shorter.
   Picture kCapitalODouble = kCapitalOAcute;
   kCapitalODouble[0] = ".#.#....";
   kCapitalODouble[1] = "#.#.....";
-  const BitmapFont accents = cell_font("accents.psf", 12, 4, {{'O', kCapitalO}, {0x0150, kCapitalODouble}});
-  const auto u = graft_accent(0x0170, letters, accents);
+  const BitmapFont accents = CellFont("accents.psf", 12, 4, {{'O', kCapitalO}, {0x0150, kCapitalODouble}});
+  const auto u = GraftAccent(0x0170, letters, accents);
   ASSERT_TRUE(u.has_value());
-  const Picture got = picture_of(*u);
+  const Picture got = PictureOf(*u);
   EXPECT_EQ(got[0], ".#.#....");
   EXPECT_EQ(got[1], "#.#.....");
   EXPECT_EQ(got[2], "........") << "a blank row stays between accent and letter";
@@ -521,13 +521,13 @@ TEST(FontCharset, SharedBitmapsAreFoundButBlanksAreMeantToBeEqual) {
   std::array<uint8_t, kCharsetBytes> charset{};
   for (int c = 0; c < 256; ++c) charset[size_t(c) * 16] = uint8_t(c);  // all different
   charset[0x00 * 16] = charset[0x20 * 16] = charset[0xFF * 16] = 0;
-  EXPECT_TRUE(shared_bitmaps(charset).empty());
+  EXPECT_TRUE(SharedBitmaps(charset).empty());
   charset[0xFA * 16] = 0xF9;
-  EXPECT_EQ(shared_bitmaps(charset), (std::vector<std::pair<int, int>>{{0xF9, 0xFA}}));
+  EXPECT_EQ(SharedBitmaps(charset), (std::vector<std::pair<int, int>>{{0xF9, 0xFA}}));
 }
 
 // The issue's charsets, as the build made them.
-std::array<uint8_t, kCharsetBytes> built_charset(int n) {
+std::array<uint8_t, kCharsetBytes> BuiltCharset(int n) {
   const std::string path = std::string(ZV_BUILD_DIR) + "/issue/members/ZVCHARS" + std::to_string(n) + ".DAT";
   std::ifstream in(path, std::ios::binary);
   std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -540,7 +540,7 @@ std::array<uint8_t, kCharsetBytes> built_charset(int n) {
   return out;
 }
 
-Cell cell_at(const std::array<uint8_t, kCharsetBytes>& cs, int code) {
+Cell CellAt(const std::array<uint8_t, kCharsetBytes>& cs, int code) {
   Cell c;
   std::copy_n(cs.begin() + code * 16, 16, c.begin());
   return c;
@@ -549,12 +549,12 @@ Cell cell_at(const std::array<uint8_t, kCharsetBytes>& cs, int code) {
 TEST(IssueCharsets, EveryCodeHasItsOwnGlyph) {
   for (int n = 0; n <= 5; ++n) {
     SCOPED_TRACE("ZVCHARS" + std::to_string(n) + ".DAT");
-    const auto cs = built_charset(n);
+    const auto cs = BuiltCharset(n);
     for (int code = 0; code < 256; ++code) {
-      const bool blank = meant_blank(zv::kZoz2ToUnicode[size_t(code)]);
-      EXPECT_EQ(cell_blank(cell_at(cs, code)), blank) << std::hex << code << "h";
+      const bool blank = MeantBlank(zv::kZoz2ToUnicode[size_t(code)]);
+      EXPECT_EQ(CellBlank(CellAt(cs, code)), blank) << std::hex << code << "h";
     }
-    for (auto [a, b] : shared_bitmaps(cs)) ADD_FAILURE() << std::hex << a << "h and " << b << "h share a glyph";
+    for (auto [a, b] : SharedBitmaps(cs)) ADD_FAILURE() << std::hex << a << "h and " << b << "h share a glyph";
   }
 }
 
@@ -563,9 +563,9 @@ TEST(IssueCharsets, HungarianLettersDifferFromTheirNeighbours) {
   const std::pair<int, int> pairs[] = {{0x93, 0x94}, {0x93, 0xA2}, {0x96, 0x81}, {0x96, 0xA3}, {0x8D, 'I'},
                                        {0x8F, 'A'},  {0xA7, 0x99}, {0xA7, 'O'},  {0x98, 0x9A}, {0x98, 'U'}};
   for (int n = 0; n <= 5; ++n) {
-    const auto cs = built_charset(n);
+    const auto cs = BuiltCharset(n);
     for (auto [hungarian, other] : pairs) {
-      const Cell h = cell_at(cs, hungarian), o = cell_at(cs, other);
+      const Cell h = CellAt(cs, hungarian), o = CellAt(cs, other);
       EXPECT_NE(h, o) << "ZVCHARS" << n << ": " << std::hex << hungarian << "h";
       // The accent sits above the letter: the top rows carry ink the other glyph lacks.
       int extra = 0;
@@ -579,12 +579,12 @@ TEST(IssueCharsets, BoxLinesReachTheEdgesOfTheirCells) {
   // Boxes are drawn of these cells side by side and one above the other: a line that stops
   // short of the edge leaves a gap in every frame.
   for (int n = 0; n <= 5; ++n) {
-    const auto cs = built_charset(n);
+    const auto cs = BuiltCharset(n);
     for (int code : {0xB3, 0xBA, 0xC5, 0xB4, 0xC3, 0xDB})
       for (int r = 0; r < 16; ++r)
         EXPECT_NE(cs[size_t(code * 16 + r)], 0) << "ZVCHARS" << n << " " << std::hex << code << "h row " << std::dec << r;
     for (int code : {0xC4, 0xCD, 0xC5, 0xC2, 0xC1}) {
-      const Cell c = cell_at(cs, code);
+      const Cell c = CellAt(cs, code);
       EXPECT_TRUE(std::find(c.begin(), c.end(), 0xFF) != c.end()) << "ZVCHARS" << n << " " << std::hex << code << "h";
     }
   }

@@ -13,7 +13,7 @@ namespace fontconv {
 namespace {
 
 // "U+207F" or "207F".
-char32_t parse_code_point(const std::string& text) {
+char32_t ParseCodePoint(const std::string& text) {
   std::string digits = text.rfind("U+", 0) == 0 || text.rfind("u+", 0) == 0 ? text.substr(2) : text;
   char* end = nullptr;
   const unsigned long value = std::strtoul(digits.c_str(), &end, 16);
@@ -23,10 +23,10 @@ char32_t parse_code_point(const std::string& text) {
 
 }  // namespace
 
-int command_charset(const std::vector<std::string>& args) {
-  std::string out_path, font_path;
-  std::vector<std::string> fallback_paths;
-  std::string accents_path;
+int CommandCharset(const std::vector<std::string>& args) {
+  std::string outPath, fontPath;
+  std::vector<std::string> fallbackPaths;
+  std::string accentsPath;
   std::vector<char32_t> skip;
   bool quiet = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -35,44 +35,44 @@ int command_charset(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a value");
       return args[++i];
     };
-    if (a == "--fallback") fallback_paths.push_back(value());
-    else if (a == "--accents") accents_path = value();
-    else if (a == "--skip") skip.push_back(parse_code_point(value()));
+    if (a == "--fallback") fallbackPaths.push_back(value());
+    else if (a == "--accents") accentsPath = value();
+    else if (a == "--skip") skip.push_back(ParseCodePoint(value()));
     else if (a == "--quiet") quiet = true;
     else if (!a.empty() && a[0] == '-') throw std::runtime_error("unknown option " + a);
-    else if (out_path.empty()) out_path = a;
-    else if (font_path.empty()) font_path = a;
+    else if (outPath.empty()) outPath = a;
+    else if (fontPath.empty()) fontPath = a;
     else throw std::runtime_error("charset takes one OUT.DAT and one FONT; more fonts go after --fallback");
   }
-  if (font_path.empty()) throw std::runtime_error("charset needs OUT.DAT and FONT");
+  if (fontPath.empty()) throw std::runtime_error("charset needs OUT.DAT and FONT");
 
   using zvdat::font::BitmapFont;
-  const BitmapFont primary = zvdat::font::load_font(font_path);
+  const BitmapFont primary = zvdat::font::LoadFont(fontPath);
   std::vector<BitmapFont> fallbacks;
-  for (const std::string& path : fallback_paths) fallbacks.push_back(zvdat::font::load_font(path));
+  for (const std::string& path : fallbackPaths) fallbacks.push_back(zvdat::font::LoadFont(path));
   std::unique_ptr<BitmapFont> accents;
-  if (!accents_path.empty()) accents = std::make_unique<BitmapFont>(zvdat::font::load_font(accents_path));
+  if (!accentsPath.empty()) accents = std::make_unique<BitmapFont>(zvdat::font::LoadFont(accentsPath));
 
   zvdat::font::CharsetSources sources;
   sources.primary = &primary;
   for (const BitmapFont& f : fallbacks) sources.fallbacks.push_back(&f);
   sources.accents = accents.get();
   sources.skip = skip;
-  const zvdat::font::Charset charset = zvdat::font::build_charset(sources);
-  const std::string report = zvdat::font::describe(charset);
-  const std::vector<int> missing = charset.missing();
+  const zvdat::font::Charset charset = zvdat::font::BuildCharset(sources);
+  const std::string report = zvdat::font::Describe(charset);
+  const std::vector<int> missing = charset.Missing();
   // The report is always shown when it names holes: that is what the user must fix.
-  if ((!quiet || !missing.empty()) && !report.empty()) std::fprintf(stderr, "%s: from %s\n%s", out_path.c_str(), font_path.c_str(), report.c_str());
+  if ((!quiet || !missing.empty()) && !report.empty()) std::fprintf(stderr, "%s: from %s\n%s", outPath.c_str(), fontPath.c_str(), report.c_str());
 
-  const auto bytes = charset.bytes();
-  for (auto [a, b] : zvdat::font::shared_bitmaps(bytes))
-    std::fprintf(stderr, "%s: warning: %02Xh and %02Xh have the same glyph\n", out_path.c_str(), a, b);
+  const auto bytes = charset.Bytes();
+  for (auto [a, b] : zvdat::font::SharedBitmaps(bytes))
+    std::fprintf(stderr, "%s: warning: %02Xh and %02Xh have the same glyph\n", outPath.c_str(), a, b);
   if (!missing.empty()) {
     // The report above names them; a charset with holes is not written.
-    throw std::runtime_error(out_path + ": " + std::to_string(missing.size()) +
+    throw std::runtime_error(outPath + ": " + std::to_string(missing.size()) +
                              " codes have no glyph; add a --fallback font that has them");
   }
-  zvdat::WriteFileAtomic(out_path, bytes);
+  zvdat::WriteFileAtomic(outPath, bytes);
   return 0;
 }
 

@@ -8,9 +8,9 @@
 
 namespace fontconv {
 
-int command_rom(const std::vector<std::string>& args) {
+int CommandRom(const std::vector<std::string>& args) {
   if (args.size() != 2) throw std::runtime_error("rom needs FONT and OUT.cpp");
-  const zvdat::font::BitmapFont font = zvdat::font::load_font(args[0]);
+  const zvdat::font::BitmapFont font = zvdat::font::LoadFont(args[0]);
   if (font.glyphs.size() < 256) throw std::runtime_error(args[0] + ": fewer than 256 glyphs");
   // The ROM holds the font in code page order: glyph i of the file is code i.
   std::string text =
@@ -24,7 +24,7 @@ int command_rom(const std::vector<std::string>& args) {
     text += "   ";
     for (int y = 0; y < 16; ++y) {
       int row = 0;
-      for (int x = 0; x < 8; ++x) row |= glyph.ink(x, y) << (7 - x);
+      for (int x = 0; x < 8; ++x) row |= glyph.Ink(x, y) << (7 - x);
       std::snprintf(line, sizeof line, " 0x%02X,", row);
       text += line;
     }

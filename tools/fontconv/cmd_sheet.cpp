@@ -11,7 +11,7 @@
 
 namespace fontconv {
 
-int command_sheet(const std::vector<std::string>& args) {
+int CommandSheet(const std::vector<std::string>& args) {
   int scale = 2;
   std::vector<std::string> paths;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -35,7 +35,7 @@ int command_sheet(const std::vector<std::string>& args) {
     std::copy(data.begin(), data.end(), entry.charset.begin());
     entries.push_back(std::move(entry));
   }
-  zvdat::WriteFileAtomic(paths[0], zvdat::EncodePng(zvdat::font::charset_sheet(entries, scale)));
+  zvdat::WriteFileAtomic(paths[0], zvdat::EncodePng(zvdat::font::CharsetSheet(entries, scale)));
   return 0;
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 namespace fontconv {
-int command_rom(const std::vector<std::string>& args);
-int command_charset(const std::vector<std::string>& args);
-int command_sheet(const std::vector<std::string>& args);
+int CommandRom(const std::vector<std::string>& args);
+int CommandCharset(const std::vector<std::string>& args);
+int CommandSheet(const std::vector<std::string>& args);
 }  // namespace fontconv

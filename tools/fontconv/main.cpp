@@ -8,7 +8,7 @@
 
 namespace {
 
-void usage(std::FILE* to) {
+void Usage(std::FILE* to) {
   std::fputs(
       "usage: fontconv rom FONT OUT.cpp\n"
       "         the first 256 glyphs of an 8x16 font as the adapter's ROM font source\n"
@@ -28,20 +28,20 @@ void usage(std::FILE* to) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help") {
-    usage(args.empty() ? stderr : stdout);
+    Usage(args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
   }
   const std::string command = args[0];
   args.erase(args.begin());
   try {
-    if (command == "rom") return fontconv::command_rom(args);
-    if (command == "charset") return fontconv::command_charset(args);
-    if (command == "sheet") return fontconv::command_sheet(args);
+    if (command == "rom") return fontconv::CommandRom(args);
+    if (command == "charset") return fontconv::CommandCharset(args);
+    if (command == "sheet") return fontconv::CommandSheet(args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fontconv: %s\n", e.what());
     return 1;
   }
   std::fprintf(stderr, "fontconv: unknown command '%s'\n", command.c_str());
-  usage(stderr);
+  Usage(stderr);
   return 2;
 }

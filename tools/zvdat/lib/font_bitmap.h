@@ -15,12 +15,12 @@ namespace zvdat::font {
 struct Glyph {
   int width = 0;
   int height = 0;
-  int x_offset = 0;  // left edge of the bitmap relative to the origin
-  int y_offset = 0;  // bottom edge of the bitmap relative to the baseline
+  int xOffset = 0;  // left edge of the bitmap relative to the origin
+  int yOffset = 0;  // bottom edge of the bitmap relative to the baseline
   int advance = 0;   // pen advance; the cell width for fixed-cell fonts
   std::vector<uint8_t> pixels;  // width*height, top row first, 1 = ink
 
-  bool ink(int x, int y) const {
+  bool Ink(int x, int y) const {
     return x >= 0 && y >= 0 && x < width && y < height && pixels[static_cast<size_t>(y * width + x)] != 0;
   }
 };
@@ -30,11 +30,11 @@ struct BitmapFont {
   int ascent = 0;   // of the font's line above the baseline
   int descent = 0;  // below it
   std::vector<Glyph> glyphs;  // in the order of the file
-  std::map<char32_t, size_t> by_code_point;
+  std::map<char32_t, size_t> byCodePoint;
 
-  const Glyph* find(char32_t code_point) const {
-    auto it = by_code_point.find(code_point);
-    return it == by_code_point.end() ? nullptr : &glyphs[it->second];
+  const Glyph* Find(char32_t codePoint) const {
+    auto it = byCodePoint.find(codePoint);
+    return it == byCodePoint.end() ? nullptr : &glyphs[it->second];
   }
 };
 
@@ -44,17 +44,17 @@ struct FontError : std::runtime_error {
 };
 
 // Reads a whole font file, gunzipping it when it is compressed (.psf.gz, .pcf.gz).
-std::vector<uint8_t> read_font_file(const std::string& path);
+std::vector<uint8_t> ReadFontFile(const std::string& path);
 
 // The parsers take the file's bytes; `name` only serves messages.
-BitmapFont parse_psf(std::span<const uint8_t> data, const std::string& name);
-BitmapFont parse_bdf(std::span<const uint8_t> data, const std::string& name);
-BitmapFont parse_pcf(std::span<const uint8_t> data, const std::string& name);
+BitmapFont ParsePsf(std::span<const uint8_t> data, const std::string& name);
+BitmapFont ParseBdf(std::span<const uint8_t> data, const std::string& name);
+BitmapFont ParsePcf(std::span<const uint8_t> data, const std::string& name);
 
 // Reads a font in any of the formats above, telling them apart by their first bytes.
-BitmapFont load_font(const std::string& path);
+BitmapFont LoadFont(const std::string& path);
 
 // Row bytes of a fixed 8-wide cell: bit 7 is the leftmost pixel.
-Glyph glyph_from_rows(std::span<const uint8_t> rows, int width, int height, int descent);
+Glyph GlyphFromRows(std::span<const uint8_t> rows, int width, int height, int descent);
 
 }  // namespace zvdat::font

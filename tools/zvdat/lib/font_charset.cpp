@@ -11,7 +11,7 @@
 namespace zvdat::font {
 namespace {
 
-void append_utf8(std::string& out, char32_t c) {
+void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -24,13 +24,13 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::string code_point_text(char32_t cp) {
+std::string CodePointText(char32_t cp) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
   std::string text = buffer;
   if (cp >= 0x20 && !(cp >= 0x7F && cp < 0xA0)) {
     text += " ";
-    append_utf8(text, cp);  // ZOZ-2 shows nothing beyond the BMP
+    AppendUtf8(text, cp);  // ZOZ-2 shows nothing beyond the BMP
   }
   return text;
 }
@@ -53,18 +53,18 @@ constexpr Alias kAliases[] = {
 };
 
 // The cell of `cp` in `font`, when the font has a glyph with ink for it or for an alias.
-bool take(const BitmapFont& font, char32_t cp, Cell& cell, CodeSource& source) {
-  const Glyph* glyph = font.find(cp);
+bool Take(const BitmapFont& font, char32_t cp, Cell& cell, CodeSource& source) {
+  const Glyph* glyph = font.Find(cp);
   source.alias = 0;
   for (const Alias& a : kAliases) {
     if (glyph != nullptr) break;
     if (a.wanted != cp) continue;
-    glyph = font.find(a.also);
+    glyph = font.Find(a.also);
     source.alias = a.also;
   }
   if (glyph == nullptr) return false;
-  const FitResult fit = fit_glyph(*glyph, font);
-  if (cell_blank(fit.cell)) return false;  // an empty stand-in is no glyph
+  const FitResult fit = FitGlyph(*glyph, font);
+  if (CellBlank(fit.cell)) return false;  // an empty stand-in is no glyph
   cell = fit.cell;
   source.clipped = fit.clipped;
   source.font = font.name;
@@ -73,47 +73,47 @@ bool take(const BitmapFont& font, char32_t cp, Cell& cell, CodeSource& source) {
 
 }  // namespace
 
-bool meant_blank(char32_t code_point) { return code_point == 0x0000 || code_point == 0x0020 || code_point == 0x00A0; }
+bool MeantBlank(char32_t codePoint) { return codePoint == 0x0000 || codePoint == 0x0020 || codePoint == 0x00A0; }
 
-std::array<uint8_t, kCharsetBytes> Charset::bytes() const {
+std::array<uint8_t, kCharsetBytes> Charset::Bytes() const {
   std::array<uint8_t, kCharsetBytes> out{};
   for (size_t c = 0; c < 256; ++c)
     for (size_t r = 0; r < kCellHeight; ++r) out[c * kCellHeight + r] = cells[c][r];
   return out;
 }
 
-std::vector<int> Charset::missing() const {
+std::vector<int> Charset::Missing() const {
   std::vector<int> codes;
   for (int c = 0; c < 256; ++c)
     if (sources[static_cast<size_t>(c)].origin == Origin::Missing) codes.push_back(c);
   return codes;
 }
 
-Charset build_charset(const CharsetSources& sources) {
+Charset BuildCharset(const CharsetSources& sources) {
   Charset charset;
   for (size_t code = 0; code < 256; ++code) {
     const char32_t cp = zv::kZoz2ToUnicode[code];
     Cell& cell = charset.cells[code];
     CodeSource& source = charset.sources[code];
-    if (meant_blank(cp)) {
+    if (MeantBlank(cp)) {
       cell = {};
       source = {Origin::Blank, "", false, 0};
       continue;
     }
     const bool skipped = std::find(sources.skip.begin(), sources.skip.end(), cp) != sources.skip.end();
-    if (sources.primary && !skipped && take(*sources.primary, cp, cell, source)) {
+    if (sources.primary && !skipped && Take(*sources.primary, cp, cell, source)) {
       source.origin = Origin::Primary;
       continue;
     }
     if (sources.primary && sources.accents) {
-      if (auto grafted = graft_accent(cp, *sources.primary, *sources.accents)) {
+      if (auto grafted = GraftAccent(cp, *sources.primary, *sources.accents)) {
         cell = *grafted;
         source = {Origin::Grafted, sources.accents->name, false, 0};
         continue;
       }
     }
     for (const BitmapFont* fallback : sources.fallbacks) {
-      if (take(*fallback, cp, cell, source)) {
+      if (Take(*fallback, cp, cell, source)) {
         source.origin = Origin::Fallback;
         break;
       }
@@ -122,13 +122,13 @@ Charset build_charset(const CharsetSources& sources) {
   return charset;
 }
 
-std::string describe(const Charset& charset) {
+std::string Describe(const Charset& charset) {
   std::string text;
   char head[16];
   for (size_t code = 0; code < 256; ++code) {
     const CodeSource& s = charset.sources[code];
     std::snprintf(head, sizeof head, "%02Xh ", static_cast<unsigned>(code));
-    const std::string what = head + code_point_text(zv::kZoz2ToUnicode[code]);
+    const std::string what = head + CodePointText(zv::kZoz2ToUnicode[code]);
     switch (s.origin) {
       case Origin::Primary:
       case Origin::Blank:
@@ -143,21 +143,21 @@ std::string describe(const Charset& charset) {
         text += what + ": no font has this code point\n";
         break;
     }
-    if (s.alias != 0) text += what + ": drawn with the glyph of " + code_point_text(s.alias) + "\n";
+    if (s.alias != 0) text += what + ": drawn with the glyph of " + CodePointText(s.alias) + "\n";
     if (s.clipped) text += what + ": glyph larger than 8x16, clipped\n";
   }
   return text;
 }
 
-std::vector<std::pair<int, int>> shared_bitmaps(const std::array<uint8_t, kCharsetBytes>& charset) {
-  std::map<std::array<uint8_t, kCellHeight>, int> first_with;
+std::vector<std::pair<int, int>> SharedBitmaps(const std::array<uint8_t, kCharsetBytes>& charset) {
+  std::map<std::array<uint8_t, kCellHeight>, int> firstWith;
   std::vector<std::pair<int, int>> pairs;
   for (int code = 0; code < 256; ++code) {
-    if (meant_blank(zv::kZoz2ToUnicode[static_cast<size_t>(code)])) continue;
+    if (MeantBlank(zv::kZoz2ToUnicode[static_cast<size_t>(code)])) continue;
     std::array<uint8_t, kCellHeight> rows;
     for (size_t r = 0; r < kCellHeight; ++r) rows[r] = charset[static_cast<size_t>(code) * kCellHeight + r];
-    if (cell_blank(rows)) continue;  // a hole, reported as missing instead
-    auto [it, fresh] = first_with.emplace(rows, code);
+    if (CellBlank(rows)) continue;  // a hole, reported as missing instead
+    auto [it, fresh] = firstWith.emplace(rows, code);
     if (!fresh) pairs.emplace_back(it->second, code);
   }
   return pairs;

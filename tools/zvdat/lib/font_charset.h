@@ -36,20 +36,20 @@ struct Charset {
   std::array<Cell, 256> cells{};
   std::array<CodeSource, 256> sources{};
 
-  std::array<uint8_t, kCharsetBytes> bytes() const;
-  std::vector<int> missing() const;
+  std::array<uint8_t, kCharsetBytes> Bytes() const;
+  std::vector<int> Missing() const;
 };
 
 // The code points ZOZ-2 shows as an empty cell: NUL, space and no-break space.
-bool meant_blank(char32_t code_point);
+bool MeantBlank(char32_t codePoint);
 
-Charset build_charset(const CharsetSources& sources);
+Charset BuildCharset(const CharsetSources& sources);
 
 // One line per code that did not come whole from the primary font, or lost ink in fitting.
-std::string describe(const Charset& charset);
+std::string Describe(const Charset& charset);
 
 // Pairs of codes (lower first) whose glyphs are the same bitmap although their code points are
 // different characters; the blank ones are meant to be equal and left out.
-std::vector<std::pair<int, int>> shared_bitmaps(const std::array<uint8_t, kCharsetBytes>& charset);
+std::vector<std::pair<int, int>> SharedBitmaps(const std::array<uint8_t, kCharsetBytes>& charset);
 
 }  // namespace zvdat::font

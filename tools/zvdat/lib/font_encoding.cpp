@@ -26,14 +26,14 @@ constexpr std::array<char16_t, 96> kLatin2High = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8h
 };
 
-std::string lower(std::string s) {
+std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
 
 }  // namespace
 
-std::optional<char32_t> FontEncoding::to_unicode(uint32_t code) const {
+std::optional<char32_t> FontEncoding::ToUnicode(uint32_t code) const {
   switch (kind) {
     case Kind::Unicode:
       if (code > 0x10FFFF) return std::nullopt;
@@ -49,12 +49,12 @@ std::optional<char32_t> FontEncoding::to_unicode(uint32_t code) const {
   return std::nullopt;
 }
 
-FontEncoding encoding_of(const std::string& registry, const std::string& encoding, const std::string& font_name) {
-  const std::string r = lower(registry), e = lower(encoding);
+FontEncoding EncodingOf(const std::string& registry, const std::string& encoding, const std::string& fontName) {
+  const std::string r = Lower(registry), e = Lower(encoding);
   if (r.empty() || r == "iso10646" || r == "unicode") return {FontEncoding::Kind::Unicode};
   if (r == "iso8859" && e == "1") return {FontEncoding::Kind::Latin1};
   if (r == "iso8859" && e == "2") return {FontEncoding::Kind::Latin2};
-  throw FontError(font_name + ": encoding " + registry + "-" + encoding +
+  throw FontError(fontName + ": encoding " + registry + "-" + encoding +
                   " is not supported (ISO10646, ISO8859-1 and ISO8859-2 are)");
 }
 

@@ -11,12 +11,12 @@ namespace zvdat::font {
 struct FontEncoding {
   enum class Kind { Unicode, Latin1, Latin2 } kind = Kind::Unicode;
   // The code point of code `code`, or nothing when the encoding has no character there.
-  std::optional<char32_t> to_unicode(uint32_t code) const;
+  std::optional<char32_t> ToUnicode(uint32_t code) const;
 };
 
 // The encoding of a font with these registry and encoding properties (case does not matter);
-// throws FontError naming `font_name` when it is not one the converter knows. An empty
+// throws FontError naming `fontName` when it is not one the converter knows. An empty
 // registry is taken for Unicode, as fonts without the properties are mostly Unicode fonts.
-FontEncoding encoding_of(const std::string& registry, const std::string& encoding, const std::string& font_name);
+FontEncoding EncodingOf(const std::string& registry, const std::string& encoding, const std::string& fontName);
 
 }  // namespace zvdat::font

@@ -9,7 +9,7 @@
 
 namespace zvdat::font {
 
-std::vector<uint8_t> read_font_file(const std::string& path) {
+std::vector<uint8_t> ReadFontFile(const std::string& path) {
   // gzread passes uncompressed files through unchanged, so one path serves both.
   gzFile file = gzopen(path.c_str(), "rb");
   if (file == nullptr) throw FontError(path + ": cannot open: " + std::strerror(errno));
@@ -34,35 +34,35 @@ std::vector<uint8_t> read_font_file(const std::string& path) {
   return data;
 }
 
-BitmapFont load_font(const std::string& path) {
-  std::vector<uint8_t> data = read_font_file(path);
+BitmapFont LoadFont(const std::string& path) {
+  std::vector<uint8_t> data = ReadFontFile(path);
   auto starts = [&](std::initializer_list<uint8_t> magic) {
     return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin());
   };
   BitmapFont font;
   if (starts({0x36, 0x04}) || starts({0x72, 0xb5, 0x4a, 0x86})) {
-    font = parse_psf(data, path);
+    font = ParsePsf(data, path);
   } else if (starts({0x01, 'f', 'c', 'p'})) {
-    font = parse_pcf(data, path);
+    font = ParsePcf(data, path);
   } else if (starts({'S', 'T', 'A', 'R', 'T', 'F', 'O', 'N', 'T'})) {
-    font = parse_bdf(data, path);
+    font = ParseBdf(data, path);
   } else {
     throw FontError(path + ": not a PSF, BDF or PCF font");
   }
   return font;
 }
 
-Glyph glyph_from_rows(std::span<const uint8_t> rows, int width, int height, int descent) {
+Glyph GlyphFromRows(std::span<const uint8_t> rows, int width, int height, int descent) {
   Glyph glyph;
   glyph.width = width;
   glyph.height = height;
   glyph.advance = width;
-  glyph.y_offset = -descent;
+  glyph.yOffset = -descent;
   glyph.pixels.assign(static_cast<size_t>(width * height), 0);
-  const int row_bytes = (width + 7) / 8;
+  const int rowBytes = (width + 7) / 8;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      uint8_t byte = rows[static_cast<size_t>(y * row_bytes + x / 8)];
+      uint8_t byte = rows[static_cast<size_t>(y * rowBytes + x / 8)];
       glyph.pixels[static_cast<size_t>(y * width + x)] = (byte >> (7 - x % 8)) & 1;
     }
   }

@@ -23,19 +23,19 @@ struct FitResult {
 // The row of the cell whose top edge is the font's baseline. A font whose line is 16 rows
 // keeps its own baseline; a shorter one sits on row kCellAscent, moved only as far as its
 // ascent and descent need; a taller one loses rows evenly at top and bottom.
-int cell_baseline(const BitmapFont& font);
+int CellBaseline(const BitmapFont& font);
 
 // Places a glyph of `font` in the cell: narrower glyphs centred on their advance, shorter ones
 // on the cell's baseline.
-FitResult fit_glyph(const Glyph& glyph, const BitmapFont& font);
+FitResult FitGlyph(const Glyph& glyph, const BitmapFont& font);
 
-inline bool cell_ink(const Cell& cell, int x, int y) {
+inline bool CellInk(const Cell& cell, int x, int y) {
   return x >= 0 && y >= 0 && x < kCellWidth && y < kCellHeight && ((cell[static_cast<size_t>(y)] >> (7 - x)) & 1);
 }
-inline void set_cell_ink(Cell& cell, int x, int y) {
+inline void SetCellInk(Cell& cell, int x, int y) {
   if (x >= 0 && y >= 0 && x < kCellWidth && y < kCellHeight) cell[static_cast<size_t>(y)] |= uint8_t(0x80 >> x);
 }
-inline bool cell_blank(const Cell& cell) {
+inline bool CellBlank(const Cell& cell) {
   for (uint8_t row : cell)
     if (row) return false;
   return true;

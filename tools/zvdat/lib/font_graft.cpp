@@ -27,20 +27,20 @@ constexpr std::array<Decomposition, 34> kDecompositions = {{
     {0x00D3, 'O', Accent::Acute},
 }};
 
-bool is_capital(char32_t base) { return base >= 'A' && base <= 'Z'; }
+bool IsCapital(char32_t base) { return base >= 'A' && base <= 'Z'; }
 bool below(Accent a) { return a == Accent::Cedilla; }
 
 struct InkBox {
   int top = kCellHeight, bottom = -1, left = kCellWidth, right = -1;
-  bool empty() const { return bottom < 0; }
-  int centre2() const { return left + right; }  // twice the centre column
+  bool Empty() const { return bottom < 0; }
+  int Centre2() const { return left + right; }  // twice the centre column
 };
 
-InkBox ink_box(const Cell& cell) {
+InkBox InkBoxOf(const Cell& cell) {
   InkBox box;
   for (int y = 0; y < kCellHeight; ++y)
     for (int x = 0; x < kCellWidth; ++x)
-      if (cell_ink(cell, x, y)) {
+      if (CellInk(cell, x, y)) {
         box.top = std::min(box.top, y);
         box.bottom = std::max(box.bottom, y);
         box.left = std::min(box.left, x);
@@ -49,22 +49,22 @@ InkBox ink_box(const Cell& cell) {
   return box;
 }
 
-std::optional<Cell> glyph_cell(const BitmapFont& font, char32_t cp) {
-  const Glyph* glyph = font.find(cp);
+std::optional<Cell> GlyphCell(const BitmapFont& font, char32_t cp) {
+  const Glyph* glyph = font.Find(cp);
   if (glyph == nullptr) return std::nullopt;
-  FitResult fit = fit_glyph(*glyph, font);
-  if (cell_blank(fit.cell)) return std::nullopt;
+  FitResult fit = FitGlyph(*glyph, font);
+  if (CellBlank(fit.cell)) return std::nullopt;
   return fit.cell;
 }
 
 // The base letter's cell; a dotless i is made from i when the font has none.
-std::optional<Cell> base_cell(const BitmapFont& font, char32_t base) {
-  if (auto cell = glyph_cell(font, base)) return cell;
+std::optional<Cell> BaseCell(const BitmapFont& font, char32_t base) {
+  if (auto cell = GlyphCell(font, base)) return cell;
   if (base != kDotlessI) return std::nullopt;
-  auto cell = glyph_cell(font, 'i');
+  auto cell = GlyphCell(font, 'i');
   if (!cell) return std::nullopt;
   // Drop the dot: the ink above the first empty row that follows the top ink.
-  const InkBox box = ink_box(*cell);
+  const InkBox box = InkBoxOf(*cell);
   for (int y = box.top + 1; y <= box.bottom; ++y) {
     if ((*cell)[static_cast<size_t>(y)] != 0) continue;
     for (int k = 0; k < y; ++k) (*cell)[static_cast<size_t>(k)] = 0;
@@ -80,16 +80,16 @@ struct CutAccent {
   int centre2 = 0;  // twice the centre column of the letter it was cut from
 };
 
-std::optional<CutAccent> cut_accent(const BitmapFont& font, const Decomposition& d) {
-  auto letter = glyph_cell(font, d.letter);
-  auto base = base_cell(font, d.base);
+std::optional<CutAccent> CutOutAccent(const BitmapFont& font, const Decomposition& d) {
+  auto letter = GlyphCell(font, d.letter);
+  auto base = BaseCell(font, d.base);
   if (!letter || !base) return std::nullopt;
-  const InkBox base_box = ink_box(*base);
+  const InkBox baseBox = InkBoxOf(*base);
   CutAccent cut;
-  cut.centre2 = base_box.centre2();
+  cut.centre2 = baseBox.Centre2();
   int edge = -1;
   for (int y = 0; y < kCellHeight; ++y) {
-    const bool outside = below(d.accent) ? y > base_box.bottom : y < base_box.top;
+    const bool outside = below(d.accent) ? y > baseBox.bottom : y < baseBox.top;
     if (!outside || (*letter)[static_cast<size_t>(y)] == 0) continue;
     cut.rows[static_cast<size_t>(y)] = (*letter)[static_cast<size_t>(y)];
     edge = below(d.accent) ? (edge < 0 ? y : std::min(edge, y)) : std::max(edge, y);
@@ -97,28 +97,28 @@ std::optional<CutAccent> cut_accent(const BitmapFont& font, const Decomposition&
   if (edge < 0) return std::nullopt;
   // The gap is measured to the letter as this font drew it, which may be a shortened one.
   const int step = below(d.accent) ? -1 : 1;
-  int letter_edge = edge + step;
-  while (letter_edge >= 0 && letter_edge < kCellHeight && (*letter)[static_cast<size_t>(letter_edge)] == 0)
-    letter_edge += step;
-  if (letter_edge < 0 || letter_edge >= kCellHeight) return std::nullopt;
-  cut.gap = (letter_edge - edge) * step - 1;
+  int letterEdge = edge + step;
+  while (letterEdge >= 0 && letterEdge < kCellHeight && (*letter)[static_cast<size_t>(letterEdge)] == 0)
+    letterEdge += step;
+  if (letterEdge < 0 || letterEdge >= kCellHeight) return std::nullopt;
+  cut.gap = (letterEdge - edge) * step - 1;
   return cut;
 }
 
 // The accent of `d` from the accent font: from the same letter if it has it, else from another
 // letter of the same case with the same accent.
-std::optional<CutAccent> find_accent(const BitmapFont& font, const Decomposition& d) {
-  if (auto cut = cut_accent(font, d)) return cut;
+std::optional<CutAccent> FindAccent(const BitmapFont& font, const Decomposition& d) {
+  if (auto cut = CutOutAccent(font, d)) return cut;
   for (const Decomposition& other : kDecompositions) {
-    if (other.accent != d.accent || is_capital(other.base) != is_capital(d.base) || other.letter == d.letter) continue;
-    if (auto cut = cut_accent(font, other)) return cut;
+    if (other.accent != d.accent || IsCapital(other.base) != IsCapital(d.base) || other.letter == d.letter) continue;
+    if (auto cut = CutOutAccent(font, other)) return cut;
   }
   return std::nullopt;
 }
 
 // Removes one row of the letter that repeats the row below it, moving the rows above it down.
-bool shorten(Cell& cell) {
-  const InkBox box = ink_box(cell);
+bool Shorten(Cell& cell) {
+  const InkBox box = InkBoxOf(cell);
   for (int y = box.top + 1; y < box.bottom; ++y) {
     if (cell[static_cast<size_t>(y)] != cell[static_cast<size_t>(y + 1)]) continue;
     for (int k = y; k > 0; --k) cell[static_cast<size_t>(k)] = cell[static_cast<size_t>(k - 1)];
@@ -128,23 +128,23 @@ bool shorten(Cell& cell) {
   return false;
 }
 
-uint8_t shift_row(uint8_t row, int by) {
+uint8_t ShiftRow(uint8_t row, int by) {
   return by >= 0 ? uint8_t(row >> by) : uint8_t(row << -by);
 }
 
 }  // namespace
 
-std::optional<Decomposition> decompose(char32_t letter) {
+std::optional<Decomposition> Decompose(char32_t letter) {
   for (const Decomposition& d : kDecompositions)
     if (d.letter == letter) return d;
   return std::nullopt;
 }
 
-std::optional<Cell> graft_accent(char32_t letter, const BitmapFont& letters, const BitmapFont& accents) {
-  const auto d = decompose(letter);
+std::optional<Cell> GraftAccent(char32_t letter, const BitmapFont& letters, const BitmapFont& accents) {
+  const auto d = Decompose(letter);
   if (!d) return std::nullopt;
-  auto base = base_cell(letters, d->base);
-  auto accent = find_accent(accents, *d);
+  auto base = BaseCell(letters, d->base);
+  auto accent = FindAccent(accents, *d);
   if (!base || !accent) return std::nullopt;
 
   // Accent rows in order, top first, and their height.
@@ -156,7 +156,7 @@ std::optional<Cell> graft_accent(char32_t letter, const BitmapFont& letters, con
     }
   const int height = last - first + 1;
   int gap = accent->gap;
-  InkBox box = ink_box(*base);
+  InkBox box = InkBoxOf(*base);
   int top = 0;  // cell row of the accent's first row
   if (below(d->accent)) {
     top = box.bottom + 1 + gap;
@@ -165,8 +165,8 @@ std::optional<Cell> graft_accent(char32_t letter, const BitmapFont& letters, con
   } else {
     // Shorten the letter before closing the gap: a touching accent reads as part of the letter.
     while (box.top - 1 - gap - (height - 1) < 0) {
-      if (shorten(*base)) {
-        box = ink_box(*base);
+      if (Shorten(*base)) {
+        box = InkBoxOf(*base);
       } else if (gap > 0) {
         --gap;
       } else {
@@ -176,11 +176,11 @@ std::optional<Cell> graft_accent(char32_t letter, const BitmapFont& letters, con
     top = box.top - 1 - gap - (height - 1);
   }
   // Centre the accent over the new letter as it sat over its own; halves round to the right.
-  const int diff2 = box.centre2() - accent->centre2;
+  const int diff2 = box.Centre2() - accent->centre2;
   const int shift = diff2 >= 0 ? (diff2 + 1) / 2 : -((-diff2) / 2);
   Cell out = *base;
   for (int k = 0; k < height; ++k)
-    out[static_cast<size_t>(top + k)] |= shift_row(accent->rows[static_cast<size_t>(first + k)], shift);
+    out[static_cast<size_t>(top + k)] |= ShiftRow(accent->rows[static_cast<size_t>(first + k)], shift);
   return out;
 }
 

@@ -17,10 +17,10 @@ struct Decomposition {
 };
 
 // The decomposition of `letter` if it is one of the accented letters of ZOZ-2.
-std::optional<Decomposition> decompose(char32_t letter);
+std::optional<Decomposition> Decompose(char32_t letter);
 
 // The cell of `letter` made of the base letter of `letters` and the accent as `accents` draws
 // it; nothing when either font lacks what is needed or the accent does not fit.
-std::optional<Cell> graft_accent(char32_t letter, const BitmapFont& letters, const BitmapFont& accents);
+std::optional<Cell> GraftAccent(char32_t letter, const BitmapFont& letters, const BitmapFont& accents);
 
 }  // namespace zvdat::font

@@ -39,36 +39,36 @@ struct TableReader {
   size_t end;
   bool msb = false;
 
-  [[noreturn]] void fail() const { throw FontError(name + ": PCF " + what + " table cut short"); }
-  void need(size_t n) const {
-    if (at + n > end) fail();
+  [[noreturn]] void Fail() const { throw FontError(name + ": PCF " + what + " table cut short"); }
+  void Need(size_t n) const {
+    if (at + n > end) Fail();
   }
-  uint32_t u32le() {
-    need(4);
+  uint32_t U32Le() {
+    Need(4);
     uint32_t v = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 | uint32_t(data[at + 3]) << 24;
     at += 4;
     return v;
   }
-  uint32_t u32() {
-    need(4);
+  uint32_t U32() {
+    Need(4);
     uint32_t v = msb ? uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3]
                      : uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 | uint32_t(data[at + 3]) << 24;
     at += 4;
     return v;
   }
-  int32_t i32() { return static_cast<int32_t>(u32()); }
-  int16_t i16() {
-    need(2);
+  int32_t i32() { return static_cast<int32_t>(U32()); }
+  int16_t I16() {
+    Need(2);
     uint16_t v = msb ? uint16_t(data[at] << 8 | data[at + 1]) : uint16_t(data[at] | data[at + 1] << 8);
     at += 2;
     return static_cast<int16_t>(v);
   }
-  uint8_t u8() {
-    need(1);
+  uint8_t U8() {
+    Need(1);
     return data[at++];
   }
-  void skip(size_t n) {
-    need(n);
+  void Skip(size_t n) {
+    Need(n);
     at += n;
   }
 };
@@ -77,21 +77,21 @@ struct Metric {
   int left = 0, right = 0, width = 0, ascent = 0, descent = 0;
 };
 
-Metric read_metric(TableReader& r, bool compressed) {
+Metric ReadMetric(TableReader& r, bool compressed) {
   Metric m;
   if (compressed) {
-    m.left = r.u8() - 0x80;
-    m.right = r.u8() - 0x80;
-    m.width = r.u8() - 0x80;
-    m.ascent = r.u8() - 0x80;
-    m.descent = r.u8() - 0x80;
+    m.left = r.U8() - 0x80;
+    m.right = r.U8() - 0x80;
+    m.width = r.U8() - 0x80;
+    m.ascent = r.U8() - 0x80;
+    m.descent = r.U8() - 0x80;
   } else {
-    m.left = r.i16();
-    m.right = r.i16();
-    m.width = r.i16();
-    m.ascent = r.i16();
-    m.descent = r.i16();
-    r.i16();  // attributes
+    m.left = r.I16();
+    m.right = r.I16();
+    m.width = r.I16();
+    m.ascent = r.I16();
+    m.descent = r.I16();
+    r.I16();  // attributes
   }
   return m;
 }
@@ -101,57 +101,57 @@ struct Properties {
   std::string registry, encoding;
 };
 
-Properties read_properties(TableReader& r) {
-  const uint32_t count = r.u32();
-  if (count > 100000) r.fail();
+Properties ReadProperties(TableReader& r) {
+  const uint32_t count = r.U32();
+  if (count > 100000) r.Fail();
   struct Raw {
     uint32_t name;
-    bool is_string;
+    bool isString;
     int32_t value;
   };
   std::vector<Raw> raw;
   for (uint32_t i = 0; i < count; ++i) {
     Raw p;
-    p.name = r.u32();
-    p.is_string = r.u8() != 0;
+    p.name = r.U32();
+    p.isString = r.U8() != 0;
     p.value = r.i32();
     raw.push_back(p);
   }
-  if (count & 3) r.skip(4 - (count & 3));
-  const uint32_t strings_size = r.u32();
-  r.need(strings_size);
+  if (count & 3) r.Skip(4 - (count & 3));
+  const uint32_t stringsSize = r.U32();
+  r.Need(stringsSize);
   const size_t strings = r.at;
-  auto string_at = [&](uint32_t offset) {
+  auto stringAt = [&](uint32_t offset) {
     std::string s;
-    for (size_t i = strings + offset; offset < strings_size && i < strings + strings_size && r.data[i] != 0; ++i)
+    for (size_t i = strings + offset; offset < stringsSize && i < strings + stringsSize && r.data[i] != 0; ++i)
       s += static_cast<char>(r.data[i]);
     return s;
   };
   Properties props;
   for (const Raw& p : raw) {
-    const std::string key = string_at(p.name);
-    if (key == "FONT_ASCENT" && !p.is_string) props.ascent = p.value;
-    if (key == "FONT_DESCENT" && !p.is_string) props.descent = p.value;
-    if (key == "CHARSET_REGISTRY" && p.is_string) props.registry = string_at(static_cast<uint32_t>(p.value));
-    if (key == "CHARSET_ENCODING" && p.is_string) props.encoding = string_at(static_cast<uint32_t>(p.value));
+    const std::string key = stringAt(p.name);
+    if (key == "FONT_ASCENT" && !p.isString) props.ascent = p.value;
+    if (key == "FONT_DESCENT" && !p.isString) props.descent = p.value;
+    if (key == "CHARSET_REGISTRY" && p.isString) props.registry = stringAt(static_cast<uint32_t>(p.value));
+    if (key == "CHARSET_ENCODING" && p.isString) props.encoding = stringAt(static_cast<uint32_t>(p.value));
   }
   return props;
 }
 
 }  // namespace
 
-BitmapFont parse_pcf(std::span<const uint8_t> data, const std::string& name) {
+BitmapFont ParsePcf(std::span<const uint8_t> data, const std::string& name) {
   TableReader toc{data, name, "table of contents", 0, data.size()};
-  if (toc.u32le() != 0x70636601) throw FontError(name + ": not a PCF font");
-  const uint32_t table_count = toc.u32le();
-  if (table_count > 64) throw FontError(name + ": PCF claims " + std::to_string(table_count) + " tables");
+  if (toc.U32Le() != 0x70636601) throw FontError(name + ": not a PCF font");
+  const uint32_t tableCount = toc.U32Le();
+  if (tableCount > 64) throw FontError(name + ": PCF claims " + std::to_string(tableCount) + " tables");
   std::optional<Table> properties, accelerators, metrics, bitmaps, encodings;
-  for (uint32_t i = 0; i < table_count; ++i) {
-    const uint32_t type = toc.u32le();
+  for (uint32_t i = 0; i < tableCount; ++i) {
+    const uint32_t type = toc.U32Le();
     Table t;
-    t.format = toc.u32le();
-    t.size = toc.u32le();
-    t.offset = toc.u32le();
+    t.format = toc.U32Le();
+    t.size = toc.U32Le();
+    t.offset = toc.U32Le();
     if (t.offset > data.size()) throw FontError(name + ": PCF table outside the file");
     // Quirk: mkfontscale-era tools record the last table's size padded past the end of the file;
     // the size only bounds the reads, so it is cut to what the file holds.
@@ -167,7 +167,7 @@ BitmapFont parse_pcf(std::span<const uint8_t> data, const std::string& name) {
   // Every table repeats its format word (always little-endian) before its own data.
   auto open = [&](const Table& t, const char* what) {
     TableReader r{data, name, what, t.offset, t.offset + t.size};
-    const uint32_t format = r.u32le();
+    const uint32_t format = r.U32Le();
     r.msb = (format & kByteMsbFirst) != 0;
     return std::pair{r, format};
   };
@@ -177,66 +177,66 @@ BitmapFont parse_pcf(std::span<const uint8_t> data, const std::string& name) {
   Properties props;
   if (properties) {
     auto [r, format] = open(*properties, "properties");
-    props = read_properties(r);
+    props = ReadProperties(r);
   }
   if (accelerators && (!props.ascent || !props.descent)) {
     auto [r, format] = open(*accelerators, "accelerators");
-    r.skip(8);
+    r.Skip(8);
     props.ascent = props.ascent.value_or(r.i32());
     props.descent = props.descent.value_or(r.i32());
   }
   font.ascent = props.ascent.value_or(0);
   font.descent = props.descent.value_or(0);
-  const FontEncoding encoding = encoding_of(props.registry, props.encoding, name);
+  const FontEncoding encoding = EncodingOf(props.registry, props.encoding, name);
 
-  std::vector<Metric> glyph_metrics;
+  std::vector<Metric> glyphMetrics;
   {
     auto [r, format] = open(*metrics, "metrics");
     const bool compressed = (format & kFormatMask) == kCompressedMetrics;
     if (!compressed && (format & kFormatMask) != kDefaultFormat) throw FontError(name + ": PCF metrics format unknown");
-    const int count = compressed ? static_cast<uint16_t>(r.i16()) : r.i32();
-    if (count < 0 || count > 0x110000) r.fail();
-    for (int i = 0; i < count; ++i) glyph_metrics.push_back(read_metric(r, compressed));
+    const int count = compressed ? static_cast<uint16_t>(r.I16()) : r.i32();
+    if (count < 0 || count > 0x110000) r.Fail();
+    for (int i = 0; i < count; ++i) glyphMetrics.push_back(ReadMetric(r, compressed));
   }
 
   {
     auto [r, format] = open(*bitmaps, "bitmaps");
-    const uint32_t count = r.u32();
-    if (count != glyph_metrics.size()) throw FontError(name + ": PCF bitmaps and metrics disagree on the glyph count");
+    const uint32_t count = r.U32();
+    if (count != glyphMetrics.size()) throw FontError(name + ": PCF bitmaps and metrics disagree on the glyph count");
     std::vector<uint32_t> offsets(count);
-    for (uint32_t& o : offsets) o = r.u32();
+    for (uint32_t& o : offsets) o = r.U32();
     uint32_t sizes[4];
-    for (uint32_t& s : sizes) s = r.u32();
+    for (uint32_t& s : sizes) s = r.U32();
     const size_t pad = size_t(1) << (format & 3);
     const size_t unit = size_t(1) << ((format >> 4) & 3);
-    const bool bit_msb = (format & kBitMsbFirst) != 0;
-    const bool byte_msb = (format & kByteMsbFirst) != 0;
+    const bool bitMsb = (format & kBitMsbFirst) != 0;
+    const bool byteMsb = (format & kByteMsbFirst) != 0;
     const size_t base = r.at;
-    const size_t bitmap_size = sizes[format & 3];
-    r.need(bitmap_size);
+    const size_t bitmapSize = sizes[format & 3];
+    r.Need(bitmapSize);
     for (uint32_t i = 0; i < count; ++i) {
-      const Metric& m = glyph_metrics[i];
+      const Metric& m = glyphMetrics[i];
       Glyph glyph;
       glyph.width = m.right - m.left;
       glyph.height = m.ascent + m.descent;
       if (glyph.width < 0 || glyph.height < 0 || glyph.width > 256 || glyph.height > 256)
         throw FontError(name + ": PCF glyph " + std::to_string(i) + " has a size out of range");
-      glyph.x_offset = m.left;
-      glyph.y_offset = -m.descent;
+      glyph.xOffset = m.left;
+      glyph.yOffset = -m.descent;
       glyph.advance = m.width;
       glyph.pixels.assign(static_cast<size_t>(glyph.width * glyph.height), 0);
-      const size_t row_bytes = (static_cast<size_t>(glyph.width) + 7) / 8;
-      const size_t stride = (row_bytes + pad - 1) / pad * pad;
-      if (offsets[i] > bitmap_size || stride * static_cast<size_t>(glyph.height) > bitmap_size - offsets[i])
+      const size_t rowBytes = (static_cast<size_t>(glyph.width) + 7) / 8;
+      const size_t stride = (rowBytes + pad - 1) / pad * pad;
+      if (offsets[i] > bitmapSize || stride * static_cast<size_t>(glyph.height) > bitmapSize - offsets[i])
         throw FontError(name + ": PCF glyph " + std::to_string(i) + " lies outside the bitmaps");
       for (int y = 0; y < glyph.height; ++y) {
         const size_t row = base + offsets[i] + stride * static_cast<size_t>(y);
         for (int x = 0; x < glyph.width; ++x) {
           size_t b = static_cast<size_t>(x / 8);
           // Bytes of a scan unit are stored in the other order when byte and bit order differ.
-          if (bit_msb != byte_msb && unit > 1) b = b / unit * unit + (unit - 1 - b % unit);
+          if (bitMsb != byteMsb && unit > 1) b = b / unit * unit + (unit - 1 - b % unit);
           const uint8_t byte = data[row + b];
-          const int bit = bit_msb ? 7 - x % 8 : x % 8;
+          const int bit = bitMsb ? 7 - x % 8 : x % 8;
           glyph.pixels[static_cast<size_t>(y * glyph.width + x)] = (byte >> bit) & 1;
         }
       }
@@ -246,16 +246,16 @@ BitmapFont parse_pcf(std::span<const uint8_t> data, const std::string& name) {
 
   {
     auto [r, format] = open(*encodings, "encodings");
-    const int min2 = r.i16(), max2 = r.i16(), min1 = r.i16(), max1 = r.i16();
-    r.i16();  // default character
+    const int min2 = r.I16(), max2 = r.I16(), min1 = r.I16(), max1 = r.I16();
+    r.I16();  // default character
     if (min2 < 0 || max2 > 255 || min1 < 0 || max1 > 255 || min2 > max2 || min1 > max1)
       throw FontError(name + ": PCF encoding ranges out of range");
     for (int b1 = min1; b1 <= max1; ++b1) {
       for (int b2 = min2; b2 <= max2; ++b2) {
-        const uint16_t index = static_cast<uint16_t>(r.i16());
+        const uint16_t index = static_cast<uint16_t>(r.I16());
         if (index == 0xFFFF || index >= font.glyphs.size()) continue;
         const uint32_t code = static_cast<uint32_t>(b1 << 8 | b2);
-        if (auto cp = encoding.to_unicode(code)) font.by_code_point.emplace(*cp, index);
+        if (auto cp = encoding.ToUnicode(code)) font.byCodePoint.emplace(*cp, index);
       }
     }
   }

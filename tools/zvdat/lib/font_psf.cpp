@@ -9,53 +9,53 @@ uint32_t u32le(std::span<const uint8_t> d, size_t at) {
 }
 
 // Console fonts carry no baseline; a quarter of the cell below it matches the VGA fonts.
-int cell_descent(int height) { return height / 4; }
+int CellDescent(int height) { return height / 4; }
 
-void add_glyphs(BitmapFont& font, std::span<const uint8_t> bitmaps, size_t count, int width, int height) {
-  const size_t glyph_bytes = static_cast<size_t>((width + 7) / 8 * height);
-  font.ascent = height - cell_descent(height);
-  font.descent = cell_descent(height);
+void AddGlyphs(BitmapFont& font, std::span<const uint8_t> bitmaps, size_t count, int width, int height) {
+  const size_t glyphBytes = static_cast<size_t>((width + 7) / 8 * height);
+  font.ascent = height - CellDescent(height);
+  font.descent = CellDescent(height);
   for (size_t i = 0; i < count; ++i) {
-    font.glyphs.push_back(glyph_from_rows(bitmaps.subspan(i * glyph_bytes, glyph_bytes), width, height,
-                                          cell_descent(height)));
+    font.glyphs.push_back(GlyphFromRows(bitmaps.subspan(i * glyphBytes, glyphBytes), width, height,
+                                          CellDescent(height)));
   }
 }
 
 // A code point is mapped to the first glyph that lists it; later duplicates are ignored.
-void map_code_point(BitmapFont& font, char32_t cp, size_t glyph) { font.by_code_point.emplace(cp, glyph); }
+void MapCodePoint(BitmapFont& font, char32_t cp, size_t glyph) { font.byCodePoint.emplace(cp, glyph); }
 
-BitmapFont parse_psf1(std::span<const uint8_t> d, const std::string& name) {
+BitmapFont ParsePsf1(std::span<const uint8_t> d, const std::string& name) {
   if (d.size() < 4) throw FontError(name + ": PSF1 header cut short");
   const uint8_t mode = d[2];
   const int height = d[3];
   const size_t count = (mode & 0x01) ? 512 : 256;
   if (height == 0) throw FontError(name + ": PSF1 glyph height is 0");
-  const size_t bitmap_bytes = count * static_cast<size_t>(height);
-  if (d.size() < 4 + bitmap_bytes) throw FontError(name + ": PSF1 glyphs cut short");
+  const size_t bitmapBytes = count * static_cast<size_t>(height);
+  if (d.size() < 4 + bitmapBytes) throw FontError(name + ": PSF1 glyphs cut short");
   BitmapFont font;
   font.name = name;
-  add_glyphs(font, d.subspan(4, bitmap_bytes), count, 8, height);
+  AddGlyphs(font, d.subspan(4, bitmapBytes), count, 8, height);
   if ((mode & 0x06) == 0) {
     // Without a table, glyph i stands for code i; the first 256 are then taken as code page 437 slots.
     return font;
   }
-  size_t at = 4 + bitmap_bytes;
+  size_t at = 4 + bitmapBytes;
   for (size_t glyph = 0; glyph < count; ++glyph) {
-    bool in_sequence = false;
+    bool inSequence = false;
     for (;;) {
       if (at + 2 > d.size()) throw FontError(name + ": PSF1 Unicode table cut short at glyph " + std::to_string(glyph));
       const uint16_t value = uint16_t(d[at] | d[at + 1] << 8);
       at += 2;
       if (value == 0xFFFF) break;
-      if (value == 0xFFFE) in_sequence = true;  // combining sequences follow: no single code point
-      else if (!in_sequence) map_code_point(font, value, glyph);
+      if (value == 0xFFFE) inSequence = true;  // combining sequences follow: no single code point
+      else if (!inSequence) MapCodePoint(font, value, glyph);
     }
   }
   return font;
 }
 
 // Decodes one UTF-8 sequence at `at`; returns false on a malformed one.
-bool next_utf8(std::span<const uint8_t> d, size_t& at, size_t end, char32_t& out) {
+bool NextUtf8(std::span<const uint8_t> d, size_t& at, size_t end, char32_t& out) {
   const uint8_t lead = d[at];
   int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
   if (extra < 0 || at + 1 + static_cast<size_t>(extra) > end) return false;
@@ -70,34 +70,34 @@ bool next_utf8(std::span<const uint8_t> d, size_t& at, size_t end, char32_t& out
   return true;
 }
 
-BitmapFont parse_psf2(std::span<const uint8_t> d, const std::string& name) {
+BitmapFont ParsePsf2(std::span<const uint8_t> d, const std::string& name) {
   if (d.size() < 32) throw FontError(name + ": PSF2 header cut short");
-  const uint32_t header_size = u32le(d, 8);
+  const uint32_t headerSize = u32le(d, 8);
   const uint32_t flags = u32le(d, 12);
   const uint32_t count = u32le(d, 16);
-  const uint32_t glyph_bytes = u32le(d, 20);
+  const uint32_t glyphBytes = u32le(d, 20);
   const uint32_t height = u32le(d, 24);
   const uint32_t width = u32le(d, 28);
   if (width == 0 || height == 0 || width > 256 || height > 256)
     throw FontError(name + ": PSF2 glyph size " + std::to_string(width) + "x" + std::to_string(height) + " is not usable");
-  if (glyph_bytes != (width + 7) / 8 * height) throw FontError(name + ": PSF2 glyph size does not match its dimensions");
+  if (glyphBytes != (width + 7) / 8 * height) throw FontError(name + ": PSF2 glyph size does not match its dimensions");
   if (count > 65536) throw FontError(name + ": PSF2 claims " + std::to_string(count) + " glyphs");
-  const uint64_t bitmap_end = uint64_t(header_size) + uint64_t(count) * glyph_bytes;
-  if (header_size < 32 || bitmap_end > d.size()) throw FontError(name + ": PSF2 glyphs cut short");
+  const uint64_t bitmapEnd = uint64_t(headerSize) + uint64_t(count) * glyphBytes;
+  if (headerSize < 32 || bitmapEnd > d.size()) throw FontError(name + ": PSF2 glyphs cut short");
   BitmapFont font;
   font.name = name;
-  add_glyphs(font, d.subspan(header_size, count * glyph_bytes), count, int(width), int(height));
+  AddGlyphs(font, d.subspan(headerSize, count * glyphBytes), count, int(width), int(height));
   if ((flags & 0x01) == 0) return font;
-  size_t at = static_cast<size_t>(bitmap_end);
+  size_t at = static_cast<size_t>(bitmapEnd);
   for (size_t glyph = 0; glyph < count; ++glyph) {
-    bool in_sequence = false;
+    bool inSequence = false;
     for (;;) {
       if (at >= d.size()) throw FontError(name + ": PSF2 Unicode table cut short at glyph " + std::to_string(glyph));
       if (d[at] == 0xFF) { ++at; break; }
-      if (d[at] == 0xFE) { in_sequence = true; ++at; continue; }
+      if (d[at] == 0xFE) { inSequence = true; ++at; continue; }
       char32_t cp = 0;
-      if (!next_utf8(d, at, d.size(), cp)) throw FontError(name + ": PSF2 Unicode table has bad UTF-8 at glyph " + std::to_string(glyph));
-      if (!in_sequence) map_code_point(font, cp, glyph);
+      if (!NextUtf8(d, at, d.size(), cp)) throw FontError(name + ": PSF2 Unicode table has bad UTF-8 at glyph " + std::to_string(glyph));
+      if (!inSequence) MapCodePoint(font, cp, glyph);
     }
   }
   return font;
@@ -105,10 +105,10 @@ BitmapFont parse_psf2(std::span<const uint8_t> d, const std::string& name) {
 
 }  // namespace
 
-BitmapFont parse_psf(std::span<const uint8_t> data, const std::string& name) {
-  if (data.size() >= 2 && data[0] == 0x36 && data[1] == 0x04) return parse_psf1(data, name);
+BitmapFont ParsePsf(std::span<const uint8_t> data, const std::string& name) {
+  if (data.size() >= 2 && data[0] == 0x36 && data[1] == 0x04) return ParsePsf1(data, name);
   if (data.size() >= 4 && data[0] == 0x72 && data[1] == 0xb5 && data[2] == 0x4a && data[3] == 0x86)
-    return parse_psf2(data, name);
+    return ParsePsf2(data, name);
   throw FontError(name + ": not a PSF font");
 }
 

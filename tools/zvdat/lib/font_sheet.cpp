@@ -15,7 +15,7 @@ constexpr int kTableHeight = 16 * kPitchY + 1;
 constexpr int kLabelHeight = kCellHeight + 4;
 constexpr int kGap = 6;
 
-void draw_glyph(std::vector<uint8_t>& px, int width, const std::array<uint8_t, kCharsetBytes>& cs, int code, int x0,
+void DrawGlyph(std::vector<uint8_t>& px, int width, const std::array<uint8_t, kCharsetBytes>& cs, int code, int x0,
                 int y0) {
   for (int y = 0; y < kCellHeight; ++y)
     for (int x = 0; x < kCellWidth; ++x)
@@ -25,7 +25,7 @@ void draw_glyph(std::vector<uint8_t>& px, int width, const std::array<uint8_t, k
 
 }  // namespace
 
-PcxImage charset_sheet(const std::vector<SheetEntry>& entries, int scale) {
+PcxImage CharsetSheet(const std::vector<SheetEntry>& entries, int scale) {
   if (entries.empty()) throw std::invalid_argument("a sheet needs at least one charset");
   if (scale < 1 || scale > 8) throw std::invalid_argument("sheet scale must be 1 to 8");
   const int width = kGap + static_cast<int>(entries.size()) * (kTableWidth + kGap);
@@ -36,13 +36,13 @@ PcxImage charset_sheet(const std::vector<SheetEntry>& entries, int scale) {
     const auto& cs = entries[e].charset;
     const std::string& label = entries[e].label;
     for (size_t i = 0; i < label.size() && static_cast<int>(i) < 16 * kPitchX / kCellWidth; ++i)
-      draw_glyph(px, width, cs, static_cast<uint8_t>(label[i]), left + static_cast<int>(i) * kCellWidth, kGap);
+      DrawGlyph(px, width, cs, static_cast<uint8_t>(label[i]), left + static_cast<int>(i) * kCellWidth, kGap);
     const int top = kGap + kLabelHeight;
     for (int y = 0; y < kTableHeight; ++y)
       for (int x = 0; x < kTableWidth; ++x)
         px[static_cast<size_t>((top + y) * width + left + x)] = (x % kPitchX == 0 || y % kPitchY == 0) ? kGrid : kPaper;
     for (int code = 0; code < 256; ++code)
-      draw_glyph(px, width, cs, code, left + 1 + (code % 16) * kPitchX, top + 1 + (code / 16) * kPitchY);
+      DrawGlyph(px, width, cs, code, left + 1 + (code % 16) * kPitchX, top + 1 + (code / 16) * kPitchY);
   }
   PcxImage image;
   image.width = width * scale;

@@ -16,6 +16,6 @@ struct SheetEntry {
 
 // Glyph ink is dark on a light cell, cells are parted by grid lines, and every pixel is shown
 // as a `scale` × `scale` square.
-PcxImage charset_sheet(const std::vector<SheetEntry>& entries, int scale = 2);
+PcxImage CharsetSheet(const std::vector<SheetEntry>& entries, int scale = 2);
 
 }  // namespace zvdat::font
