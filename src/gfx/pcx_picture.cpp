@@ -11,6 +11,7 @@
 #include "pc/pc.h"
 #include "rtl/keys.h"
 #include "rtl/palette.h"
+#include "rtl/pcx_runs.h"
 
 namespace zv {
 
@@ -33,7 +34,7 @@ struct Decoder {
   uint8_t mode = 0;
   int rowsDone = 0;
   int column = 0;  // 0-based here; pixels beyond 640 are counted but not kept
-  int counter = 0;
+  PcxRunDecoder runs{PcxC0::Pixel};
   std::array<uint8_t, kImageHeaderBytes + kMaxRow> row{};
 };
 
@@ -65,20 +66,18 @@ void Store(Pc& pc, Display& display, Decoder& d, uint8_t pixel) {
   }
 }
 
-// Decodes from block[pos] on; returns the position of the first byte not used.
+// Decodes from block[pos] on; returns the position of the first byte not used. A run the
+// picture's last row cuts short leaves its value byte unused.
 uint32_t Decode(Pc& pc, Display& display, Decoder& d, const uint8_t* block, uint32_t pos, uint32_t end) {
   while (pos < end && d.rowsDone < d.H) {
-    uint8_t b = block[pos];
-    if (d.counter > 0) {
-      Store(pc, display, d, b);
-      if (--d.counter == 0) ++pos;
-    } else if (b > 0xC0) {
-      d.counter = b - 0xC0;
-      ++pos;
-    } else {
-      Store(pc, display, d, b);
-      ++pos;
+    PcxRun run = d.runs.Feed(block[pos]);
+    int stored = 0;
+    while (stored < run.count && d.rowsDone < d.H) {
+      Store(pc, display, d, run.value);
+      ++stored;
     }
+    if (stored < run.count) break;
+    ++pos;
   }
   return pos;
 }

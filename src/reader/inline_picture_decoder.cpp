@@ -83,16 +83,9 @@ void InlinePictureDecoder::Feed(const uint8_t* bytes, size_t count) {
         break;
       }
       case Phase::Pixels: {
-        uint8_t b = bytes[i++];
-        if (runCount_ > 0) {
-          uint32_t n = runCount_;
-          runCount_ = 0;
-          PutRun(b, n);
-        } else if (b >= 193) {
-          runCount_ = b - 192u;  // its value may be the next block's first byte
-        } else {
-          PutRun(b, 1);
-        }
+        // A count's value may be the next block's first byte.
+        PcxRun run = runs_.Feed(bytes[i++]);
+        if (run.count > 0) PutRun(run.value, static_cast<uint32_t>(run.count));
         break;
       }
       case Phase::Marker:

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "rtl/pcx_runs.h"
+
 namespace zv {
 
 inline constexpr int kMaxStrips = 13;
@@ -56,7 +58,7 @@ class InlinePictureDecoder {
   int keptWidth_ = 0, keptStrips_ = 0, keptRows_ = 0;
   int64_t pixelsLeft_ = 0;  // of width x height
   int column_ = 0, row_ = 0;
-  uint32_t runCount_ = 0;  // a run marker waiting for its value byte
+  PcxRunDecoder runs_{PcxC0::Pixel};
   int emitted_ = 0;
   bool stripTouched_ = false;
   std::array<uint8_t, kStripBufferBytes> strip_{};

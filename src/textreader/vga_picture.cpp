@@ -4,6 +4,7 @@
 #include "pc/pc.h"
 #include "rtl/keys.h"
 #include "rtl/palette.h"
+#include "rtl/pcx_runs.h"
 #include "textreader/text_reader.h"
 #include "textreader/text_viewer.h"
 
@@ -62,26 +63,26 @@ void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour) {
     uint8_t* screen = pc.video.SegmentA000();
     std::vector<uint8_t> row(static_cast<size_t>(w), 0);
     size_t at = 128;
-    int run = 0, column = 0, rowNumber = 0;
+    int column = 0, rowNumber = 0;
+    PcxRunDecoder runs{PcxC0::Pixel};
+    // A run the last row cuts short leaves its value byte unused (`at` stays on it).
     while (rowNumber < h && at < bytes.size()) {
-      uint8_t b = bytes[at];
-      if (run == 0 && b > 0xC0) {
-        run = b - 0xC0;
-        ++at;
-        continue;
-      }
-      row[static_cast<size_t>(column++)] = b;
-      if (run > 0) --run;
-      if (run == 0) ++at;
-      if (column == w) {
-        if (rowNumber < 200) {
-          uint8_t* line = screen + 320 * rowNumber;
-          for (int x = 0; x < 320; ++x) line[x] = 0;
-          for (int x = 0; x < w && x0 + x < 320; ++x) line[x0 + x] = row[static_cast<size_t>(x)];
+      PcxRun run = runs.Feed(bytes[at]);
+      int stored = 0;
+      for (; stored < run.count && rowNumber < h; ++stored) {
+        row[static_cast<size_t>(column++)] = run.value;
+        if (column == w) {
+          if (rowNumber < 200) {
+            uint8_t* line = screen + 320 * rowNumber;
+            for (int x = 0; x < 320; ++x) line[x] = 0;
+            for (int x = 0; x < w && x0 + x < 320; ++x) line[x0 + x] = row[static_cast<size_t>(x)];
+          }
+          column = 0;
+          ++rowNumber;
         }
-        column = 0;
-        ++rowNumber;
       }
+      if (stored < run.count) break;
+      ++at;
     }
     size_t tail = bytes.size() - at;
     if (rowNumber == h && tail >= 768) {

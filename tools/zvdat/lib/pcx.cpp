@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "rtl/pcx_runs.h"
+
 namespace zvdat {
 namespace {
 
@@ -104,29 +106,22 @@ PcxImage ReadPcx(std::span<const uint8_t> file) {
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);
   const size_t data_end = palette_at - 1;
   size_t in = kPcxHeaderSize;
+  // The standard reading of C0h (an empty run, coding no pixel), not the readers' own.
+  zv::PcxRunDecoder runs(zv::PcxC0::EmptyRun);
   int run = 0;
   uint8_t value = 0;
   for (int y = 0; y < image.height; ++y) {
     uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
     for (int x = 0; x < bytes_per_line; ++x) {
-      if (run == 0) {
+      while (run == 0) {
         if (in >= data_end) {
+          if (runs.AwaitingValue()) throw std::runtime_error("PCX picture data ends inside a run");
           throw std::runtime_error("PCX picture data ends in row " + std::to_string(y + 1) +
                                    " of " + std::to_string(image.height));
         }
-        uint8_t b = file[in++];
-        if (b >= 0xC0) {
-          if (in >= data_end) throw std::runtime_error("PCX picture data ends inside a run");
-          run = b - 0xC0;
-          value = file[in++];
-          if (run == 0) {
-            --x;  // an empty run codes no pixel
-            continue;
-          }
-        } else {
-          run = 1;
-          value = b;
-        }
+        zv::PcxRun next = runs.Feed(file[in++]);
+        run = next.count;
+        value = next.value;
       }
       if (x < image.width) row[x] = value;
       --run;
