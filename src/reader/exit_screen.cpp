@@ -6,7 +6,7 @@
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 #include "reader/memory_guard.h"
-#include "reader/startup.h"
+#include "reader/shutdown.h"
 #include "reader/zv17_state.h"
 #include "rtl/keys.h"
 

@@ -10,6 +10,7 @@
 #include "reader/help_screen.h"
 #include "reader/inline_picture.h"
 #include "reader/menu_frame.h"
+#include "reader/shutdown.h"
 #include "reader/startup.h"
 #include "reader/zv17_state.h"
 #include "rtl/keys.h"

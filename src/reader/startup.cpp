@@ -12,6 +12,7 @@
 #include "reader/fatal_exit.h"
 #include "reader/memory_guard.h"
 #include "reader/music_hooks.h"
+#include "reader/shutdown.h"
 #include "reader/zv17_state.h"
 #include "rtl/dos_file.h"
 #include "rtl/palette.h"
@@ -133,14 +134,6 @@ void ReloadFrame(Zv17& z) {
   z.pc.dos.Close(file);
   ClearToolbarDrawn(z.toolbar);
   MenuToolbar(z);
-}
-
-void Shutdown(Zv17& z) {
-  if (z.music.state != music::kNoCard && z.music.state != music::kNoSong) StopSong(z);
-  HideCursor(z.pc, z.display, z.cursor);
-  RemoveCursor(z.pc, z.display, z.cursor);
-  if (z.leftTextMode) LeaveGraphics(z.pc, z.display);
-  z.leftTextMode = false;
 }
 
 void ShowPictures(Zv17& z, std::initializer_list<std::string_view> names) {

@@ -1,5 +1,5 @@
-// The reader's start-up sequence, the frame repaint after full-screen pictures, the working
-// palette and the shutdown that every way out runs.
+// The reader's start-up sequence, the frame repaint after full-screen pictures and the working
+// palette.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -23,7 +23,6 @@ std::string_view TitlePicture(int r);
 void StartUp(Zv17& z);
 void ReloadFrame(Zv17& z);
 void SetWorkingPalette(Zv17& z);
-void Shutdown(Zv17& z);
 // Shows pictures one after the other full screen, then brings the frame back; a mode that
 // cannot be set again leads to the exit screen.
 void ShowPictures(Zv17& z, std::initializer_list<std::string_view> names);

@@ -5,6 +5,7 @@
 #include "pc/pc.h"
 #include "reader/exit_screen.h"
 #include "reader/menu_screen.h"
+#include "reader/shutdown.h"
 #include "reader/startup.h"
 #include "reader/viewer.h"
 #include "reader/zv17_state.h"
