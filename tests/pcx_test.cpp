@@ -9,8 +9,11 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "zvdat/lib/archive_file.h"
 
 namespace {
 
@@ -221,6 +224,30 @@ TEST(IssuePictures, ZvdatPngConvertsAMemberOfTheIssue) {
                               out + "' 2>/dev/null";
   EXPECT_NE(std::system(missing.c_str()), 0);
   std::remove(out.c_str());
+}
+
+// Byte C0h where a count could stand: the readers take it as a pixel of that colour, the
+// standard as an empty run; zvdat png shows an archive member as the readers do and a file of
+// its own as the standard has it.
+TEST(Pcx, ByteC0hAsTheReadersAndAsTheStandardReadIt) {
+  std::vector<uint8_t> file = zvdat::WritePcx(MakeImage(2, 1, {5, 6}));
+  ASSERT_EQ(file[128], 5);
+  ASSERT_EQ(file[129], 6);
+  file[128] = 0xC0;  // the two pixels C0h and 7, or an empty run of 7 and nothing after it
+  file[129] = 7;
+  EXPECT_EQ(zvdat::ReadPcx(file, zv::PcxC0::Pixel).pixels, (std::vector<uint8_t>{0xC0, 7}));
+  EXPECT_THROW(zvdat::ReadPcx(file), std::runtime_error);
+
+  const std::string dir = testing::TempDir(), zvdat = "'" + std::string(ZV_BUILD_DIR) + "/tools/zvdat/zvdat' png ";
+  const std::string archive = dir + "zv_c0_test.dat", single = dir + "zv_c0_test.pcx";
+  const std::string fromMember = dir + "zv_c0_member.png", fromFile = dir + "zv_c0_file.png";
+  std::vector<uint8_t> dat = zvdat::BuildArchive({{"C0.PCX", file}});
+  std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(dat.data()), static_cast<std::streamsize>(dat.size()));
+  std::ofstream(single, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  ASSERT_EQ(std::system((zvdat + "'" + archive + "' C0.PCX '" + fromMember + "'").c_str()), 0);
+  EXPECT_NE(std::system((zvdat + "'" + single + "' '" + fromFile + "' 2>/dev/null").c_str()), 0);
+  EXPECT_EQ(ReadBytes(fromMember), zvdat::PcxToPng(file, zv::PcxC0::Pixel));
+  for (const std::string& f : {archive, single, fromMember, fromFile}) std::remove(f.c_str());
 }
 
 // The built in-article pictures against their records: n, height in strips, x.

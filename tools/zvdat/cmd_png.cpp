@@ -13,7 +13,8 @@ int CmdPng(const Args& args) {
   Input in = ReadInput(std::span(args).first(args.size() - 1));
   Bytes png;
   try {
-    png = PcxToPng(in.bytes);
+    // A member of an archive as the readers show it; a file of its own as PCX has it.
+    png = PcxToPng(in.bytes, in.memberName.empty() ? zv::PcxC0::EmptyRun : zv::PcxC0::Pixel);
   } catch (const std::runtime_error& e) {
     throw std::runtime_error((in.memberName.empty() ? in.label : in.memberName) + " is not a picture: " + e.what());
   }

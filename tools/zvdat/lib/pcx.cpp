@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "rtl/pcx_runs.h"
 
 namespace zvdat {
 namespace {
@@ -72,7 +71,7 @@ std::vector<uint8_t> WritePcx(const PcxImage& image) {
   return out;
 }
 
-PcxImage ReadPcx(std::span<const uint8_t> file) {
+PcxImage ReadPcx(std::span<const uint8_t> file, zv::PcxC0 c0) {
   if (file.size() < kPcxHeaderSize + 1 + kPcxPaletteSize) {
     throw std::runtime_error("not a 256-colour PCX picture: only " + std::to_string(file.size()) +
                              " bytes");
@@ -106,8 +105,7 @@ PcxImage ReadPcx(std::span<const uint8_t> file) {
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);
   const size_t data_end = palette_at - 1;
   size_t in = kPcxHeaderSize;
-  // The standard reading of C0h (an empty run, coding no pixel), not the readers' own.
-  zv::PcxRunDecoder runs(zv::PcxC0::EmptyRun);
+  zv::PcxRunDecoder runs(c0);
   int run = 0;
   uint8_t value = 0;
   for (int y = 0; y < image.height; ++y) {
@@ -162,6 +160,6 @@ std::vector<uint8_t> EncodePng(const PcxImage& image) {
   return out;
 }
 
-std::vector<uint8_t> PcxToPng(std::span<const uint8_t> pcx) { return EncodePng(ReadPcx(pcx)); }
+std::vector<uint8_t> PcxToPng(std::span<const uint8_t> pcx, zv::PcxC0 c0) { return EncodePng(ReadPcx(pcx, c0)); }
 
 }  // namespace zvdat

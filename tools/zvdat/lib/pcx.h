@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "rtl/pcx_runs.h"
+
 namespace zvdat {
 
 // An indexed picture: width × height palette indices, row by row, and 256 RGB triples (0-255).
@@ -31,13 +33,15 @@ std::vector<uint8_t> WritePcx(const PcxImage& image);
 
 // Decodes an 8-bit one-plane PCX with a 256-colour palette. The size comes from the header
 // (Xmax − Xmin + 1 by Ymax − Ymin + 1); fill bytes at the ends of scan lines are dropped.
-// Throws std::runtime_error naming the fault for anything else or for a damaged file.
-PcxImage ReadPcx(std::span<const uint8_t> file);
+// Throws std::runtime_error naming the fault for anything else or for a damaged file. Byte C0h
+// reads as the standard has it (an empty run) unless `c0` asks for the readers' reading (a
+// pixel of colour C0h), as a member of an issue shows in them.
+PcxImage ReadPcx(std::span<const uint8_t> file, zv::PcxC0 c0 = zv::PcxC0::EmptyRun);
 
 // An indexed picture as an 8-bit palette PNG file's bytes.
 std::vector<uint8_t> EncodePng(const PcxImage& image);
 
 // ReadPcx followed by EncodePng.
-std::vector<uint8_t> PcxToPng(std::span<const uint8_t> pcx);
+std::vector<uint8_t> PcxToPng(std::span<const uint8_t> pcx, zv::PcxC0 c0 = zv::PcxC0::EmptyRun);
 
 }  // namespace zvdat
