@@ -17,6 +17,7 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 
 include(cmake/ZvLibrary.cmake)
 add_subdirectory(src/pc)
+add_subdirectory(src/rtl)
 add_subdirectory(src/archive)
 add_subdirectory(src/content)
 add_subdirectory(src/gfx)
