@@ -83,11 +83,9 @@ int64_t WebHost::RealNow() const { return WallNs() - start_; }
 
 bool WebHost::AwaitInput(int64_t until) {
   FeedAudio();
-  ExpireEsc();
   if (Drain()) return true;
   int64_t now = RealNow();
   until = std::min(until, nextFeed_ - start_);
-  if (escAt_) until = std::min(until, *escAt_ + kEscDigitNs);
   if (until > now) {
     YieldToPage(until - now);
   } else if (WallNs() - lastYield_ > kYieldEveryNs) {
@@ -97,7 +95,6 @@ bool WebHost::AwaitInput(int64_t until) {
   }
   lastYield_ = WallNs();
   FeedAudio();
-  ExpireEsc();
   return Drain();
 }
 
@@ -146,6 +143,7 @@ bool WebHost::Drain() {
 
 bool WebHost::Key(uint16_t code, int mods, char32_t text) {
   KeyModifiers m{(mods & kShift) != 0, (mods & kCtrl) != 0, (mods & kAlt) != 0, (mods & kCaps) != 0};
+  const bool afterEsc = escPrefix_.Follows(code, (mods & kRepeat) != 0, RealNow());
   std::optional<BiosKey> k = SubstituteForUsage(code, m, false);  // Alt+digit, Alt+Shift+digit
   if (!k) k = BiosKeyForUsage(code, m);
   if (!k) return false;
@@ -155,10 +153,9 @@ bool WebHost::Key(uint16_t code, int mods, char32_t text) {
   if (k->ascii >= 32 && text >= 32 && !m.ctrl && !m.alt) {
     if (auto z = Zoz2FromUnicode(text)) k->ascii = *z;
   }
-  // Esc then a digit or a shifted digit: the terminal's way to Alt-F and Ctrl-F. The Esc waits
-  // for what follows, so that setting a bookmark does not first leave the article.
-  if (escAt_) {
-    escAt_.reset();
+  // Esc then a digit or a shifted digit, as in the window and the terminal: the Esc has gone to
+  // the program as itself, the key after it is the Alt-F or Ctrl-F key.
+  if (afterEsc) {
     // By the physical key; a character typed without Shift reported (! @ # from elsewhere) by
     // its place on the US digit row.
     const char* shifted = !m.shift && k->ascii ? std::strchr(kShiftedDigits, k->ascii) : nullptr;
@@ -170,21 +167,9 @@ bool WebHost::Key(uint16_t code, int mods, char32_t text) {
       pc_.keyboard.HostKey(f->ascii, f->scan);
       return true;
     }
-    pc_.keyboard.HostKey(key::kEsc, 1);  // the Esc was meant as itself
-  }
-  if (k->ascii == key::kEsc && !m.ctrl && !m.alt && !m.shift && !(mods & kRepeat)) {
-    escAt_ = RealNow();
-    return true;
   }
   pc_.keyboard.HostKey(k->ascii, k->scan);
   return true;
-}
-
-void WebHost::ExpireEsc() {
-  if (escAt_ && RealNow() >= *escAt_ + kEscDigitNs) {
-    escAt_.reset();
-    pc_.keyboard.HostKey(key::kEsc, 1);
-  }
 }
 
 WebScriptHost::WebScriptHost(Pc& pc, Script script) : pc_(pc), headless_(pc, std::move(script)), screen_(pc) {

@@ -3,9 +3,9 @@
 // virtual time exactly as headless, with the page given the thread back now and then.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "host/common/bios_keys.h"
 #include "host/common/frame.h"
 #include "host/common/script.h"
 #include "host/headless/headless_host.h"
@@ -49,14 +49,13 @@ class WebHost : public RealTimeHost {
  private:
   bool Drain();
   bool Key(uint16_t code, int mods, char32_t text);
-  void ExpireEsc();
   // The sound: renders what the worklet's buffer lacks; when it is next needed (page clock).
   void FeedAudio();
 
   Pc& pc_;
   WebScreen screen_;
   int64_t start_ = 0, lastYield_ = 0;
-  std::optional<int64_t> escAt_;  // an Esc waiting for what follows it
+  EscPrefix escPrefix_;
   bool audio_ = false;
   int64_t nextFeed_ = kNoDeadline;  // page clock, ns
   std::vector<int16_t> samples_;
