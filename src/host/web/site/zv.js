@@ -149,9 +149,10 @@
     else offerExport(name, bytes);
   }
 
-  // --- The canvas: one frame a animation frame at most, and only a new one.
-  let pending = null;  // {w, h, ax, ay, text, data}
-  let rafPending = false;
+  // --- The canvas: a new picture goes on it at once, so that it shows in the very next animation
+  // frame; one that comes after it before that frame waits for it (at most one a frame).
+  let pending = null;  // {w, h, ax, ay, text, image}
+  let drawnThisFrame = false;
   let shape = { w: 640, h: 400, ax: 5, ay: 6 };
   let imageData = null;  // the picture's pixels, copied straight out of the module's memory
   function layout() {
@@ -166,11 +167,9 @@
     canvas.style.height = `${baseH * s / dpr}px`;
   }
   window.addEventListener('resize', layout);
-  function draw() {
-    rafPending = false;
-    const f = pending;
-    if (!f) return;
-    pending = null;
+  function draw(f) {
+    drawnThisFrame = true;
+    requestAnimationFrame(nextFrame);
     if (canvas.width !== f.w || canvas.height !== f.h) {
       canvas.width = f.w;
       canvas.height = f.h;
@@ -187,6 +186,12 @@
       stats.firstPictureAt = stats.lastDrawAt;
       performance.mark('zv-first-picture');
     }
+  }
+  function nextFrame() {
+    drawnThisFrame = false;
+    const f = pending;
+    pending = null;
+    if (f) draw(f);
   }
 
   // --- Keys: KeyboardEvent.code as the USB HID usage the shared key table speaks.
@@ -354,10 +359,11 @@
       stats.renderMsTotal += renderMs;
       if (!imageData || imageData.width !== w || imageData.height !== h) imageData = new ImageData(w, h);
       imageData.data.set(Module.HEAPU8.subarray(ptr, ptr + w * h * 4));
-      pending = { w, h, ax, ay, text, image: imageData };
-      if (!rafPending) { rafPending = true; requestAnimationFrame(draw); }
+      const f = { w, h, ax, ay, text, image: imageData };
+      if (drawnThisFrame) pending = f;
+      else draw(f);
     },
-    framePending() { return rafPending; },
+    framePending() { return pending !== null; },
     audioWanted() {
       if (!audio.ready) return 0;
       const want = Math.round(AHEAD_S * CHIP_RATE - buffered());
