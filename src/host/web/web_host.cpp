@@ -32,6 +32,20 @@ EM_JS(double, zv_web_audio_next_ms, (), { return Module.zv.audioNextMs(); });
 
 namespace zv {
 namespace {
+WebHost* feedingHost = nullptr;  // the host whose sound the page's timer tops up
+}  // namespace
+}  // namespace zv
+
+// The page's audio timer, while the program sleeps in a wait: the worklet's buffer is topped up
+// (the ticks and the card's samples, as the window host's audio thread renders them) without
+// rewinding the program, so a quiet program sleeps through the music until input or its own
+// deadline.
+extern "C" EMSCRIPTEN_KEEPALIVE void zv_web_feed_audio() {
+  if (zv::feedingHost) zv::feedingHost->FeedAudio(true);
+}
+
+namespace zv {
+namespace {
 
 // Events as zv.js queues them: a type and three numbers.
 enum EventType { kNone = 0, kKey = 1, kPointer = 2, kButton = 3, kClose = 4, kAudio = 5 };
@@ -74,6 +88,7 @@ WebHost::WebHost(Pc& pc) : pc_(pc), screen_(pc) {
 }
 
 WebHost::~WebHost() {
+  feedingHost = nullptr;
   pc_.timer.SetTickVectorObserver(nullptr);
   if (audio_) pc_.SetTicksFromAudio(false);
   pc_.AttachHost(nullptr);
@@ -85,7 +100,6 @@ bool WebHost::AwaitInput(int64_t until) {
   FeedAudio();
   if (Drain()) return true;
   int64_t now = RealNow();
-  until = std::min(until, nextFeed_ - start_);
   if (until > now) {
     YieldToPage(until - now);
   } else if (WallNs() - lastYield_ > kYieldEveryNs) {
@@ -98,8 +112,8 @@ bool WebHost::AwaitInput(int64_t until) {
   return Drain();
 }
 
-void WebHost::FeedAudio() {
-  if (!audio_ || WallNs() < nextFeed_) return;
+void WebHost::FeedAudio(bool due) {
+  if (!audio_ || (!due && WallNs() < nextFeed_)) return;
   int wanted = zv_web_audio_wanted();
   if (wanted > 0) {
     samples_.resize(static_cast<size_t>(wanted));
@@ -132,6 +146,7 @@ bool WebHost::Drain() {
       case kAudio:
         // From now on the ticks come with the samples, as on the window host's audio thread.
         audio_ = true;
+        feedingHost = this;
         nextFeed_ = 0;
         pc_.SetTicksFromAudio(true);
         FeedAudio();

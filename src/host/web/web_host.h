@@ -45,12 +45,13 @@ class WebHost : public RealTimeHost {
   int64_t Show() override { return screen_.Show(); }
   // The program ended: the canvas shows its last picture.
   void Finish() { screen_.Show(true); }
+  // The sound: renders what the worklet's buffer lacks, once it is due (or now: `due`, the
+  // page's timer, which calls it while the program waits); the page then sets that timer again.
+  void FeedAudio(bool due = false);
 
  private:
   bool Drain();
   bool Key(uint16_t code, int mods, char32_t text);
-  // The sound: renders what the worklet's buffer lacks; when it is next needed (page clock).
-  void FeedAudio();
 
   Pc& pc_;
   WebScreen screen_;

@@ -287,7 +287,7 @@
   // --- Sound: a context at the chip's own rate; the browser resamples it to the device.
   const CHIP_RATE = 49716;
   const AHEAD_S = 0.040, REFILL_S = 0.020;
-  const audio = { ctx: null, node: null, gain: null, produced: 0, reported: 0, reportedAt: 0, ready: false };
+  const audio = { ctx: null, node: null, gain: null, produced: 0, reported: 0, reportedAt: 0, ready: false, feedTimer: 0 };
   let soundStarting = false;
   async function startSound() {
     if (!wantSound || soundStarting || !running) return;
@@ -370,15 +370,17 @@
       return want >= 256 ? want : 0;
     },
     audioPush(at, n) {
-      const s = Module.HEAP16.subarray(at, at + n);
-      const f = new Float32Array(n);
-      for (let i = 0; i < n; i++) f[i] = s[i] / 32768;
-      audio.node.port.postMessage(f, [f.buffer]);
+      const s = Module.HEAP16.slice(at, at + n);  // the worklet makes them floats, off this thread
+      audio.node.port.postMessage(s, [s.buffer]);
       audio.produced += n;
     },
+    // When the worklet next wants samples; the timer then tops it up while the program sleeps.
     audioNextMs() {
       if (!audio.ready) return Infinity;
-      return performance.now() + Math.max(0, (buffered() / CHIP_RATE - REFILL_S) * 1000);
+      const ms = Math.max(0, (buffered() / CHIP_RATE - REFILL_S) * 1000);
+      clearTimeout(audio.feedTimer);
+      audio.feedTimer = setTimeout(() => Module._zv_web_feed_audio(), ms);
+      return performance.now() + ms;
     },
     console(text) { stats.console += text; },
     failed(kind, text) {
@@ -390,6 +392,7 @@
       stats.exitCode = code;
       stats.endedAt = performance.now();
       stats.scriptErrors = errors;
+      clearTimeout(audio.feedTimer);
       if (audio.ctx) audio.ctx.close();
       if (scripted) {
         setState('script-done');
