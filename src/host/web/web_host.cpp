@@ -82,6 +82,9 @@ int64_t WebScreen::Show(bool force) {
 WebHost::WebHost(Pc& pc) : pc_(pc), screen_(pc) {
   // As in the window: a song's start or stop fades the sound of that moment out (20 ms).
   pc_.timer.SetTickVectorObserver([this] { pc_.audio.StartFade(opl2::kSampleRate / 50); });
+  // A program that never speaks to the card (zv17b) needs no samples made 50 times a second:
+  // the sound starts with the card's first write.
+  pc_.audio.SetWriteTap([this](uint64_t, uint8_t, uint8_t) { cardUsed_ = true; });
   start_ = WallNs();
   lastYield_ = start_;
   pc_.AttachHost(this);
@@ -89,6 +92,7 @@ WebHost::WebHost(Pc& pc) : pc_(pc), screen_(pc) {
 
 WebHost::~WebHost() {
   feedingHost = nullptr;
+  pc_.audio.SetWriteTap(nullptr);
   pc_.timer.SetTickVectorObserver(nullptr);
   if (audio_) pc_.SetTicksFromAudio(false);
   pc_.AttachHost(nullptr);
@@ -97,6 +101,7 @@ WebHost::~WebHost() {
 int64_t WebHost::RealNow() const { return WallNs() - start_; }
 
 bool WebHost::AwaitInput(int64_t until) {
+  StartAudio();
   FeedAudio();
   if (Drain()) return true;
   int64_t now = RealNow();
@@ -110,6 +115,17 @@ bool WebHost::AwaitInput(int64_t until) {
   lastYield_ = WallNs();
   FeedAudio();
   return Drain();
+}
+
+void WebHost::StartAudio() {
+  if (audio_ || !audioReady_ || !cardUsed_) return;
+  pc_.audio.SetWriteTap(nullptr);
+  // From now on the ticks come with the samples, as on the window host's audio thread.
+  audio_ = true;
+  feedingHost = this;
+  nextFeed_ = 0;
+  pc_.SetTicksFromAudio(true);
+  FeedAudio();
 }
 
 void WebHost::FeedAudio(bool due) {
@@ -144,12 +160,8 @@ bool WebHost::Drain() {
         any = true;
         break;
       case kAudio:
-        // From now on the ticks come with the samples, as on the window host's audio thread.
-        audio_ = true;
-        feedingHost = this;
-        nextFeed_ = 0;
-        pc_.SetTicksFromAudio(true);
-        FeedAudio();
+        audioReady_ = true;
+        StartAudio();
         break;
     }
   }

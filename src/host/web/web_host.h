@@ -57,6 +57,9 @@ class WebHost : public RealTimeHost {
   WebScreen screen_;
   int64_t start_ = 0, lastYield_ = 0;
   EscPrefix escPrefix_;
+  // The sound starts once the page's worklet is ready and the program has used the card.
+  void StartAudio();
+  bool audioReady_ = false, cardUsed_ = false;
   bool audio_ = false;
   int64_t nextFeed_ = kNoDeadline;  // page clock, ns
   std::vector<int16_t> samples_;

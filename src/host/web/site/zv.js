@@ -343,7 +343,9 @@
     wait(ms) {
       if (events.length) return Promise.resolve();
       return new Promise((resolve) => {
-        const t = setTimeout(() => { wake = null; resolve(); }, ms);
+        // Rounded up: a timer's delay counts whole milliseconds, and one that woke the program
+        // short of its deadline would only make it wait again.
+        const t = setTimeout(() => { wake = null; resolve(); }, Math.ceil(ms));
         wake = () => { clearTimeout(t); resolve(); };
       });
     },
@@ -379,7 +381,7 @@
       if (!audio.ready) return Infinity;
       const ms = Math.max(0, (buffered() / CHIP_RATE - REFILL_S) * 1000);
       clearTimeout(audio.feedTimer);
-      audio.feedTimer = setTimeout(() => Module._zv_web_feed_audio(), ms);
+      audio.feedTimer = setTimeout(() => Module._zv_web_feed_audio(), Math.ceil(ms));
       return performance.now() + ms;
     },
     console(text) { stats.console += text; },
