@@ -236,7 +236,7 @@
   let running = false;
   window.addEventListener('keydown', (e) => {
     if (!running || scripted) return;
-    startSound();
+    startSoundSoon();
     if (e.code === 'F11' || (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter'))) {
       e.preventDefault();
       if (!e.repeat) toggleFullscreen();
@@ -267,7 +267,7 @@
   const buttonOf = (e) => (e.button === 0 ? 0 : e.button === 2 ? 1 : -1);
   canvas.addEventListener('pointermove', (e) => { if (running && !scripted) pointerAt(e); });
   canvas.addEventListener('pointerdown', (e) => {
-    startSound();
+    startSoundSoon();
     canvas.focus();
     if (!running || scripted || buttonOf(e) < 0) return;
     e.preventDefault();
@@ -282,16 +282,22 @@
     post(3, buttonOf(e), 0);
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  document.addEventListener('pointerdown', () => startSound());
+  document.addEventListener('pointerdown', () => startSoundSoon());
 
   // --- Sound: a context at the chip's own rate; the browser resamples it to the device.
   const CHIP_RATE = 49716;
-  const AHEAD_S = 0.040, REFILL_S = 0.020;
+  const AHEAD_S = 0.040, REFILL_S = 0.015;
   const audio = { ctx: null, node: null, gain: null, produced: 0, reported: 0, reportedAt: 0, ready: false, feedTimer: 0 };
   let soundStarting = false;
-  async function startSound() {
+  // Making the audio context holds the page's thread for tens of milliseconds: the program
+  // answers the key or click that allows sound first (the browser remembers the permission).
+  function startSoundSoon() {
     if (!wantSound || soundStarting || !running) return;
     soundStarting = true;
+    setTimeout(startSound, 150);
+  }
+  async function startSound() {
+    if (!running) return;
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!AC || !window.AudioWorkletNode) {
       $('sound-hint').textContent = 'No sound: this browser has no Web Audio worklets';
