@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "host/common/png_writer.h"
 #include "host/sdl/sdl_audio.h"
@@ -135,6 +136,32 @@ TEST(SdlKeys, SubstitutesForTheFunctionKeysTheDesktopKeeps) {
     if (k) {
       EXPECT_EQ(k->scan, *c.scan);
       EXPECT_EQ(k->ascii, 0);
+    }
+  }
+}
+
+// The Esc of Esc-then-digit is never held back: only the key after a lone Esc is looked at.
+TEST(SdlKeys, AKeyFollowsALoneEscForAWhile) {
+  constexpr int64_t ms = 1'000'000;
+  struct Press {
+    uint16_t code;
+    bool repeat;
+    int64_t ns;
+    bool follows;
+  };
+  const std::vector<std::vector<Press>> cases = {
+      {{usage::kEscape, false, 0, false}, {usage::k1, false, 200 * ms, true}},
+      {{usage::kEscape, false, 0, false}, {usage::k1, false, kEscDigitNs + 1, false}},
+      {{usage::kEscape, false, 0, false}, {usage::kDown, false, 50 * ms, true}, {usage::k1, false, 60 * ms, false}},
+      {{usage::kEscape, false, 0, false}, {usage::kEscape, true, 30 * ms, true}, {usage::k1, false, 60 * ms, false}},
+      {{usage::kEscape, false, 0, false}, {usage::kEscape, false, 30 * ms, true}, {usage::k1, false, 60 * ms, true}},
+      {{usage::k1, false, 0, false}, {usage::k1, false, 10 * ms, false}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EscPrefix esc;
+    for (size_t j = 0; j < cases[i].size(); ++j) {
+      const Press& p = cases[i][j];
+      EXPECT_EQ(esc.Follows(p.code, p.repeat, p.ns), p.follows) << "case " << i << ", key " << j;
     }
   }
 }

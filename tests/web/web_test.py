@@ -206,8 +206,15 @@ def keys(*seq, pause=0.15):
         time.sleep(pause)
 
 
-def chord(modifier, key):
-    ActionChains(d).key_down(modifier).send_keys(key).key_up(modifier).perform()
+def chord(*modifiers_and_key):
+    *modifiers, key = modifiers_and_key
+    a = ActionChains(d)
+    for m in modifiers:
+        a.key_down(m)
+    a.send_keys(key)
+    for m in reversed(modifiers):
+        a.key_up(m)
+    a.perform()
     time.sleep(0.15)
 
 
@@ -277,11 +284,11 @@ try:
         fetch(document.querySelector('a.export-utf8').href).then(r => r.text()).then(done);""")
     check("ő" in utf8 or "é" in utf8 or "á" in utf8, "zv17: the UTF-8 download has the Hungarian letters")
 
-    # Bookmarks: Ctrl-F3 sets 3, its substitute Esc then $ sets 4 (Ctrl-F4).
+    # Bookmarks: Ctrl-F3 sets 3, its substitute Alt+Shift+4 sets 4 (Ctrl-F4).
     chord(Keys.CONTROL, Keys.F3)
     keys(Keys.PAGE_DOWN)
     settle()
-    keys(Keys.ESCAPE, "$", pause=0.05)
+    chord(Keys.ALT, Keys.SHIFT, "4")
     settle()
 
     # Sound: the first click starts it; samples leave the worklet and they are not silent.
@@ -305,7 +312,8 @@ try:
     check(browser_errors() == [], "no errors in the browser console (zv17 by hand)")
 
     # The settings file survived: start again, Alt-F3 and the substitute Esc then 4 recall the
-    # bookmarks, exactly as the headless host does with the same ZV17.CFG.
+    # bookmarks, exactly as the headless host does with the same ZV17.CFG. That Esc goes to the
+    # program at once, as in the other hosts: in the article it leaves it, and the 4 recalls.
     d.find_element("id", "restart").click()
     wait_for("document.body.dataset.state === 'running'")
     cfg = d.execute_async_script("""
@@ -316,7 +324,7 @@ try:
     check(cfg is not None and len(cfg) == 75, "zv17: ZV17.CFG is kept in IndexedDB")
     # Bookmark n is the 5-byte record at 25 + 5 (n - 1): its slot, then the top line.
     marks = [cfg[25 + 5 * (n - 1)] if cfg else 0 for n in (3, 4)]
-    check(all(marks), f"zv17: bookmarks 3 (Ctrl-F3) and 4 (Esc then $) are in it (slots {marks})")
+    check(all(marks), f"zv17: bookmarks 3 (Ctrl-F3) and 4 (Alt+Shift+4) are in it (slots {marks})")
     lines = [int.from_bytes(bytes(cfg[26 + 5 * (n - 1):30 + 5 * (n - 1)]), "little") if cfg else 0 for n in (3, 4)]
     check(lines[1] > lines[0], f"zv17: bookmark 4 is a page further on (lines {lines})")
     cfgdir = dos_dir({"ZV17.CFG": bytes(cfg or [])})
@@ -328,9 +336,7 @@ try:
     chord(Keys.ALT, Keys.F3)
     settle()
     same_picture(canvas_pixels(), headless("recall3", cfgdir), "zv17 after a reload: Alt-F3 recalls bookmark 3")
-    keys(Keys.ESCAPE, pause=0.6)
-    settle()
-    keys(Keys.ESCAPE, "4", pause=0.05)
+    keys(Keys.ESCAPE, "4", pause=0.2)
     settle()
     same_picture(canvas_pixels(), headless("recall4", cfgdir), "zv17 after a reload: Esc then 4 recalls bookmark 4")
 

@@ -40,4 +40,20 @@ std::optional<BiosKey> SubstituteForUsage(uint16_t code, KeyModifiers mods, bool
 // How long after an Esc a digit still makes the function key.
 inline constexpr int64_t kEscDigitNs = 400'000'000;
 
+// Esc then a digit: the Esc goes to the program at once as itself (a plain Esc costs no wait),
+// and a key right after a lone Esc may stand for a function key. Fed every key the host passes
+// on (modifier keys alone are not keys).
+class EscPrefix {
+ public:
+  // The key with HID usage `code` pressed at `ns`: true when it comes right after a lone Esc.
+  bool Follows(uint16_t code, bool repeat, int64_t ns) {
+    bool after = lastEsc_ >= 0 && ns - lastEsc_ <= kEscDigitNs;
+    lastEsc_ = code == usage::kEscape && !repeat ? ns : -1;
+    return after;
+  }
+
+ private:
+  int64_t lastEsc_ = -1;
+};
+
 }  // namespace zv

@@ -167,10 +167,7 @@ class WindowHost : public RealTimeHost {
       return false;
     }
     if (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) return false;  // Shift on its way to a !
-    int64_t now = RealNow();
-    bool afterEsc = lastEsc_ && now - *lastEsc_ <= kEscDigitNs;
-    lastEsc_.reset();
-    if (sc == SDL_SCANCODE_ESCAPE && !k.repeat) lastEsc_ = now;
+    bool afterEsc = escPrefix_.Follows(static_cast<uint16_t>(sc), k.repeat, RealNow());
     std::optional<BiosKey> bios = SubstituteFor(sc, mod, afterEsc);
     if (!bios) bios = BiosKeyFor(sc, mod);
     if (!bios) return false;
@@ -298,7 +295,7 @@ class WindowHost : public RealTimeHost {
   Uint64 start_ = 0;
   int64_t lastFrameNo_ = -1;
   bool minimised_ = false;
-  std::optional<int64_t> lastEsc_;  // when a lone Esc was pressed, for the Esc-then-digit keys
+  EscPrefix escPrefix_;
 };
 
 }  // namespace

@@ -32,6 +32,20 @@ EM_JS(double, zv_web_audio_next_ms, (), { return Module.zv.audioNextMs(); });
 
 namespace zv {
 namespace {
+WebHost* feedingHost = nullptr;  // the host whose sound the page's timer tops up
+}  // namespace
+}  // namespace zv
+
+// The page's audio timer, while the program sleeps in a wait: the worklet's buffer is topped up
+// (the ticks and the card's samples, as the window host's audio thread renders them) without
+// rewinding the program, so a quiet program sleeps through the music until input or its own
+// deadline.
+extern "C" EMSCRIPTEN_KEEPALIVE void zv_web_feed_audio() {
+  if (zv::feedingHost) zv::feedingHost->FeedAudio(true);
+}
+
+namespace zv {
+namespace {
 
 // Events as zv.js queues them: a type and three numbers.
 enum EventType { kNone = 0, kKey = 1, kPointer = 2, kButton = 3, kClose = 4, kAudio = 5 };
@@ -68,12 +82,17 @@ int64_t WebScreen::Show(bool force) {
 WebHost::WebHost(Pc& pc) : pc_(pc), screen_(pc) {
   // As in the window: a song's start or stop fades the sound of that moment out (20 ms).
   pc_.timer.SetTickVectorObserver([this] { pc_.audio.StartFade(opl2::kSampleRate / 50); });
+  // A program that never speaks to the card (zv17b) needs no samples made 50 times a second:
+  // the sound starts with the card's first write.
+  pc_.audio.SetWriteTap([this](uint64_t, uint8_t, uint8_t) { cardUsed_ = true; });
   start_ = WallNs();
   lastYield_ = start_;
   pc_.AttachHost(this);
 }
 
 WebHost::~WebHost() {
+  feedingHost = nullptr;
+  pc_.audio.SetWriteTap(nullptr);
   pc_.timer.SetTickVectorObserver(nullptr);
   if (audio_) pc_.SetTicksFromAudio(false);
   pc_.AttachHost(nullptr);
@@ -82,12 +101,10 @@ WebHost::~WebHost() {
 int64_t WebHost::RealNow() const { return WallNs() - start_; }
 
 bool WebHost::AwaitInput(int64_t until) {
+  StartAudio();
   FeedAudio();
-  ExpireEsc();
   if (Drain()) return true;
   int64_t now = RealNow();
-  until = std::min(until, nextFeed_ - start_);
-  if (escAt_) until = std::min(until, *escAt_ + kEscDigitNs);
   if (until > now) {
     YieldToPage(until - now);
   } else if (WallNs() - lastYield_ > kYieldEveryNs) {
@@ -97,12 +114,22 @@ bool WebHost::AwaitInput(int64_t until) {
   }
   lastYield_ = WallNs();
   FeedAudio();
-  ExpireEsc();
   return Drain();
 }
 
-void WebHost::FeedAudio() {
-  if (!audio_ || WallNs() < nextFeed_) return;
+void WebHost::StartAudio() {
+  if (audio_ || !audioReady_ || !cardUsed_) return;
+  pc_.audio.SetWriteTap(nullptr);
+  // From now on the ticks come with the samples, as on the window host's audio thread.
+  audio_ = true;
+  feedingHost = this;
+  nextFeed_ = 0;
+  pc_.SetTicksFromAudio(true);
+  FeedAudio();
+}
+
+void WebHost::FeedAudio(bool due) {
+  if (!audio_ || (!due && WallNs() < nextFeed_)) return;
   int wanted = zv_web_audio_wanted();
   if (wanted > 0) {
     samples_.resize(static_cast<size_t>(wanted));
@@ -133,11 +160,8 @@ bool WebHost::Drain() {
         any = true;
         break;
       case kAudio:
-        // From now on the ticks come with the samples, as on the window host's audio thread.
-        audio_ = true;
-        nextFeed_ = 0;
-        pc_.SetTicksFromAudio(true);
-        FeedAudio();
+        audioReady_ = true;
+        StartAudio();
         break;
     }
   }
@@ -146,6 +170,7 @@ bool WebHost::Drain() {
 
 bool WebHost::Key(uint16_t code, int mods, char32_t text) {
   KeyModifiers m{(mods & kShift) != 0, (mods & kCtrl) != 0, (mods & kAlt) != 0, (mods & kCaps) != 0};
+  const bool afterEsc = escPrefix_.Follows(code, (mods & kRepeat) != 0, RealNow());
   std::optional<BiosKey> k = SubstituteForUsage(code, m, false);  // Alt+digit, Alt+Shift+digit
   if (!k) k = BiosKeyForUsage(code, m);
   if (!k) return false;
@@ -155,10 +180,9 @@ bool WebHost::Key(uint16_t code, int mods, char32_t text) {
   if (k->ascii >= 32 && text >= 32 && !m.ctrl && !m.alt) {
     if (auto z = Zoz2FromUnicode(text)) k->ascii = *z;
   }
-  // Esc then a digit or a shifted digit: the terminal's way to Alt-F and Ctrl-F. The Esc waits
-  // for what follows, so that setting a bookmark does not first leave the article.
-  if (escAt_) {
-    escAt_.reset();
+  // Esc then a digit or a shifted digit, as in the window and the terminal: the Esc has gone to
+  // the program as itself, the key after it is the Alt-F or Ctrl-F key.
+  if (afterEsc) {
     // By the physical key; a character typed without Shift reported (! @ # from elsewhere) by
     // its place on the US digit row.
     const char* shifted = !m.shift && k->ascii ? std::strchr(kShiftedDigits, k->ascii) : nullptr;
@@ -170,21 +194,9 @@ bool WebHost::Key(uint16_t code, int mods, char32_t text) {
       pc_.keyboard.HostKey(f->ascii, f->scan);
       return true;
     }
-    pc_.keyboard.HostKey(key::kEsc, 1);  // the Esc was meant as itself
-  }
-  if (k->ascii == key::kEsc && !m.ctrl && !m.alt && !m.shift && !(mods & kRepeat)) {
-    escAt_ = RealNow();
-    return true;
   }
   pc_.keyboard.HostKey(k->ascii, k->scan);
   return true;
-}
-
-void WebHost::ExpireEsc() {
-  if (escAt_ && RealNow() >= *escAt_ + kEscDigitNs) {
-    escAt_.reset();
-    pc_.keyboard.HostKey(key::kEsc, 1);
-  }
 }
 
 WebScriptHost::WebScriptHost(Pc& pc, Script script) : pc_(pc), headless_(pc, std::move(script)), screen_(pc) {

@@ -3,9 +3,9 @@
 // virtual time exactly as headless, with the page given the thread back now and then.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "host/common/bios_keys.h"
 #include "host/common/frame.h"
 #include "host/common/script.h"
 #include "host/headless/headless_host.h"
@@ -45,18 +45,21 @@ class WebHost : public RealTimeHost {
   int64_t Show() override { return screen_.Show(); }
   // The program ended: the canvas shows its last picture.
   void Finish() { screen_.Show(true); }
+  // The sound: renders what the worklet's buffer lacks, once it is due (or now: `due`, the
+  // page's timer, which calls it while the program waits); the page then sets that timer again.
+  void FeedAudio(bool due = false);
 
  private:
   bool Drain();
   bool Key(uint16_t code, int mods, char32_t text);
-  void ExpireEsc();
-  // The sound: renders what the worklet's buffer lacks; when it is next needed (page clock).
-  void FeedAudio();
 
   Pc& pc_;
   WebScreen screen_;
   int64_t start_ = 0, lastYield_ = 0;
-  std::optional<int64_t> escAt_;  // an Esc waiting for what follows it
+  EscPrefix escPrefix_;
+  // The sound starts once the page's worklet is ready and the program has used the card.
+  void StartAudio();
+  bool audioReady_ = false, cardUsed_ = false;
   bool audio_ = false;
   int64_t nextFeed_ = kNoDeadline;  // page clock, ns
   std::vector<int16_t> samples_;

@@ -12,9 +12,9 @@ class ZvOplPlayer extends AudioWorkletProcessor {
     this.sinceReport = 0;
     this.started = false;
     this.port.onmessage = (e) => {
-      const s = e.data;
+      const s = e.data;  // 16-bit samples
       for (let i = 0; i < s.length; i++) {
-        this.ring[this.write] = s[i];
+        this.ring[this.write] = s[i] / 32768;
         this.write = (this.write + 1) % this.ring.length;
       }
       this.started = true;

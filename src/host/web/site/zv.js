@@ -149,9 +149,10 @@
     else offerExport(name, bytes);
   }
 
-  // --- The canvas: one frame a animation frame at most, and only a new one.
-  let pending = null;  // {w, h, ax, ay, text, data}
-  let rafPending = false;
+  // --- The canvas: a new picture goes on it at once, so that it shows in the very next animation
+  // frame; one that comes after it before that frame waits for it (at most one a frame).
+  let pending = null;  // {w, h, ax, ay, text, image}
+  let drawnThisFrame = false;
   let shape = { w: 640, h: 400, ax: 5, ay: 6 };
   let imageData = null;  // the picture's pixels, copied straight out of the module's memory
   function layout() {
@@ -166,11 +167,9 @@
     canvas.style.height = `${baseH * s / dpr}px`;
   }
   window.addEventListener('resize', layout);
-  function draw() {
-    rafPending = false;
-    const f = pending;
-    if (!f) return;
-    pending = null;
+  function draw(f) {
+    drawnThisFrame = true;
+    requestAnimationFrame(nextFrame);
     if (canvas.width !== f.w || canvas.height !== f.h) {
       canvas.width = f.w;
       canvas.height = f.h;
@@ -187,6 +186,12 @@
       stats.firstPictureAt = stats.lastDrawAt;
       performance.mark('zv-first-picture');
     }
+  }
+  function nextFrame() {
+    drawnThisFrame = false;
+    const f = pending;
+    pending = null;
+    if (f) draw(f);
   }
 
   // --- Keys: KeyboardEvent.code as the USB HID usage the shared key table speaks.
@@ -231,7 +236,7 @@
   let running = false;
   window.addEventListener('keydown', (e) => {
     if (!running || scripted) return;
-    startSound();
+    startSoundSoon();
     if (e.code === 'F11' || (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter'))) {
       e.preventDefault();
       if (!e.repeat) toggleFullscreen();
@@ -262,7 +267,7 @@
   const buttonOf = (e) => (e.button === 0 ? 0 : e.button === 2 ? 1 : -1);
   canvas.addEventListener('pointermove', (e) => { if (running && !scripted) pointerAt(e); });
   canvas.addEventListener('pointerdown', (e) => {
-    startSound();
+    startSoundSoon();
     canvas.focus();
     if (!running || scripted || buttonOf(e) < 0) return;
     e.preventDefault();
@@ -277,16 +282,22 @@
     post(3, buttonOf(e), 0);
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  document.addEventListener('pointerdown', () => startSound());
+  document.addEventListener('pointerdown', () => startSoundSoon());
 
   // --- Sound: a context at the chip's own rate; the browser resamples it to the device.
   const CHIP_RATE = 49716;
-  const AHEAD_S = 0.040, REFILL_S = 0.020;
-  const audio = { ctx: null, node: null, gain: null, produced: 0, reported: 0, reportedAt: 0, ready: false };
+  const AHEAD_S = 0.040, REFILL_S = 0.015;
+  const audio = { ctx: null, node: null, gain: null, produced: 0, reported: 0, reportedAt: 0, ready: false, feedTimer: 0 };
   let soundStarting = false;
-  async function startSound() {
+  // Making the audio context holds the page's thread for tens of milliseconds: the program
+  // answers the key or click that allows sound first (the browser remembers the permission).
+  function startSoundSoon() {
     if (!wantSound || soundStarting || !running) return;
     soundStarting = true;
+    setTimeout(startSound, 150);
+  }
+  async function startSound() {
+    if (!running) return;
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!AC || !window.AudioWorkletNode) {
       $('sound-hint').textContent = 'No sound: this browser has no Web Audio worklets';
@@ -338,7 +349,9 @@
     wait(ms) {
       if (events.length) return Promise.resolve();
       return new Promise((resolve) => {
-        const t = setTimeout(() => { wake = null; resolve(); }, ms);
+        // Rounded up: a timer's delay counts whole milliseconds, and one that woke the program
+        // short of its deadline would only make it wait again.
+        const t = setTimeout(() => { wake = null; resolve(); }, Math.ceil(ms));
         wake = () => { clearTimeout(t); resolve(); };
       });
     },
@@ -354,25 +367,28 @@
       stats.renderMsTotal += renderMs;
       if (!imageData || imageData.width !== w || imageData.height !== h) imageData = new ImageData(w, h);
       imageData.data.set(Module.HEAPU8.subarray(ptr, ptr + w * h * 4));
-      pending = { w, h, ax, ay, text, image: imageData };
-      if (!rafPending) { rafPending = true; requestAnimationFrame(draw); }
+      const f = { w, h, ax, ay, text, image: imageData };
+      if (drawnThisFrame) pending = f;
+      else draw(f);
     },
-    framePending() { return rafPending; },
+    framePending() { return pending !== null; },
     audioWanted() {
       if (!audio.ready) return 0;
       const want = Math.round(AHEAD_S * CHIP_RATE - buffered());
       return want >= 256 ? want : 0;
     },
     audioPush(at, n) {
-      const s = Module.HEAP16.subarray(at, at + n);
-      const f = new Float32Array(n);
-      for (let i = 0; i < n; i++) f[i] = s[i] / 32768;
-      audio.node.port.postMessage(f, [f.buffer]);
+      const s = Module.HEAP16.slice(at, at + n);  // the worklet makes them floats, off this thread
+      audio.node.port.postMessage(s, [s.buffer]);
       audio.produced += n;
     },
+    // When the worklet next wants samples; the timer then tops it up while the program sleeps.
     audioNextMs() {
       if (!audio.ready) return Infinity;
-      return performance.now() + Math.max(0, (buffered() / CHIP_RATE - REFILL_S) * 1000);
+      const ms = Math.max(0, (buffered() / CHIP_RATE - REFILL_S) * 1000);
+      clearTimeout(audio.feedTimer);
+      audio.feedTimer = setTimeout(() => Module._zv_web_feed_audio(), Math.ceil(ms));
+      return performance.now() + ms;
     },
     console(text) { stats.console += text; },
     failed(kind, text) {
@@ -384,6 +400,7 @@
       stats.exitCode = code;
       stats.endedAt = performance.now();
       stats.scriptErrors = errors;
+      clearTimeout(audio.feedTimer);
       if (audio.ctx) audio.ctx.close();
       if (scripted) {
         setState('script-done');
