@@ -167,7 +167,9 @@ class Reader:
     def __init__(self, args, display, program, extra, env=None):
         self.dir = tempfile.mkdtemp(prefix="zvbench")
         shutil.copy(os.path.join(args.issue, "ZV17.DAT"), self.dir)
-        e = dict(os.environ, DISPLAY=display)
+        # Settings of its own: the readers remember window options (--no-sound among them), and
+        # neither the user's nor another run's may decide whether this one plays.
+        e = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=self.dir)
         e.pop("SDL_VIDEODRIVER", None)
         e.update(env or {})
         self.proc = subprocess.Popen([os.path.join(args.bin, program), "--dir", self.dir, "--scale", "1"] + extra,
@@ -203,7 +205,7 @@ def zv17_figures(args, display, x, rows):
     title, menu, opened, left, viewer, clicks40, clicks15, click_lat = [], [], [], [], [], [], [], []
     cpu = {}
     for launch in range(args.launches):
-        r = Reader(args, display, "zv17", ["--seed", str(launch + 1)], {"SDL_AUDIODRIVER": "dummy"})
+        r = Reader(args, display, "zv17", ["--seed", str(launch + 1), "--sound"], {"SDL_AUDIODRIVER": "dummy"})
         s = Screen(x, r.window, r.w, r.h)
         x.move(r.left + r.w - 5, r.top + r.h - 5)
         s.wait_still(0.8)  # the title picture
@@ -268,7 +270,7 @@ def zv17_figures(args, display, x, rows):
 
 def zv17b_window_figures(args, display, x):
     cpu = {}
-    r = Reader(args, display, "zv17b", ["--seed", "1", "S", "V", "1"], {"SDL_AUDIODRIVER": "dummy"})
+    r = Reader(args, display, "zv17b", ["--seed", "1", "--sound", "S", "V", "1"], {"SDL_AUDIODRIVER": "dummy"})
     s = Screen(x, r.window, r.w, r.h)
     x.move(r.left + r.w - 5, r.top + r.h - 5)
     s.wait_still(0.8)

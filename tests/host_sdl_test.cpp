@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "host/common/png_writer.h"
+#include "host/sdl/resampler.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_keys.h"
@@ -163,6 +166,78 @@ TEST(SdlKeys, AKeyFollowsALoneEscForAWhile) {
       const Press& p = cases[i][j];
       EXPECT_EQ(esc.Follows(p.code, p.repeat, p.ns), p.follows) << "case " << i << ", key " << j;
     }
+  }
+}
+
+// The card's rate to the device's, in the blocks the audio callback asks for: a tone keeps its
+// pitch exactly and its level, with little noise; what lies above the output's Nyquist
+// frequency is not folded back audibly; silence stays exact zeros; and input and output keep
+// the two rates' ratio over a long run.
+std::vector<int16_t> Resample(Resampler& r, const std::vector<int16_t>& in, size_t& used, size_t frames) {
+  std::vector<int16_t> out;
+  while (out.size() + 1024 <= frames) {
+    size_t need = r.InputFor(1024);
+    if (used + need > in.size()) break;
+    out.resize(out.size() + 1024);
+    r.Run(&in[used], need, &out[out.size() - 1024], 1024);
+    used += need;
+  }
+  return out;
+}
+
+TEST(Resampler, TonesKeepPitchAndLevelAndNothingFoldsBack) {
+  constexpr int kIn = 49716, kOut = 48000;
+  struct Case {
+    double hz;
+    double minSnrDb;  // against the ideal tone at the output rate (its level and phase fitted)
+    double minGain, maxGain;
+  };
+  for (const Case& c : {Case{440, 80, 0.999, 1.001}, Case{5000, 80, 0.999, 1.001}, Case{15000, 80, 0.998, 1.002},
+                        Case{24700, -1, 0, 0.001}}) {
+    SCOPED_TRACE(c.hz);
+    std::vector<int16_t> in(kIn);
+    for (int i = 0; i < kIn; ++i) in[i] = static_cast<int16_t>(std::lrint(16000 * std::sin(2 * M_PI * c.hz * i / kIn)));
+    Resampler r(kIn, kOut);
+    size_t used = 0;
+    std::vector<int16_t> out = Resample(r, in, used, kOut);
+    ASSERT_GT(out.size(), 40000u);
+    // Least squares fit of a*cos + b*sin at the tone's own frequency, past the start.
+    double cc = 0, ss = 0, cs = 0, yc = 0, ys = 0;
+    const size_t from = 1000, to = out.size() - 100;
+    for (size_t i = from; i < to; ++i) {
+      double t = 2 * M_PI * c.hz * i / kOut, co = std::cos(t), si = std::sin(t);
+      cc += co * co, ss += si * si, cs += co * si, yc += out[i] * co, ys += out[i] * si;
+    }
+    double det = cc * ss - cs * cs, a = (yc * ss - ys * cs) / det, b = (ys * cc - yc * cs) / det;
+    double err = 0, power = 0, loud = 0;
+    for (size_t i = from; i < to; ++i) {
+      double t = 2 * M_PI * c.hz * i / kOut, m = a * std::cos(t) + b * std::sin(t);
+      err += (out[i] - m) * (out[i] - m), power += m * m, loud += double(out[i]) * out[i];
+    }
+    double gain = std::sqrt(a * a + b * b) / 16000;
+    if (c.minSnrDb > 0) {
+      EXPECT_GT(10 * std::log10(power / err), c.minSnrDb);
+      EXPECT_GE(gain, c.minGain);
+      EXPECT_LE(gain, c.maxGain);
+    } else {  // above the output's Nyquist frequency: whatever comes out is far below the tone
+      EXPECT_LT(20 * std::log10(std::sqrt(loud / (to - from)) / (16000 / std::sqrt(2.0))), -55);
+    }
+  }
+}
+
+TEST(Resampler, SilenceIsExactAndTheRatesRatioHolds) {
+  for (int out : {48000, 44100, 96000}) {
+    SCOPED_TRACE(out);
+    Resampler r(49716, out);
+    std::vector<int16_t> in(49716 * 10, 0);
+    in[100] = 20000;  // one click, then ten seconds of silence
+    size_t used = 0;
+    std::vector<int16_t> got = Resample(r, in, used, static_cast<size_t>(out) * 9);
+    EXPECT_GT(*std::max_element(got.begin(), got.begin() + 1000), 10000);  // the click came through
+    for (size_t i = 1000; i < got.size(); ++i) ASSERT_EQ(got[i], 0) << i;
+    // The input taken for the output made: the exact ratio, within a window's length.
+    double expected = static_cast<double>(got.size()) * 49716 / out;
+    EXPECT_NEAR(static_cast<double>(used), expected, Resampler::kTaps);
   }
 }
 

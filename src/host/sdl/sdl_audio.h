@@ -1,13 +1,15 @@
 // The AdLib card's sound in the window: the PC's audio clock (Pc::RenderAudio) run on the audio
 // thread, so the timer interrupt falls between samples and the music keeps sample-exact time,
-// resampled by an SDL audio stream.
+// resampled to the device's rate by our own converter (host/sdl/resampler.h).
 #pragma once
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/sdl/resampler.h"
 #include "pc/opl2/opl2.h"
 
 namespace zv {
@@ -39,10 +41,9 @@ class SdlAudio {
 
   Pc& pc_;
   SDL_AudioDeviceID device_ = 0;
-  SDL_AudioStream* stream_ = nullptr;
-  std::vector<int16_t> chunk_;
-  int deviceRate_ = 0, deviceFrameBytes_ = 0;
-  int64_t silentCarry_ = 0;  // device frames times kSampleRate not yet turned into chip samples
+  std::optional<Resampler> resampler_;
+  int channels_ = 1;
+  std::vector<int16_t> chunk_, mono_;  // the chip's samples, and them at the device's rate
 };
 
 }  // namespace zv
