@@ -86,8 +86,9 @@ class WindowHost : public RealTimeHost {
     // Whole milliseconds, rounded up: waking early would only mean polling again.
     int64_t ms = std::min<int64_t>((until - now + 999'999) / 1'000'000, 1000);
     SDL_Event e;
-    bool any = false;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) any = Handle(e);
+    if (!SDL_WaitEventTimeout(&e, static_cast<int>(ms))) return false;  // it read the window's queue
+    lastPump_ = RealNow();
+    bool any = Handle(e);
     return HandlePending() || any;
   }
 
@@ -102,12 +103,20 @@ class WindowHost : public RealTimeHost {
   }
 
  private:
+  // Reading the window system's queue costs system calls (a dozen a read under X), and a program
+  // polls several devices in a row: read it at most once a millisecond, and in between hand over
+  // only what SDL already holds. Input waits no more than that millisecond.
   bool HandlePending() {
+    if (int64_t now = RealNow(); now - lastPump_ >= kPumpNs) {
+      SDL_PumpEvents();
+      lastPump_ = now;
+    }
     bool any = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) any |= Handle(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) any |= Handle(e);
     return any;
   }
+  static constexpr int64_t kPumpNs = 1'000'000;
 
   // True when the event gave the program something.
   bool Handle(const SDL_Event& e) {
@@ -294,6 +303,7 @@ class WindowHost : public RealTimeHost {
   std::string titlePrompt_;
   Uint64 start_ = 0;
   int64_t lastFrameNo_ = -1;
+  int64_t lastPump_ = INT64_MIN / 2;  // when the window system's queue was last read
   bool minimised_ = false;
   EscPrefix escPrefix_;
 };
