@@ -182,6 +182,7 @@
     stats.framesDrawn++;
     stats.textMode = !!f.text;
     stats.lastDrawAt = performance.now();
+    if (stats.framesDrawn === 1) setTimeout(prepareSound, 0);
     if (!f.text && !stats.firstPictureAt) {
       stats.firstPictureAt = stats.lastDrawAt;
       performance.mark('zv-first-picture');
@@ -289,11 +290,12 @@
   const AHEAD_S = 0.040, REFILL_S = 0.015;
   const audio = { ctx: null, node: null, gain: null, produced: 0, reported: 0, reportedAt: 0, ready: false, feedTimer: 0 };
   let soundStarting = false;
-  // The context is made while the page starts (making one holds the page's thread for tens of
-  // milliseconds, which the first key should not wait for), and stays suspended until a key or
-  // click allows sound.
+  // The context is made once the first picture is up (making one holds the page's thread for tens
+  // of milliseconds, which neither the first picture nor the first key should wait for), and
+  // stays suspended until a key or click allows sound.
   let soundPrep = null;  // {ac, node: Promise of the worklet node}
   function prepareSound() {
+    if (soundPrep) return;
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!wantSound || !AC || !window.AudioWorkletNode) return;
     try {
@@ -309,6 +311,7 @@
   async function startSound() {
     if (!wantSound || soundStarting || !running) return;
     soundStarting = true;
+    prepareSound();
     if (!soundPrep) {
       $('sound-hint').textContent = 'No sound: this browser has no Web Audio worklets';
       return;
@@ -467,7 +470,6 @@
   async function start() {
     let argv;
     try { argv = commandLine(); } catch (e) { fail('Wrong address', e.message); return; }
-    prepareSound();
     let archive, script, stored, mod;
     try {
       [archive, script, stored, mod] = await Promise.all([
