@@ -369,6 +369,7 @@
         wake = () => { clearTimeout(t); resolve(); };
       });
     },
+    wakeUp() { if (wake) { const w = wake; wake = null; w(); } },
     nextEvent(at) {
       const e = events.shift();
       if (!e) return 0;
