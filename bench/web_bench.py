@@ -99,11 +99,16 @@ try:
     report("navigation -> first title picture (cold, then warm median)",
            f"{firsts[0]:.0f} ms, {statistics.median(firsts[1:]):.0f} ms", "<= 500 ms")
 
-    # The title -> the menu after a key: until the menu is drawn and nothing follows.
+    # The title -> the menu after a key: until the menu is drawn and nothing follows for 0.8 s.
     time.sleep(0.8)
     d.execute_script(KEY_PROBE)
     ActionChains(d).send_keys(" ").perform()
-    time.sleep(1.0)
+    last, since = None, time.time()
+    while time.time() - since < 0.8:
+        n = d.execute_script("return zvStats.framesDrawn")
+        if n != last:
+            last, since = n, time.time()
+        time.sleep(0.02)
     k = d.execute_script("return zvKeys[0]")
     report("key on the title -> menu drawn", f"{d.execute_script('return zvStats.lastDrawAt') - k:.0f} ms")
 

@@ -253,6 +253,10 @@ try:
     keys(" ")
     settle()
     shot("zv17_menu.png")
+    # The whole menu, as the headless host draws it 300 ms after the key (the page once left the
+    # program asleep through the ticks it waits on there, and drew the menu's text seconds late).
+    SCRIPTS["zv17_menu"] = "wait 500\nkey Space\nwait 300\nshot s.png\n"
+    same_picture(canvas_pixels(), headless("zv17_menu", dos_dir()), "zv17: a key on the title picture, the menu")
     keys(Keys.END, Keys.UP, Keys.ENTER)
     settle()
     keys(Keys.HOME, Keys.ENTER)

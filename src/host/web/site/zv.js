@@ -182,6 +182,7 @@
     stats.framesDrawn++;
     stats.textMode = !!f.text;
     stats.lastDrawAt = performance.now();
+    if (stats.framesDrawn === 1) setTimeout(prepareSound, 0);
     if (!f.text && !stats.firstPictureAt) {
       stats.firstPictureAt = stats.lastDrawAt;
       performance.mark('zv-first-picture');
@@ -236,7 +237,7 @@
   let running = false;
   window.addEventListener('keydown', (e) => {
     if (!running || scripted) return;
-    startSoundSoon();
+    startSound();
     if (e.code === 'F11' || (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter'))) {
       e.preventDefault();
       if (!e.repeat) toggleFullscreen();
@@ -267,7 +268,7 @@
   const buttonOf = (e) => (e.button === 0 ? 0 : e.button === 2 ? 1 : -1);
   canvas.addEventListener('pointermove', (e) => { if (running && !scripted) pointerAt(e); });
   canvas.addEventListener('pointerdown', (e) => {
-    startSoundSoon();
+    startSound();
     canvas.focus();
     if (!running || scripted || buttonOf(e) < 0) return;
     e.preventDefault();
@@ -282,31 +283,44 @@
     post(3, buttonOf(e), 0);
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  document.addEventListener('pointerdown', () => startSoundSoon());
+  document.addEventListener('pointerdown', () => startSound());
 
   // --- Sound: a context at the chip's own rate; the browser resamples it to the device.
   const CHIP_RATE = 49716;
   const AHEAD_S = 0.040, REFILL_S = 0.015;
   const audio = { ctx: null, node: null, gain: null, produced: 0, reported: 0, reportedAt: 0, ready: false, feedTimer: 0 };
   let soundStarting = false;
-  // Making the audio context holds the page's thread for tens of milliseconds: the program
-  // answers the key or click that allows sound first (the browser remembers the permission).
-  function startSoundSoon() {
-    if (!wantSound || soundStarting || !running) return;
-    soundStarting = true;
-    setTimeout(startSound, 150);
+  // The context is made once the first picture is up (making one holds the page's thread for tens
+  // of milliseconds, which neither the first picture nor the first key should wait for), and
+  // stays suspended until a key or click allows sound.
+  let soundPrep = null;  // {ac, node: Promise of the worklet node}
+  function prepareSound() {
+    if (soundPrep) return;
+    const AC = window.AudioContext || window.webkitAudioContext;
+    if (!wantSound || !AC || !window.AudioWorkletNode) return;
+    try {
+      const ac = new AC({ sampleRate: CHIP_RATE, latencyHint: 'interactive' });
+      const node = ac.audioWorklet.addModule('audio-worklet.js')
+        .then(() => new AudioWorkletNode(ac, 'zv-opl', { numberOfInputs: 0, outputChannelCount: [1] }));
+      node.catch(() => {});  // said when sound is asked for
+      soundPrep = { ac, node };
+    } catch (e) {
+      soundPrep = { error: e };
+    }
   }
   async function startSound() {
-    if (!running) return;
-    const AC = window.AudioContext || window.webkitAudioContext;
-    if (!AC || !window.AudioWorkletNode) {
+    if (!wantSound || soundStarting || !running) return;
+    soundStarting = true;
+    prepareSound();
+    if (!soundPrep) {
       $('sound-hint').textContent = 'No sound: this browser has no Web Audio worklets';
       return;
     }
     try {
-      const ac = new AC({ sampleRate: CHIP_RATE, latencyHint: 'interactive' });
-      await ac.audioWorklet.addModule('audio-worklet.js');
-      const node = new AudioWorkletNode(ac, 'zv-opl', { numberOfInputs: 0, outputChannelCount: [1] });
+      if (soundPrep.error) throw soundPrep.error;
+      const ac = soundPrep.ac;
+      const resumed = ac.state !== 'running' ? ac.resume() : null;  // in the key's or click's own handler
+      const node = await soundPrep.node;
       const gain = ac.createGain();
       gain.gain.value = localStorage.getItem('zv17-muted') === '1' ? 0 : 1;
       node.connect(gain).connect(ac.destination);
@@ -317,7 +331,7 @@
         stats.audioPeak = Math.max(stats.audioPeak, e.data.peak);
         stats.audioUnderruns = e.data.underruns;
       };
-      if (ac.state !== 'running') await ac.resume();
+      await resumed;
       Object.assign(audio, { ctx: ac, node, gain, ready: true });
       stats.audioStarted = true;
       $('sound-hint').hidden = true;
@@ -355,6 +369,7 @@
         wake = () => { clearTimeout(t); resolve(); };
       });
     },
+    wakeUp() { if (wake) { const w = wake; wake = null; w(); } },
     nextEvent(at) {
       const e = events.shift();
       if (!e) return 0;
@@ -401,7 +416,7 @@
       stats.endedAt = performance.now();
       stats.scriptErrors = errors;
       clearTimeout(audio.feedTimer);
-      if (audio.ctx) audio.ctx.close();
+      if (soundPrep && soundPrep.ac) soundPrep.ac.close();
       if (scripted) {
         setState('script-done');
         return;
