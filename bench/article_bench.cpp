@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/pcx.h"
 #include "pc/pc.h"
 #include "reader/article_store.h"
 #include "reader/inline_picture.h"
@@ -14,7 +15,6 @@
 #include "reader/viewer.h"
 #include "reader/zv17_state.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <exception>
 #include <span>
 
-#include "zvdat/lib/pcx.h"
+#include "formats/pcx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

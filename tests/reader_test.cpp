@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "formats/pcx.h"
 #include "host/headless/headless_host.h"
 #include "pc/pc.h"
 #include "reader/config.h"
@@ -14,7 +15,6 @@
 #include "reader/zv17_state.h"
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/pcx.h"
 #include "pc/zoz2.h"
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 

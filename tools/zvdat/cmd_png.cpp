@@ -1,10 +1,10 @@
 // zvdat png: a picture, a member of an archive or a PCX file, as a PNG file.
 #include <stdexcept>
 
+#include "formats/pcx.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/archive_file.h"
 #include "zvdat/lib/command_line.h"
-#include "zvdat/lib/pcx.h"
 
 namespace zvdat {
 

@@ -1,7 +1,7 @@
 // PCX coding. The readers of the magazine take any byte above C0h as a run count and C0h
 // itself as a pixel; other PCX readers take C0h as a run of nought. Writing every value from
 // C0h up as a run of one keeps the files right for both.
-#include "zvdat/lib/pcx.h"
+#include "formats/pcx.h"
 
 #include <png.h>
 
