@@ -83,7 +83,7 @@ void BM_MovementRedrawWithPicture(benchmark::State& state) {
     zv::DrawPositionLine(*z, v);
     zv::EndCursorFreeze(pc, z->display, z->cursor);
   }
-  zv::FreeInlinePicture(*z);
+  zv::FreeInlinePicture(z->pc, z->picture);
   zv::FreeArticle(*z);
 }
 BENCHMARK(BM_MovementRedrawWithPicture);
@@ -93,7 +93,7 @@ void BM_LoadInlinePicture320x208(benchmark::State& state) {
   zv::Pc pc(issue.Options());
   auto z = Reader(pc);
   for (auto _ : state) zv::LoadInlinePicture(*z, 1);
-  zv::FreeInlinePicture(*z);
+  zv::FreeInlinePicture(z->pc, z->picture);
   state.SetBytesProcessed(int64_t(state.iterations()) * 320 * 208);
 }
 BENCHMARK(BM_LoadInlinePicture320x208);

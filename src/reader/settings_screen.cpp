@@ -151,7 +151,7 @@ void ChangeOrder(Zv17& z, int j, int p) {
   WriteEditedColour(z, 1);
   WriteEditedColour(z, 4);
   // The in-article picture keeps its own colours whatever the order.
-  WritePictureBand(z);
+  WritePictureBand(z.pc, z.workingPalette);
 }
 
 void ChangeEditedColour(Zv17& z, Screen& s, int t) {

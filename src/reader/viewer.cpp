@@ -134,7 +134,7 @@ void LargePicture(Zv17& z, Viewer& v) {
   FullDraw(z, v);
   HideCursor(z.pc, z.display, z.cursor);
   SetWorkingPalette(z);
-  WritePictureBand(z);
+  WritePictureBand(z.pc, z.workingPalette);
   // The stored palette holds only the default background; entry 0 is the reader's own.
   SetBackground(z, 0);
   ShowCursor(z.pc, z.display, z.cursor);
@@ -243,7 +243,7 @@ void ViewArticle(Zv17& z, bool exportAllowed, uint8_t slot, int16_t startLine) {
       }
       key = Act(z, v, action, key);
     }
-    if ((key == 'P' || key == 'p') && exportAllowed) ExportArticle(z, slot);
+    if ((key == 'P' || key == 'p') && exportAllowed) ExportArticle(z.pc, z.content, z.article, slot);
     if (key == kLeave) break;
     if (key == kRedrawAll) FullDraw(z, v);
   }
@@ -255,7 +255,7 @@ void ShowArticle(Zv17& z, std::string_view target, uint8_t slot, bool exportAllo
   ViewArticle(z, exportAllowed, slot, static_cast<int16_t>(startLine));
   ShowCursor(z.pc, z.display, z.cursor);
   FreeArticle(z);
-  FreeInlinePicture(z);
+  FreeInlinePicture(z.pc, z.picture);
 }
 
 }  // namespace zv

@@ -79,7 +79,7 @@ void DrawArticlePage(Zv17& z, uint8_t slot, int16_t topLine) {
     DrawText(z.pc, z.display, z.text, 0, static_cast<int16_t>(56 + 16 * r), LineText(line), 255);
     line = NextLine(line);
   }
-  DrawPictureStrips(z, topLine);
+  DrawPictureStrips(z.pc, z.display, z.picture, topLine);
 }
 
 void SetViewerButtons(Zv17& z, const Viewer& v) {
