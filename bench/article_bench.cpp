@@ -77,7 +77,7 @@ void BM_MovementRedrawWithPicture(benchmark::State& state) {
   zv::SelectPagePicture(*z, 7, 1);
   for (auto _ : state) {
     zv::BeginCursorFreeze(pc, z->display, z->cursor);
-    zv::ClearScreenArea(*z);
+    zv::ClearScreenArea(z->pc, z->display);
     zv::DrawArticlePage(*z, v.slot, v.topLine);
     zv::SetViewerButtons(*z, v);
     zv::DrawPositionLine(*z, v);

@@ -55,8 +55,8 @@ constexpr int16_t kMarkY = 288;
 
 void DrawBookmarkScreen(Zv17& z, Variant variant) {
   Pc& pc = z.pc;
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
   for (const BookmarkText& t : kBookmarkTexts)
     DrawText(pc, z.display, z.text, t.x, t.y, variant == Variant::Set ? t.set : t.recall, t.colour);
   for (int n = 1; n <= kBookmarks; ++n) {
@@ -118,7 +118,7 @@ int BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel) {
       // The menu rebuilt after the recall clears only the list area: without this the
       // screen's headings would come back over the menu at the next page flip.
       HideCursor(z.pc, z.display, z.cursor);
-      ClearHeaderFields(z);
+      ClearHeaderFields(z.pc, z.display);
       ShowCursor(z.pc, z.display, z.cursor);
       return n;
     }

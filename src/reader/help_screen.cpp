@@ -44,8 +44,8 @@ constexpr HelpButton kHelpButtons[] = {
 
 void DrawHelp(Zv17& z) {
   Pc& pc = z.pc;
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
   for (const HelpText& t : kHelpTexts) DrawText(pc, z.display, z.text, t.x, t.y, t.text, t.colour);
   uint16_t bytes = ImageSize(290, 332, 362, 398);
   uint8_t* copy = AllocGuarded(pc, z.shutdown, bytes);

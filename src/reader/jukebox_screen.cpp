@@ -54,8 +54,8 @@ void DrawMark(Zv17& z, int n, bool on) {
 int Playing(const Zv17& z) { return z.music.state == music::kNoSong ? 0 : z.music.state; }
 
 void ClearAreas(Zv17& z) {
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
 }
 
 void DrawJukebox(Zv17& z) {

@@ -92,8 +92,8 @@ void WriteEditedColour(Zv17& z, int t) {
 }
 
 void DrawSettings(Zv17& z, Screen& s) {
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
   for (int n = 0; n < kCharsets; ++n) Radio(z, 40, CharsetBoxY(n), n == z.config.charsetNumber);
   for (int j = 1; j <= 3; ++j)
     for (int p = 1; p <= 3; ++p) Radio(z, MatrixBoxX(p), MatrixBoxY(j), z.config.channelOrder[j - 1] == p);
@@ -232,8 +232,8 @@ void SettingsScreen(Zv17& z) {
   }
 
   HideCursor(pc, z.display, z.cursor);
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
   ShowCursor(pc, z.display, z.cursor);
 }
 

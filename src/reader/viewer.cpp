@@ -70,7 +70,7 @@ void FullDraw(Zv17& z, Viewer& v) {
   z.display.DrawPage = OtherPage(z);
   DrawArticleHeader(z, v.slot);
   DrawPositionLine(z, v);
-  ClearScreenArea(z);
+  ClearScreenArea(z.pc, z.display);
   DrawArticlePage(z, v.slot, v.topLine);
   SetViewerButtons(z, v);
   SetDisplayStart(z.pc, z.display, 0, z.display.DrawPage);
@@ -85,7 +85,7 @@ void FullDraw(Zv17& z, Viewer& v) {
 // pages carry the header already, except after a side screen; its page gets it back.
 void RebuildPage(Zv17& z, Viewer& v, bool afterSideScreen) {
   BeginCursorFreeze(z.pc, z.display, z.cursor);
-  ClearScreenArea(z);
+  ClearScreenArea(z.pc, z.display);
   DrawArticlePage(z, v.slot, v.topLine);
   SetViewerButtons(z, v);
   if (!afterSideScreen) DrawPositionLine(z, v);
@@ -136,7 +136,7 @@ void LargePicture(Zv17& z, Viewer& v) {
   SetWorkingPalette(z);
   WritePictureBand(z.pc, z.workingPalette);
   // The stored palette holds only the default background; entry 0 is the reader's own.
-  SetBackground(z, 0);
+  SetBackground(z.pc, z.display, z.config, 0);
   ShowCursor(z.pc, z.display, z.cursor);
 }
 
@@ -145,7 +145,7 @@ void Leave(Zv17& z) {
   SetCursorShape(z.pc, z.display, z.cursor, z.images.cursors[1].data(), 3, 1);
   for (int i = 0; i < 2; ++i) {
     if (z.images.statusBackground) PutImage(z.pc, z.display, 24, 5, z.images.statusBackground);
-    ClearHeaderFields(z);
+    ClearHeaderFields(z.pc, z.display);
     z.display.DrawPage = OtherPage(z);
   }
 }

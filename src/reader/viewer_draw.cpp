@@ -63,7 +63,7 @@ std::string PositionLineText(int16_t topLine, int16_t lineCount) {
 
 void DrawArticleHeader(Zv17& z, uint8_t slot) {
   const ContentEntry& e = z.content.slots[slot];
-  ClearHeaderFields(z);
+  ClearHeaderFields(z.pc, z.display);
   DrawText(z.pc, z.display, z.text, 8, 48, e.author.view(), 254);
   DrawText(z.pc, z.display, z.text, 328, 48, e.title.view(), 254);
 }
@@ -97,8 +97,8 @@ void SetViewerButtons(Zv17& z, const Viewer& v) {
 }
 
 void DrawViewerHelp(Zv17& z) {
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
   for (const HelpText& t : kViewerHelpTexts) DrawText(z.pc, z.display, z.text, t.x, t.y, t.text, t.colour);
   for (const HelpImage& i : kViewerHelpImages)
     if (const uint8_t* image = z.images.buttons[i.image]) PutImage(z.pc, z.display, i.x, i.y, image);
