@@ -68,14 +68,14 @@ void DrawBookmarkScreen(Zv17& z, Variant variant) {
     PutImage(pc, z.display, MarkX(n), kMarkY,
              BookmarkSet(z.config.bookmarks[n]) ? z.images.radioOn.data() : z.images.radioOff.data());
   }
-  ToolbarOnly(z, 3);
+  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
 }
 
 // One pass: 27 for Escape, the bookmark code (base + n, as the scan code of function key n
 // in the row after `base`) for a pick, 254 otherwise.
 int BookmarkPass(Zv17& z, int base) {
   Pc& pc = z.pc;
-  int key = SideScreenKey(z);
+  int key = SideScreenKey(z.pc);
   if (key != 27 && key < 256) key = kNoKey;
   if (key >= 256) key -= 256;
   if (LeftButton(pc)) {

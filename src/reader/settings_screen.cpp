@@ -101,7 +101,7 @@ void DrawSettings(Zv17& z, Screen& s) {
   LoadSliders(z, s);
   DrawSliders(z, s);
   DrawLabels(z);
-  ToolbarOnly(z, 3);
+  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
 }
 
 // The code of the place under the hot spot; later tests win.
@@ -213,7 +213,7 @@ void SettingsScreen(Zv17& z) {
   WriteEditedColour(z, 4);
 
   for (int key = kNoKey; key != 27;) {
-    key = SideScreenKey(z);
+    key = SideScreenKey(z.pc);
     if (LeftButton(pc)) {
       int hx = z.cursor.CursorX + z.cursor.HotX;
       int code = CodeAt(z);

@@ -111,7 +111,7 @@ void ViewerHelp(Zv17& z, Viewer& v) {
   BeginCursorFreeze(z.pc, z.display, z.cursor);
   DrawViewerHelp(z);
   EndCursorFreeze(z.pc, z.display, z.cursor);
-  WaitForBack(z);
+  WaitForBack(z.pc, z.cursor);
   RebuildPage(z, v, true);
 }
 

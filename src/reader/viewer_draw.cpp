@@ -93,7 +93,7 @@ void SetViewerButtons(Zv17& z, const Viewer& v) {
   state[6] = state[7] = kEnabled;
   state[8] = kDisabled;
   state[9] = kEnabled;
-  DrawToolbar(z);
+  DrawToolbar(z.pc, z.display, z.toolbar, z.images);
 }
 
 void DrawViewerHelp(Zv17& z) {
@@ -102,7 +102,7 @@ void DrawViewerHelp(Zv17& z) {
   for (const HelpText& t : kViewerHelpTexts) DrawText(z.pc, z.display, z.text, t.x, t.y, t.text, t.colour);
   for (const HelpImage& i : kViewerHelpImages)
     if (const uint8_t* image = z.images.buttons[i.image]) PutImage(z.pc, z.display, i.x, i.y, image);
-  ToolbarOnly(z, 3);
+  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
 }
 
 }  // namespace zv
