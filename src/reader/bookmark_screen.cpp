@@ -104,9 +104,9 @@ void ShowBookmarkScreen(Zv17& z, Variant variant) {
 
 }  // namespace
 
-bool CanRecall(const Zv17& z, int n) {
-  const Bookmark& b = z.config.bookmarks[n];
-  return BookmarkRecallable(b) && z.content.slots[b.slot].menu != 0;
+bool CanRecall(const Config& config, const ContentTable& content, int n) {
+  const Bookmark& b = config.bookmarks[n];
+  return BookmarkRecallable(b) && content.slots[b.slot].menu != 0;
 }
 
 int BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel) {
@@ -114,7 +114,7 @@ int BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel) {
   for (;;) {
     int code = BookmarkPass(z, key::kScanAltF1 - 1);
     if (code == 27) break;
-    if (int n = FunctionKeyNumber(code, key::kScanAltF1); n != 0 && CanRecall(z, n)) {
+    if (int n = FunctionKeyNumber(code, key::kScanAltF1); n != 0 && CanRecall(z.config, z.content, n)) {
       // The menu rebuilt after the recall clears only the list area: without this the
       // screen's headings would come back over the menu at the next page flip.
       HideCursor(z.pc, z.display, z.cursor);

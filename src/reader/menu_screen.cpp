@@ -38,7 +38,7 @@ Area AreaAt(const Zv17& z, const MenuLayout& layout) {
 // Opens bookmark n's article (if it is one) and makes currentMenu its menu with its row
 // selected; the menu screen then rebuilds itself.
 void RecallBookmark(Zv17& z, int n, int sel, uint8_t m) {
-  if (!CanRecall(z, n)) return;
+  if (!CanRecall(z.config, z.content, n)) return;
   const Bookmark b = z.config.bookmarks[n];
   const ContentEntry& e = z.content.slots[b.slot];
   SetBackground(z.pc, z.display, z.config, static_cast<uint8_t>(kRowPaletteBase + sel));
@@ -135,7 +135,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
         uint8_t scan = NextKey(pc);
         key = kNoKey;
         if (int n = FunctionKeyNumber(scan, key::kScanAltF1)) {
-          if (CanRecall(z, n)) {
+          if (CanRecall(z.config, z.content, n)) {
             RecallBookmark(z, n, sel, m);
             key = kRebuild;
           }
