@@ -32,7 +32,7 @@ struct MenuBench {
     }
     zv::BuildContentTable(z->content);
     z->nav.currentMenu = 8;
-    layout = zv::LayoutMenu(*z, 8);
+    layout = zv::LayoutMenu(z->content, 8);
   }
 };
 

@@ -199,7 +199,7 @@ TEST(ReaderMenu, Menu8Geometry) {
   zv::Pc pc;
   zv::Zv17 z(pc);
   zv::BuildContentTable(z.content);
-  zv::MenuLayout layout = zv::LayoutMenu(z, 8);
+  zv::MenuLayout layout = zv::LayoutMenu(z.content, 8);
   ASSERT_EQ(layout.rows, 14);
   EXPECT_EQ(layout.margin, 16);
   EXPECT_EQ(layout.RowTop(1), 88);

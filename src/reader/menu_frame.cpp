@@ -12,10 +12,10 @@
 
 namespace zv {
 
-MenuLayout LayoutMenu(const Zv17& z, uint8_t m) {
+MenuLayout LayoutMenu(const ContentTable& content, uint8_t m) {
   MenuLayout layout;
   for (int s = 1; s <= kSlots && layout.rows < kMaxRows; ++s) {
-    const ContentEntry& e = z.content.slots[s];
+    const ContentEntry& e = content.slots[s];
     if (e.menu != m) continue;
     layout.slots[++layout.rows] = static_cast<uint8_t>(s);
     layout.longest = std::max(layout.longest, static_cast<int>(e.caption.size()));

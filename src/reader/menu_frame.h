@@ -9,6 +9,7 @@ namespace zv {
 
 class Pc;
 struct Config;
+struct ContentTable;
 struct Display;
 struct Zv17;
 
@@ -24,7 +25,7 @@ struct MenuLayout {
   int16_t RowTop(int r) const { return static_cast<int16_t>(margin + 72 + 16 * (r - 1)); }
 };
 
-MenuLayout LayoutMenu(const Zv17& z, uint8_t m);
+MenuLayout LayoutMenu(const ContentTable& content, uint8_t m);
 // Palette entry `entry` in the menus' background or highlight colour.
 void SetBackground(Pc& pc, Display& display, const Config& config, uint8_t entry);
 void SetHighlight(Pc& pc, Display& display, const Config& config, uint8_t entry);

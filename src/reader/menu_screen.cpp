@@ -77,7 +77,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
   Pc& pc = z.pc;
   for (;;) {
     SetBackground(z.pc, z.display, z.config, 0);
-    MenuLayout layout = LayoutMenu(z, m);
+    MenuLayout layout = LayoutMenu(z.content, m);
     DrawMenuPage(z, layout);
     if (layout.rows == 0) return 27 * 2000;  // a menu without rows can only be left
     int sel = z.content.menuSelection[z.nav.currentMenu];
