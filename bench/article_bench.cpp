@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/pcx.h"
 #include "pc/pc.h"
 #include "reader/article_store.h"
 #include "reader/inline_picture.h"
@@ -14,7 +15,6 @@
 #include "reader/viewer.h"
 #include "reader/zv17_state.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 
@@ -77,13 +77,13 @@ void BM_MovementRedrawWithPicture(benchmark::State& state) {
   zv::SelectPagePicture(*z, 7, 1);
   for (auto _ : state) {
     zv::BeginCursorFreeze(pc, z->display, z->cursor);
-    zv::ClearScreenArea(*z);
+    zv::ClearScreenArea(z->pc, z->display);
     zv::DrawArticlePage(*z, v.slot, v.topLine);
     zv::SetViewerButtons(*z, v);
     zv::DrawPositionLine(*z, v);
     zv::EndCursorFreeze(pc, z->display, z->cursor);
   }
-  zv::FreeInlinePicture(*z);
+  zv::FreeInlinePicture(z->pc, z->picture);
   zv::FreeArticle(*z);
 }
 BENCHMARK(BM_MovementRedrawWithPicture);
@@ -93,7 +93,7 @@ void BM_LoadInlinePicture320x208(benchmark::State& state) {
   zv::Pc pc(issue.Options());
   auto z = Reader(pc);
   for (auto _ : state) zv::LoadInlinePicture(*z, 1);
-  zv::FreeInlinePicture(*z);
+  zv::FreeInlinePicture(z->pc, z->picture);
   state.SetBytesProcessed(int64_t(state.iterations()) * 320 * 208);
 }
 BENCHMARK(BM_LoadInlinePicture320x208);

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "formats/pcx.h"
 #include "gfx/display.h"
 #include "gfx/mouse.h"
 #include "gfx/pcx_picture.h"
 #include "pc/pc.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ struct MenuBench {
     }
     zv::BuildContentTable(z->content);
     z->nav.currentMenu = 8;
-    layout = zv::LayoutMenu(*z, 8);
+    layout = zv::LayoutMenu(z->content, 8);
   }
 };
 
@@ -45,7 +45,7 @@ void BM_MenuRedrawAndFlip(benchmark::State& state) {
   for (auto _ : state) {
     zv::ClearToolbarDrawn(z.toolbar);
     z.display.DrawPage = static_cast<uint16_t>(zv::kPageLines - z.display.DrawPage);
-    zv::ClearScreenArea(z);
+    zv::ClearScreenArea(z.pc, z.display);
     zv::MenuToolbar(z);
     zv::DrawMenuList(z, b.layout);
     zv::WaitRetrace(z.pc, z.display);
@@ -60,9 +60,9 @@ void BM_HighlightMove(benchmark::State& state) {
   zv::Zv17& z = *b.z;
   int sel = 1;
   for (auto _ : state) {
-    zv::SetBackground(z, static_cast<uint8_t>(zv::kRowPaletteBase + sel));
+    zv::SetBackground(z.pc, z.display, z.config, static_cast<uint8_t>(zv::kRowPaletteBase + sel));
     sel = sel % b.layout.rows + 1;
-    zv::SetHighlight(z, static_cast<uint8_t>(zv::kRowPaletteBase + sel));
+    zv::SetHighlight(z.pc, z.display, z.config, static_cast<uint8_t>(zv::kRowPaletteBase + sel));
   }
 }
 BENCHMARK(BM_HighlightMove);

@@ -20,8 +20,8 @@ void Entry(zv::Pc& pc, const std::vector<std::string>& commandLine) {
   const zv::InlinePicture& pic = z->picture;
   if (pic.stripCount > zv::kMaxStrips || pic.width > zv::kMaxPictureWidth) __builtin_trap();
   for (int top = pic.firstLine - 16; top <= pic.firstLine + pic.stripCount; top += 5)
-    zv::DrawPictureStrips(*z, static_cast<int16_t>(top));
-  zv::FreeInlinePicture(*z);
+    zv::DrawPictureStrips(z->pc, z->display, z->picture, static_cast<int16_t>(top));
+  zv::FreeInlinePicture(z->pc, z->picture);
   if (pc.heap.BlocksInUse() != before) __builtin_trap();
 }
 

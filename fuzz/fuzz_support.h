@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/pcx.h"
 #include "host/headless/headless_host.h"
 #include "pc/pc.h"
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace zvfuzz {
 

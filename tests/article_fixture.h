@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "content/content_table.h"
+#include "formats/pcx.h"
 #include "host/headless/headless_host.h"
 #include "pc/pc.h"
-#include "reader/viewer.h"
 #include "reader/config.h"
 #include "reader/startup.h"
+#include "reader/viewer.h"
 #include "reader/zv17_state.h"
 #include "reader_fixture.h"
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace articletest {
 

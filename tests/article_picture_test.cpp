@@ -251,7 +251,7 @@ TEST(ArticlePicture, BackgroundColourKeptAfterTheLargePicture) {
     z.config.interfaceColours[1] = 20;
     z.config.interfaceColours[2] = 5;
     z.config.channelOrder = {3, 2, 1};
-    zv::SetBackground(z, 0);
+    zv::SetBackground(z.pc, z.display, z.config, 0);
   };
   ArticleRun run(issue, "click left 250 360\nwait 100\nkey Space\nwait 100\n", issue.Open(95, chosenBackground));
   EXPECT_FALSE(run.returned);

@@ -177,9 +177,9 @@ void LoadP(zv::Pc& pc, const std::vector<std::string>&) {
   const zv::InlinePicture& pic = z->picture;
   bool bounded = pic.stripCount <= z->content.pictureTable[1].height && pic.width <= zv::kMaxPictureWidth;
   for (int top = pic.firstLine - 16; top <= pic.firstLine + pic.stripCount; ++top)
-    zv::DrawPictureStrips(*z, static_cast<int16_t>(top));
+    zv::DrawPictureStrips(z->pc, z->display, z->picture, static_cast<int16_t>(top));
   int band = z->workingPalette[3 * zv::kPictureBandFirst];
-  zv::FreeInlinePicture(*z);
+  zv::FreeInlinePicture(z->pc, z->picture);
   pc.Halt(!bounded ? 2 : pc.heap.BlocksInUse() != before ? 3 : 10 + band);
 }
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/font_bitmap.h"
+#include "formats/font_charset.h"
+#include "formats/font_fit.h"
+#include "formats/font_graft.h"
 #include "pc/rom_font.h"
 #include "pc/zoz2.h"
-#include "zvdat/lib/font_bitmap.h"
-#include "zvdat/lib/font_charset.h"
-#include "zvdat/lib/font_fit.h"
-#include "zvdat/lib/font_graft.h"
 
 namespace {
 

@@ -1,18 +1,19 @@
 // The PCX loader on archives built by the toolkit: mode choice and centring, the run counter
-// across blocks and rows, grey conversion, the palette while shown and the keyboard flush.
+// across blocks and rows, grey conversion, the palette while shown and the keyboard flush, and
+// the toolkit reading a member as the loader shows it.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
 
 #include "archive/archive.h"
+#include "formats/pcx.h"
 #include "gfx/display.h"
 #include "gfx/mouse.h"
 #include "gfx/pcx_picture.h"
 #include "pc/pc.h"
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 
@@ -210,6 +211,54 @@ TEST_F(PcxFixture, OversizedAndShortPicturesStayOnTheScreen) {
   EXPECT_EQ(vram[640], 4);  // an unfinished row is not drawn
   EXPECT_EQ(vram[9 * 640], 4);
   ASSERT_EQ(Show("TINY.PCX", true, mode), -1);
+}
+
+// The toolkit's reading of an archive member against what the loader puts on the screen, for
+// members where the standard reading differs: an odd width (the fill byte shows), bytes per line
+// and Xmin the loader never reads, a palette without its marker, and too few bytes after the
+// pixel data for a palette (black). Each starts as the toolkit's writer makes a 5 x 3 picture.
+TEST_F(PcxFixture, ToolkitReadsAMemberAsTheLoaderShowsIt) {
+  struct Case {
+    const char* name;
+    void (*patch)(zvdat::Bytes&);
+  };
+  const Case cases[] = {
+      {"ODD.PCX", [](zvdat::Bytes&) {}},
+      {"BPL.PCX", [](zvdat::Bytes& b) { b[66] = 5; }},
+      {"XMIN.PCX", [](zvdat::Bytes& b) { b[4] = 1; }},
+      {"MARK.PCX", [](zvdat::Bytes& b) { b[b.size() - 769] = 0; }},
+      {"CUT.PCX", [](zvdat::Bytes& b) { b.resize(b.size() - 700); }},
+  };
+  std::vector<zvdat::Member> members;
+  for (const Case& c : cases) {
+    zvdat::Bytes b = zvdat::WritePcx(Picture(5, 3));
+    c.patch(b);
+    members.push_back({c.name, b});
+  }
+  Open(members);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    const zvdat::Bytes& file = members[k].data;
+    const zvdat::PcxImage read = zvdat::ReadPcxMember(file);
+    // Already in the picture's mode, so the screen is not cleared and the fill column shows.
+    uint8_t mode = zv::picture_mode::kVga320x200;
+    pc->video.BiosSetMode(0x13);
+    std::fill_n(pc->video.SegmentA000(), 320 * 200, uint8_t{0xEE});
+    ASSERT_EQ(Show(cases[k].name, true, mode), -1);
+    ASSERT_EQ(read.width, 6);
+    ASSERT_EQ(read.height, 3);
+    const int x0 = zv::PictureX0(mode, read.width);
+    for (int y = 0; y < read.height; ++y)
+      for (int x = 0; x < read.width; ++x)
+        EXPECT_EQ(pc->video.Vram()[y * 320 + x0 + x], read.pixels[size_t(y) * read.width + x]) << x << "," << y;
+    for (int i = 0; i < 768; ++i) EXPECT_EQ(host.dac[i], read.palette[i] / 4) << i;
+    try {
+      const zvdat::PcxImage standard = zvdat::ReadPcx(file);
+      EXPECT_TRUE(standard.width != read.width || standard.pixels != read.pixels) << "the standard reading is the same";
+    } catch (const std::runtime_error&) {
+      // refused: differs too
+    }
+  }
 }
 
 TEST_F(PcxFixture, MissingMembersFailedModesAndIoErrorsEndTheProgram) {

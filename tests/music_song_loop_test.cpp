@@ -9,10 +9,10 @@
 #include <numbers>
 #include <set>
 
+#include "formats/file_io.h"
 #include "music/amd_module.h"
 #include "pc/opl2/opl2.h"
 #include "zvdat/lib/amd_song.h"
-#include "zvdat/lib/file_io.h"
 #include "zvdat/lib/song_check.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <map>
 
+#include "formats/wav.h"
 #include "music/amd_module.h"
 #include "music/opl_engine.h"
 #include "pc/opl2/opl2.h"
 #include "zvdat/lib/amd_render.h"
 #include "zvdat/lib/amd_song.h"
-#include "zvdat/lib/wav.h"
 
 namespace {
 

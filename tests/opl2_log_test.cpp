@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/wav.h"
 #include "pc/opl2/opl2.h"
 #include "pc/opl2/voice.h"
 #include "pc/opl2/write_log.h"
-#include "zvdat/lib/wav.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The toolkit's PCX writer and reader, and the in-article pictures against their records.
-#include "zvdat/lib/pcx.h"
+#include "formats/pcx.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/content_table.h"
+#include "formats/pcx.h"
 #include "host/headless/headless_host.h"
 #include "pc/pc.h"
 #include "reader/config.h"
@@ -22,7 +23,6 @@
 #include "reader/zv17_state.h"
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace zvtest {
 

@@ -200,28 +200,28 @@ TEST(ReaderToolbar, DrawsOnlyWhatChangedOnEachPage) {
     EXPECT_EQ(at(1, xs[b]), 0) << b;
     at(0, xs[b]) = 7;  // anything drawn again would cover this
   }
-  zv::DrawToolbar(*z);
+  zv::DrawToolbar(z->pc, z->display, z->toolbar, z->images);
   for (int b = 1; b <= 9; ++b) EXPECT_EQ(at(0, xs[b]), 7) << "redrawn " << b;
 
   // The other page gets every button once.
   z->display.DrawPage = zv::kPageLines;
-  zv::DrawToolbar(*z);
+  zv::DrawToolbar(z->pc, z->display, z->toolbar, z->images);
   for (int b = 1; b <= 9; ++b) {
     EXPECT_EQ(z->toolbar.toolbarDrawn[1][b], z->toolbar.toolbarState[b]) << b;
     EXPECT_NE(at(1, xs[b]), 0) << b;
     at(1, xs[b]) = 7;
   }
-  zv::DrawToolbar(*z);
+  zv::DrawToolbar(z->pc, z->display, z->toolbar, z->images);
   for (int b = 1; b <= 9; ++b) EXPECT_EQ(at(1, xs[b]), 7) << "redrawn " << b;
 
   // One changed state redraws that button alone, on the page drawn on.
   z->toolbar.toolbarState[6] = zv::kDisabled;
-  zv::DrawToolbar(*z);
+  zv::DrawToolbar(z->pc, z->display, z->toolbar, z->images);
   for (int b = 1; b <= 9; ++b) EXPECT_EQ(at(1, xs[b]), b == 6 ? zvtest::kButtonColour + 11 : 7) << b;
   EXPECT_EQ(at(0, xs[6]), 7);
   // A cleared table forces everything.
   zv::ClearToolbarDrawn(z->toolbar);
-  zv::DrawToolbar(*z);
+  zv::DrawToolbar(z->pc, z->display, z->toolbar, z->images);
   for (int b = 1; b <= 9; ++b) EXPECT_NE(at(1, xs[b]), 7) << b;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "formats/pcx.h"
 #include "host/headless/headless_host.h"
 #include "pc/pc.h"
 #include "reader/config.h"
@@ -14,7 +15,6 @@
 #include "reader/zv17_state.h"
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 
@@ -199,7 +199,7 @@ TEST(ReaderMenu, Menu8Geometry) {
   zv::Pc pc;
   zv::Zv17 z(pc);
   zv::BuildContentTable(z.content);
-  zv::MenuLayout layout = zv::LayoutMenu(z, 8);
+  zv::MenuLayout layout = zv::LayoutMenu(z.content, 8);
   ASSERT_EQ(layout.rows, 14);
   EXPECT_EQ(layout.margin, 16);
   EXPECT_EQ(layout.RowTop(1), 88);

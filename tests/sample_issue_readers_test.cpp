@@ -12,6 +12,7 @@
 
 #include "content/content_table.h"
 #include "content/text_content.h"
+#include "formats/pcx.h"
 #include "gfx/text.h"
 #include "host/common/png_writer.h"
 #include "host/headless/headless_host.h"
@@ -22,7 +23,6 @@
 #include "textreader/zv17b.h"
 #include "textreader_fixture.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "content/content_table.h"
 #include "content/text_content.h"
+#include "formats/pcx.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 

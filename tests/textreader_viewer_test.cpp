@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive.h"
+#include "formats/pcx.h"
 #include "host/common/png_writer.h"
 #include "host/headless/headless_host.h"
 #include "textreader/text_reader.h"
 #include "textreader/text_viewer.h"
 #include "textreader/zv17b.h"
 #include "textreader_fixture.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 

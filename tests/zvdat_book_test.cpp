@@ -6,12 +6,12 @@
 #include <regex>
 
 #include "content/content_table.h"
+#include "formats/pcx.h"
 #include "pc/zoz2.h"
 #include "test_support.h"
 #include "zvdat/lib/article_join.h"
 #include "zvdat/lib/epub_book.h"
 #include "zvdat/lib/issue_document.h"
-#include "zvdat/lib/pcx.h"
 #include "zvdat/lib/zip_writer.h"
 
 namespace {

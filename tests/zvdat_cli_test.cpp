@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/pcx.h"
 #include "pc/zoz2.h"
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 
@@ -119,7 +119,8 @@ TEST_F(ZvdatCli, MemberNamesMatchIgnoringCaseOnlyWhenOneDoes) {
 
   EXPECT_EQ(Zvdat("png " + archive_ + " kep.pcx " + Path("k.png")).status, 0);
   zvdat::ArchiveListing a = zvdat::ReadArchive(dir_ / "T.DAT");
-  EXPECT_EQ(zvtest::ReadBytes(dir_ / "k.png"), zvdat::PcxToPng(a.MemberBytes(*a.Find("KEP.PCX"))));
+  // As the readers show the member: 4 columns, the writer's fill byte the fourth.
+  EXPECT_EQ(zvtest::ReadBytes(dir_ / "k.png"), zvdat::EncodePng(zvdat::ReadPcxMember(a.MemberBytes(*a.Find("KEP.PCX")))));
 }
 
 TEST_F(ZvdatCli, CatAndPngRefuseTheWrongKindOfMemberWithTheReason) {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <fstream>
 
+#include "formats/pcx.h"
 #include "test_support.h"
 #include "zvdat/lib/article_source.h"
 #include "zvdat/lib/flow_check.h"
 #include "zvdat/lib/issue_build.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/file_io.h"
+#include "formats/pcx.h"
 #include "preview.h"
 #include "things_file.h"
-#include "zvdat/lib/file_io.h"
-#include "zvdat/lib/pcx.h"
 
 namespace {
 

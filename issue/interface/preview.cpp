@@ -5,9 +5,9 @@
 
 #include "bars.h"
 #include "buttons.h"
-#include "pointers.h"
+#include "formats/pcx.h"
 #include "pc/zoz2.h"
-#include "zvdat/lib/pcx.h"
+#include "pointers.h"
 
 namespace things {
 

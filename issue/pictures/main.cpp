@@ -6,8 +6,8 @@
 #include <string>
 
 #include "catalogue.h"
+#include "formats/file_io.h"
 #include "output.h"
-#include "zvdat/lib/file_io.h"
 
 int main(int argc, char** argv) {
   using namespace pictures;

@@ -2,7 +2,7 @@
 // libimagequant, the result written as PCX.
 #pragma once
 #include "canvas.h"
-#include "zvdat/lib/pcx.h"
+#include "formats/pcx.h"
 
 namespace pictures {
 

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "formats/file_io.h"
+#include "formats/wav.h"
 #include "pc/pc.h"
-#include "zvdat/lib/file_io.h"
 #include "zvdat/lib/vgm.h"
-#include "zvdat/lib/wav.h"
 
 namespace zv {
 

@@ -55,8 +55,8 @@ constexpr int16_t kMarkY = 288;
 
 void DrawBookmarkScreen(Zv17& z, Variant variant) {
   Pc& pc = z.pc;
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
   for (const BookmarkText& t : kBookmarkTexts)
     DrawText(pc, z.display, z.text, t.x, t.y, variant == Variant::Set ? t.set : t.recall, t.colour);
   for (int n = 1; n <= kBookmarks; ++n) {
@@ -68,14 +68,14 @@ void DrawBookmarkScreen(Zv17& z, Variant variant) {
     PutImage(pc, z.display, MarkX(n), kMarkY,
              BookmarkSet(z.config.bookmarks[n]) ? z.images.radioOn.data() : z.images.radioOff.data());
   }
-  ToolbarOnly(z, 3);
+  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
 }
 
 // One pass: 27 for Escape, the bookmark code (base + n, as the scan code of function key n
 // in the row after `base`) for a pick, 254 otherwise.
 int BookmarkPass(Zv17& z, int base) {
   Pc& pc = z.pc;
-  int key = SideScreenKey(z);
+  int key = SideScreenKey(z.pc);
   if (key != 27 && key < 256) key = kNoKey;
   if (key >= 256) key -= 256;
   if (LeftButton(pc)) {
@@ -104,9 +104,9 @@ void ShowBookmarkScreen(Zv17& z, Variant variant) {
 
 }  // namespace
 
-bool CanRecall(const Zv17& z, int n) {
-  const Bookmark& b = z.config.bookmarks[n];
-  return BookmarkRecallable(b) && z.content.slots[b.slot].menu != 0;
+bool CanRecall(const Config& config, const ContentTable& content, int n) {
+  const Bookmark& b = config.bookmarks[n];
+  return BookmarkRecallable(b) && content.slots[b.slot].menu != 0;
 }
 
 int BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel) {
@@ -114,11 +114,11 @@ int BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel) {
   for (;;) {
     int code = BookmarkPass(z, key::kScanAltF1 - 1);
     if (code == 27) break;
-    if (int n = FunctionKeyNumber(code, key::kScanAltF1); n != 0 && CanRecall(z, n)) {
+    if (int n = FunctionKeyNumber(code, key::kScanAltF1); n != 0 && CanRecall(z.config, z.content, n)) {
       // The menu rebuilt after the recall clears only the list area: without this the
       // screen's headings would come back over the menu at the next page flip.
       HideCursor(z.pc, z.display, z.cursor);
-      ClearHeaderFields(z);
+      ClearHeaderFields(z.pc, z.display);
       ShowCursor(z.pc, z.display, z.cursor);
       return n;
     }

@@ -5,13 +5,15 @@
 
 namespace zv {
 
+struct Config;
+struct ContentTable;
 struct Zv17;
 struct MenuLayout;
 
 // Bookmark n names a slot from 1 to 99 that is a row of some menu. An empty slot (only an
 // edited ZV17.CFG names one) would lead to "menu 0", a list of blank rows, so it is ignored
 // like an empty bookmark.
-bool CanRecall(const Zv17& z, int n);
+bool CanRecall(const Config& config, const ContentTable& content, int n);
 // The recall variant, from the menu screen: the bookmark picked, for the menu screen to recall
 // and rebuild itself after; 0 when left with Escape (the menu page is back on the screen).
 int BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel);

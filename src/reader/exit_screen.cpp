@@ -57,7 +57,7 @@ std::array<std::string, kBannerLines> Banner(std::string_view word) {
 // Whatever was open when the program ends, an article and its picture included (the window's
 // close button can end it from inside the viewer).
 void ReleaseHeap(Zv17& z) {
-  FreeInlinePicture(z);
+  FreeInlinePicture(z.pc, z.picture);
   FreeArticle(z);
   for (int i = 1; i <= kButtonImages; ++i)
     FreeGuarded(z.pc, z.images.buttons[i], i <= 20 ? kSmallButtonBytes : kWideButtonBytes);

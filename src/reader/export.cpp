@@ -1,8 +1,8 @@
 #include "reader/export.h"
 
+#include "content/content_table.h"
 #include "pc/pc.h"
 #include "reader/article_store.h"
-#include "reader/zv17_state.h"
 
 namespace zv {
 
@@ -38,19 +38,19 @@ std::string ExportHeading(std::string_view author, std::string_view title) {
   return std::string(author) + gap + std::string(title);
 }
 
-void ExportArticle(Zv17& z, uint8_t slot) {
-  const ContentEntry& e = z.content.slots[slot];
+void ExportArticle(Pc& pc, const ContentTable& content, const ArticleStore& article, uint8_t slot) {
+  const ContentEntry& e = content.slots[slot];
   Dos::Handle file = 0;
-  if (z.pc.dos.Create(ExportFileName(slot), file) != doserr::kOk) return;
-  TextOut out{z.pc, file};
+  if (pc.dos.Create(ExportFileName(slot), file) != doserr::kOk) return;
+  TextOut out{pc, file};
   out.WriteLn(ExportHeading(e.author.view(), e.title.view()));
   out.WriteLn("");
   out.WriteLn("");
-  for (uint8_t* line = z.article.articleHead; line; line = NextLine(line)) {
+  for (uint8_t* line = article.articleHead; line; line = NextLine(line)) {
     out.WriteLn(LineText(line));
     if (out.pending != doserr::kOk) break;
   }
-  z.pc.dos.Close(file);
+  pc.dos.Close(file);
 }
 
 }  // namespace zv

@@ -6,13 +6,15 @@
 
 namespace zv {
 
-struct Zv17;
+class Pc;
+struct ArticleStore;
+struct ContentTable;
 
 std::string ExportFileName(uint8_t slot);
 // The author, spaces, and the title, 80 characters together (no space when they fill 80).
 std::string ExportHeading(std::string_view author, std::string_view title);
 // Fails silently: no file when it cannot be created; on a failed write the file keeps the
 // lines written before it.
-void ExportArticle(Zv17& z, uint8_t slot);
+void ExportArticle(Pc& pc, const ContentTable& content, const ArticleStore& article, uint8_t slot);
 
 }  // namespace zv

@@ -44,8 +44,8 @@ constexpr HelpButton kHelpButtons[] = {
 
 void DrawHelp(Zv17& z) {
   Pc& pc = z.pc;
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
   for (const HelpText& t : kHelpTexts) DrawText(pc, z.display, z.text, t.x, t.y, t.text, t.colour);
   uint16_t bytes = ImageSize(290, 332, 362, 398);
   uint8_t* copy = AllocGuarded(pc, z.shutdown, bytes);
@@ -57,28 +57,27 @@ void DrawHelp(Zv17& z) {
     if (uint8_t* on = z.images.buttons[button.enabledImage1]) PutImage(pc, z.display, b.xEnabled, b.y, on);
     if (uint8_t* off = z.images.buttons[button.disabledImage1]) PutImage(pc, z.display, b.xDisabled, b.y, off);
   }
-  ToolbarOnly(z, 3);
+  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
 }
 
 }  // namespace
 
-int SideScreenKey(Zv17& z) {
-  uint8_t key = NextKey(z.pc);
-  if (key == 0) return 256 + NextKey(z.pc);
+int SideScreenKey(Pc& pc) {
+  uint8_t key = NextKey(pc);
+  if (key == 0) return 256 + NextKey(pc);
   return key;
 }
 
-void WaitForBack(Zv17& z) {
-  Pc& pc = z.pc;
+void WaitForBack(Pc& pc, const Cursor& cursor) {
   for (;;) {
-    if (SideScreenKey(z) == 27) return;
+    if (SideScreenKey(pc) == 27) return;
     if (LeftButton(pc)) {
-      bool back = MouseIn(z.cursor, 199, 349, 231, 381);
+      bool back = MouseIn(cursor, 199, 349, 231, 381);
       while (LeftButton(pc)) {
       }
       if (back) return;
     } else if (RightButton(pc)) {
-      bool above = MouseIn(z.cursor, 0, 0, 639, 328);
+      bool above = MouseIn(cursor, 0, 0, 639, 328);
       while (RightButton(pc)) {
       }
       if (above) return;
@@ -90,7 +89,7 @@ void HelpScreen(Zv17& z, const MenuLayout& layout, int sel) {
   BeginCursorFreeze(z.pc, z.display, z.cursor);
   DrawHelp(z);
   EndCursorFreeze(z.pc, z.display, z.cursor);
-  WaitForBack(z);
+  WaitForBack(z.pc, z.cursor);
   ReturnToMenu(z, layout, sel);
 }
 

@@ -4,13 +4,15 @@
 
 namespace zv {
 
+class Pc;
+struct Cursor;
 struct Zv17;
 struct MenuLayout;
 
 void HelpScreen(Zv17& z, const MenuLayout& layout, int sel);
 // Polls until Escape, a left click on the back button or a right click above the bottom bar.
-void WaitForBack(Zv17& z);
+void WaitForBack(Pc& pc, const Cursor& cursor);
 // The next pass of a side screen: a key (extended keys as their scan code + 256), or 254.
-int SideScreenKey(Zv17& z);
+int SideScreenKey(Pc& pc);
 
 }  // namespace zv

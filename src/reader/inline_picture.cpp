@@ -21,10 +21,10 @@ uint32_t StripBytes(int width, int rows) { return static_cast<uint32_t>(width * 
 
 }  // namespace
 
-void WritePictureBand(Zv17& z) {
+void WritePictureBand(Pc& pc, const std::array<uint8_t, 768>& workingPalette) {
   for (int e = kPictureBandFirst; e < kPictureBandFirst + kPictureBandColours; ++e) {
-    const uint8_t* c = z.workingPalette.data() + 3 * e;
-    SetDacEntry(z.pc, static_cast<uint8_t>(e), std::min<uint8_t>(c[0], 63), std::min<uint8_t>(c[1], 63),
+    const uint8_t* c = workingPalette.data() + 3 * e;
+    SetDacEntry(pc, static_cast<uint8_t>(e), std::min<uint8_t>(c[0], 63), std::min<uint8_t>(c[1], 63),
                 std::min<uint8_t>(c[2], 63));
   }
 }
@@ -42,7 +42,7 @@ void SelectPagePicture(Zv17& z, uint8_t slot, int16_t topLine) {
 
 void LoadInlinePicture(Zv17& z, uint8_t n) {
   InlinePicture& pic = z.picture;
-  if (pic.loadedPicture > 0) FreeInlinePicture(z);
+  if (pic.loadedPicture > 0) FreeInlinePicture(z.pc, z.picture);
   const PictureRecord& record = z.content.pictureTable[n];
   Dos::Handle file = 0;
   int index = RequireMember(z, file, std::to_string(n) + ".PCX");
@@ -69,7 +69,7 @@ void LoadInlinePicture(Zv17& z, uint8_t n) {
 
   for (int i = 0; i < decoder.PaletteBytes(); ++i)
     z.workingPalette[3 * kPictureBandFirst + i] = static_cast<uint8_t>(decoder.Palette()[i] / 4);
-  WritePictureBand(z);
+  WritePictureBand(z.pc, z.workingPalette);
 
   pic.loadedPicture = n;
   pic.stripCount = static_cast<uint8_t>(decoder.StripsEmitted());
@@ -80,22 +80,20 @@ void LoadInlinePicture(Zv17& z, uint8_t n) {
   ++pic.decodeCount;
 }
 
-void DrawPictureStrips(Zv17& z, int16_t topLine) {
-  const InlinePicture& pic = z.picture;
+void DrawPictureStrips(Pc& pc, Display& display, const InlinePicture& pic, int16_t topLine) {
   if (pic.loadedPicture == 0) return;
   for (int r = 1; r <= 16; ++r) {
     int line = topLine + r - 1;
     if (pic.firstLine <= line && line <= pic.firstLine + pic.stripCount - 1)
-      PutImage(z.pc, z.display, pic.x, TextRowY(r), pic.pictureStrips[line - pic.firstLine + 1]);
+      PutImage(pc, display, pic.x, TextRowY(r), pic.pictureStrips[line - pic.firstLine + 1]);
   }
 }
 
-void FreeInlinePicture(Zv17& z) {
-  InlinePicture& pic = z.picture;
+void FreeInlinePicture(Pc& pc, InlinePicture& pic) {
   if (pic.loadedPicture == 0) return;
   for (int j = 1; j <= pic.stripCount; ++j) {
     int rows = j < pic.stripCount ? kStripRows : pic.lastStripHeight;
-    FreeGuarded(z.pc, pic.pictureStrips[j], StripBytes(pic.width, rows));
+    FreeGuarded(pc, pic.pictureStrips[j], StripBytes(pic.width, rows));
   }
   pic.stripCount = 0;
   pic.loadedPicture = 0;

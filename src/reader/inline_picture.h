@@ -9,6 +9,8 @@
 
 namespace zv {
 
+class Pc;
+struct Display;
 struct Zv17;
 
 struct InlinePicture {
@@ -29,9 +31,9 @@ void SelectPagePicture(Zv17& z, uint8_t slot, int16_t topLine);
 // program).
 void LoadInlinePicture(Zv17& z, uint8_t n);
 // The loaded picture's strips on the text rows 1-16 they cover, on DrawPage.
-void DrawPictureStrips(Zv17& z, int16_t topLine);
-void FreeInlinePicture(Zv17& z);
+void DrawPictureStrips(Pc& pc, Display& display, const InlinePicture& pic, int16_t topLine);
+void FreeInlinePicture(Pc& pc, InlinePicture& pic);
 // Entries 160-230 to the DAC from workingPalette as stored: the band bypasses channelOrder.
-void WritePictureBand(Zv17& z);
+void WritePictureBand(Pc& pc, const std::array<uint8_t, 768>& workingPalette);
 
 }  // namespace zv

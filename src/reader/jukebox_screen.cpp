@@ -54,8 +54,8 @@ void DrawMark(Zv17& z, int n, bool on) {
 int Playing(const Zv17& z) { return z.music.state == music::kNoSong ? 0 : z.music.state; }
 
 void ClearAreas(Zv17& z) {
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
 }
 
 void DrawJukebox(Zv17& z) {
@@ -74,7 +74,7 @@ void DrawJukebox(Zv17& z) {
       DrawText(pc, z.display, z.text, static_cast<int16_t>(x + 8 * kTitleColumns), static_cast<int16_t>(y + 16), below,
                kLabelColours[n]);
   }
-  ToolbarOnly(z, 3);
+  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
 }
 
 // The selection under the hot spot: 1 stop, 2-11 songs 1-10, 99 the back button, 0 none.
@@ -112,7 +112,7 @@ void JukeboxScreen(Zv17& z) {
   SetStoredColour(pc, z.display, z.config, 231, z.config.interfaceColours.data() + 3);
 
   for (bool leave = false; !leave;) {
-    int key = SideScreenKey(z);
+    int key = SideScreenKey(z.pc);
     if (LeftButton(pc)) {
       int selection = SelectionAt(z);
       while (LeftButton(pc)) {

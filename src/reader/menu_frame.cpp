@@ -12,10 +12,10 @@
 
 namespace zv {
 
-MenuLayout LayoutMenu(const Zv17& z, uint8_t m) {
+MenuLayout LayoutMenu(const ContentTable& content, uint8_t m) {
   MenuLayout layout;
   for (int s = 1; s <= kSlots && layout.rows < kMaxRows; ++s) {
-    const ContentEntry& e = z.content.slots[s];
+    const ContentEntry& e = content.slots[s];
     if (e.menu != m) continue;
     layout.slots[++layout.rows] = static_cast<uint8_t>(s);
     layout.longest = std::max(layout.longest, static_cast<int>(e.caption.size()));
@@ -27,23 +27,23 @@ MenuLayout LayoutMenu(const Zv17& z, uint8_t m) {
   return layout;
 }
 
-void SetBackground(Zv17& z, uint8_t entry) {
-  SetStoredColour(z.pc, z.display, z.config, entry, z.config.interfaceColours.data());
+void SetBackground(Pc& pc, Display& display, const Config& config, uint8_t entry) {
+  SetStoredColour(pc, display, config, entry, config.interfaceColours.data());
 }
 
-void SetHighlight(Zv17& z, uint8_t entry) {
-  SetStoredColour(z.pc, z.display, z.config, entry, z.config.interfaceColours.data() + 3);
+void SetHighlight(Pc& pc, Display& display, const Config& config, uint8_t entry) {
+  SetStoredColour(pc, display, config, entry, config.interfaceColours.data() + 3);
 }
 
-void ClearScreenArea(Zv17& z) { FillBox(z.pc, z.display, 0, 71, 639, 329, 0); }
+void ClearScreenArea(Pc& pc, Display& display) { FillBox(pc, display, 0, 71, 639, 329, 0); }
 
-void ClearHeaderFields(Zv17& z) {
-  FillBox(z.pc, z.display, 0, 45, 135, 70, 0);
-  FillBox(z.pc, z.display, 320, 45, 639, 70, 0);
+void ClearHeaderFields(Pc& pc, Display& display) {
+  FillBox(pc, display, 0, 45, 135, 70, 0);
+  FillBox(pc, display, 320, 45, 639, 70, 0);
 }
 
 void DrawMenuList(Zv17& z, const MenuLayout& layout) {
-  for (int r = 1; r <= kMaxRows; ++r) SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + r));
+  for (int r = 1; r <= kMaxRows; ++r) SetBackground(z.pc, z.display, z.config, static_cast<uint8_t>(kRowPaletteBase + r));
   for (int r = 1; r <= layout.rows; ++r) {
     int16_t top = layout.RowTop(r);
     FillBox(z.pc, z.display, static_cast<int16_t>(301 - layout.halfWidth), top,
@@ -57,14 +57,14 @@ void DrawMenuList(Zv17& z, const MenuLayout& layout) {
 
 void ReturnToMenu(Zv17& z, const MenuLayout& layout, int sel) {
   BeginCursorFreeze(z.pc, z.display, z.cursor);
-  ClearScreenArea(z);
+  ClearScreenArea(z.pc, z.display);
   DrawMenuList(z, layout);
   MenuToolbar(z);
-  if (sel >= 1) SetHighlight(z, static_cast<uint8_t>(kRowPaletteBase + sel));
+  if (sel >= 1) SetHighlight(z.pc, z.display, z.config, static_cast<uint8_t>(kRowPaletteBase + sel));
   EndCursorFreeze(z.pc, z.display, z.cursor);
   HideCursor(z.pc, z.display, z.cursor);
   z.display.DrawPage = static_cast<uint16_t>(kPageLines - z.display.DrawPage);
-  ClearHeaderFields(z);
+  ClearHeaderFields(z.pc, z.display);
   z.display.DrawPage = static_cast<uint16_t>(kPageLines - z.display.DrawPage);
   ShowCursor(z.pc, z.display, z.cursor);
 }

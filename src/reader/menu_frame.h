@@ -7,6 +7,10 @@
 
 namespace zv {
 
+class Pc;
+struct Config;
+struct ContentTable;
+struct Display;
 struct Zv17;
 
 inline constexpr int kMaxRows = 16;
@@ -21,17 +25,17 @@ struct MenuLayout {
   int16_t RowTop(int r) const { return static_cast<int16_t>(margin + 72 + 16 * (r - 1)); }
 };
 
-MenuLayout LayoutMenu(const Zv17& z, uint8_t m);
+MenuLayout LayoutMenu(const ContentTable& content, uint8_t m);
 // Palette entry `entry` in the menus' background or highlight colour.
-void SetBackground(Zv17& z, uint8_t entry);
-void SetHighlight(Zv17& z, uint8_t entry);
+void SetBackground(Pc& pc, Display& display, const Config& config, uint8_t entry);
+void SetHighlight(Pc& pc, Display& display, const Config& config, uint8_t entry);
 // Bars to background, then every row's bar and caption, on DrawPage.
 void DrawMenuList(Zv17& z, const MenuLayout& layout);
 // After a side screen on the visible page: the menu list and toolbar rebuilt on the hidden
 // page and shown, the header fields of the page left cleared, row `sel` highlighted.
 void ReturnToMenu(Zv17& z, const MenuLayout& layout, int sel);
 // The list area and the top bar's two header fields on DrawPage.
-void ClearScreenArea(Zv17& z);
-void ClearHeaderFields(Zv17& z);
+void ClearScreenArea(Pc& pc, Display& display);
+void ClearHeaderFields(Pc& pc, Display& display);
 
 }  // namespace zv

@@ -38,10 +38,10 @@ Area AreaAt(const Zv17& z, const MenuLayout& layout) {
 // Opens bookmark n's article (if it is one) and makes currentMenu its menu with its row
 // selected; the menu screen then rebuilds itself.
 void RecallBookmark(Zv17& z, int n, int sel, uint8_t m) {
-  if (!CanRecall(z, n)) return;
+  if (!CanRecall(z.config, z.content, n)) return;
   const Bookmark b = z.config.bookmarks[n];
   const ContentEntry& e = z.content.slots[b.slot];
-  SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + sel));
+  SetBackground(z.pc, z.display, z.config, static_cast<uint8_t>(kRowPaletteBase + sel));
   z.content.menuSelection[m] = static_cast<uint8_t>(sel);
   z.nav.currentMenu = e.menu;
   auto line = static_cast<uint16_t>(static_cast<uint32_t>(b.line) & 0xFFFF);
@@ -55,16 +55,16 @@ void RecallBookmark(Zv17& z, int n, int sel, uint8_t m) {
 
 void MoveHighlight(Zv17& z, int& sel, int row) {
   WaitRetrace(z.pc, z.display);
-  SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + sel));
+  SetBackground(z.pc, z.display, z.config, static_cast<uint8_t>(kRowPaletteBase + sel));
   sel = row;
-  SetHighlight(z, static_cast<uint8_t>(kRowPaletteBase + sel));
+  SetHighlight(z.pc, z.display, z.config, static_cast<uint8_t>(kRowPaletteBase + sel));
 }
 
 void DrawMenuPage(Zv17& z, const MenuLayout& layout) {
   HideCursor(z.pc, z.display, z.cursor);
   MenuToolbar(z);
   z.display.DrawPage = static_cast<uint16_t>(kPageLines - z.display.DrawPage);
-  ClearScreenArea(z);
+  ClearScreenArea(z.pc, z.display);
   MenuToolbar(z);
   DrawMenuList(z, layout);
   ShowCursor(z.pc, z.display, z.cursor);
@@ -76,13 +76,13 @@ void DrawMenuPage(Zv17& z, const MenuLayout& layout) {
 uint32_t MenuScreen(Zv17& z, uint8_t m) {
   Pc& pc = z.pc;
   for (;;) {
-    SetBackground(z, 0);
-    MenuLayout layout = LayoutMenu(z, m);
+    SetBackground(z.pc, z.display, z.config, 0);
+    MenuLayout layout = LayoutMenu(z.content, m);
     DrawMenuPage(z, layout);
     if (layout.rows == 0) return 27 * 2000;  // a menu without rows can only be left
     int sel = z.content.menuSelection[z.nav.currentMenu];
     if (sel < 1 || sel > layout.rows) sel = 1;
-    SetHighlight(z, static_cast<uint8_t>(kRowPaletteBase + sel));
+    SetHighlight(z.pc, z.display, z.config, static_cast<uint8_t>(kRowPaletteBase + sel));
 
     uint8_t key = kNoKey;
     do {
@@ -135,7 +135,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
         uint8_t scan = NextKey(pc);
         key = kNoKey;
         if (int n = FunctionKeyNumber(scan, key::kScanAltF1)) {
-          if (CanRecall(z, n)) {
+          if (CanRecall(z.config, z.content, n)) {
             RecallBookmark(z, n, sel, m);
             key = kRebuild;
           }
@@ -155,7 +155,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
       m = z.nav.currentMenu;
       continue;
     }
-    SetBackground(z, static_cast<uint8_t>(kRowPaletteBase + sel));
+    SetBackground(z.pc, z.display, z.config, static_cast<uint8_t>(kRowPaletteBase + sel));
     z.content.menuSelection[m] = static_cast<uint8_t>(sel);
     return key * 2000u + layout.slots[sel];
   }

@@ -83,17 +83,17 @@ void DrawSliders(Zv17& z, const Screen& s) {
 }
 
 void LoadSliders(Zv17& z, Screen& s) {
-  const uint8_t* c = EditedColourTriple(z, z.selectedColour);
+  const uint8_t* c = EditedColourTriple(z.config, z.workingPalette, z.selectedColour);
   for (int i = 1; i <= 3; ++i) s.sliderValues[i] = c[i - 1];
 }
 
 void WriteEditedColour(Zv17& z, int t) {
-  SetStoredColour(z.pc, z.display, z.config, EditedColourEntry(t), EditedColourTriple(z, t));
+  SetStoredColour(z.pc, z.display, z.config, EditedColourEntry(t), EditedColourTriple(z.config, z.workingPalette, t));
 }
 
 void DrawSettings(Zv17& z, Screen& s) {
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
   for (int n = 0; n < kCharsets; ++n) Radio(z, 40, CharsetBoxY(n), n == z.config.charsetNumber);
   for (int j = 1; j <= 3; ++j)
     for (int p = 1; p <= 3; ++p) Radio(z, MatrixBoxX(p), MatrixBoxY(j), z.config.channelOrder[j - 1] == p);
@@ -101,7 +101,7 @@ void DrawSettings(Zv17& z, Screen& s) {
   LoadSliders(z, s);
   DrawSliders(z, s);
   DrawLabels(z);
-  ToolbarOnly(z, 3);
+  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
 }
 
 // The code of the place under the hot spot; later tests win.
@@ -151,7 +151,7 @@ void ChangeOrder(Zv17& z, int j, int p) {
   WriteEditedColour(z, 1);
   WriteEditedColour(z, 4);
   // The in-article picture keeps its own colours whatever the order.
-  WritePictureBand(z);
+  WritePictureBand(z.pc, z.workingPalette);
 }
 
 void ChangeEditedColour(Zv17& z, Screen& s, int t) {
@@ -172,19 +172,19 @@ void MoveSlider(Zv17& z, Screen& s, int i, int hx) {
   HideCursor(z.pc, z.display, z.cursor);
   DrawSliders(z, s);
   ShowCursor(z.pc, z.display, z.cursor);
-  uint8_t* c = EditedColourTriple(z, z.selectedColour);
+  uint8_t* c = EditedColourTriple(z.config, z.workingPalette, z.selectedColour);
   for (int k = 1; k <= 3; ++k) c[k - 1] = s.sliderValues[k];
   WriteEditedColour(z, z.selectedColour);
 }
 
 }  // namespace
 
-uint8_t* EditedColourTriple(Zv17& z, int t) {
+uint8_t* EditedColourTriple(Config& config, std::array<uint8_t, 768>& workingPalette, int t) {
   switch (t) {
-    case 2: return z.workingPalette.data() + 3 * 254;
-    case 3: return z.workingPalette.data() + 3 * 255;
-    case 4: return z.config.interfaceColours.data() + 3;
-    default: return z.config.interfaceColours.data();
+    case 2: return workingPalette.data() + 3 * 254;
+    case 3: return workingPalette.data() + 3 * 255;
+    case 4: return config.interfaceColours.data() + 3;
+    default: return config.interfaceColours.data();
   }
 }
 
@@ -197,7 +197,7 @@ void ClampSettings(Zv17& z) {
   for (int j = 0; j < 3; ++j)
     if (z.config.channelOrder[j] < 1 || z.config.channelOrder[j] > 3) z.config.channelOrder[j] = static_cast<uint8_t>(j + 1);
   for (int t = 1; t <= 4; ++t) {
-    uint8_t* c = EditedColourTriple(z, t);
+    uint8_t* c = EditedColourTriple(z.config, z.workingPalette, t);
     for (int k = 0; k < 3; ++k) c[k] = std::min<uint8_t>(c[k], 63);
   }
   if (z.selectedColour < 1 || z.selectedColour > 4) z.selectedColour = 1;
@@ -213,7 +213,7 @@ void SettingsScreen(Zv17& z) {
   WriteEditedColour(z, 4);
 
   for (int key = kNoKey; key != 27;) {
-    key = SideScreenKey(z);
+    key = SideScreenKey(z.pc);
     if (LeftButton(pc)) {
       int hx = z.cursor.CursorX + z.cursor.HotX;
       int code = CodeAt(z);
@@ -232,8 +232,8 @@ void SettingsScreen(Zv17& z) {
   }
 
   HideCursor(pc, z.display, z.cursor);
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
   ShowCursor(pc, z.display, z.cursor);
 }
 

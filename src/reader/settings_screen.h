@@ -6,12 +6,13 @@
 
 namespace zv {
 
+struct Config;
 struct Zv17;
 
 // The settings screen (charset and colours).
 void SettingsScreen(Zv17& z);
 // The stored triple of colour t (1 background, 2 header, 3 text, 4 menu) and its palette entry.
-uint8_t* EditedColourTriple(Zv17& z, int t);
+uint8_t* EditedColourTriple(Config& config, std::array<uint8_t, 768>& workingPalette, int t);
 uint8_t EditedColourEntry(int t);
 // Values read from ZV17.CFG outside their ranges made valid, so every box and slider has its
 // place: an order byte outside 1-3 takes its own channel, a component above 63 becomes 63.

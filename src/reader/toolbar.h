@@ -6,6 +6,9 @@
 
 namespace zv {
 
+class Pc;
+struct Display;
+struct InterfaceImages;
 struct Zv17;
 
 inline constexpr int kToolbarButtons = 9;
@@ -36,9 +39,9 @@ inline constexpr std::array<ToolbarButton, kToolbarButtons + 1> kToolbarButtonsT
 }};
 
 void ClearToolbarDrawn(Toolbar& toolbar);
-void DrawToolbar(Zv17& z);
+void DrawToolbar(Pc& pc, Display& display, Toolbar& toolbar, const InterfaceImages& images);
 void MenuToolbar(Zv17& z);
 // Every button disabled except `enabled` (0: none).
-void ToolbarOnly(Zv17& z, int enabled);
+void ToolbarOnly(Pc& pc, Display& display, Toolbar& toolbar, const InterfaceImages& images, int enabled);
 
 }  // namespace zv

@@ -70,7 +70,7 @@ void FullDraw(Zv17& z, Viewer& v) {
   z.display.DrawPage = OtherPage(z);
   DrawArticleHeader(z, v.slot);
   DrawPositionLine(z, v);
-  ClearScreenArea(z);
+  ClearScreenArea(z.pc, z.display);
   DrawArticlePage(z, v.slot, v.topLine);
   SetViewerButtons(z, v);
   SetDisplayStart(z.pc, z.display, 0, z.display.DrawPage);
@@ -85,7 +85,7 @@ void FullDraw(Zv17& z, Viewer& v) {
 // pages carry the header already, except after a side screen; its page gets it back.
 void RebuildPage(Zv17& z, Viewer& v, bool afterSideScreen) {
   BeginCursorFreeze(z.pc, z.display, z.cursor);
-  ClearScreenArea(z);
+  ClearScreenArea(z.pc, z.display);
   DrawArticlePage(z, v.slot, v.topLine);
   SetViewerButtons(z, v);
   if (!afterSideScreen) DrawPositionLine(z, v);
@@ -111,7 +111,7 @@ void ViewerHelp(Zv17& z, Viewer& v) {
   BeginCursorFreeze(z.pc, z.display, z.cursor);
   DrawViewerHelp(z);
   EndCursorFreeze(z.pc, z.display, z.cursor);
-  WaitForBack(z);
+  WaitForBack(z.pc, z.cursor);
   RebuildPage(z, v, true);
 }
 
@@ -134,9 +134,9 @@ void LargePicture(Zv17& z, Viewer& v) {
   FullDraw(z, v);
   HideCursor(z.pc, z.display, z.cursor);
   SetWorkingPalette(z);
-  WritePictureBand(z);
+  WritePictureBand(z.pc, z.workingPalette);
   // The stored palette holds only the default background; entry 0 is the reader's own.
-  SetBackground(z, 0);
+  SetBackground(z.pc, z.display, z.config, 0);
   ShowCursor(z.pc, z.display, z.cursor);
 }
 
@@ -145,7 +145,7 @@ void Leave(Zv17& z) {
   SetCursorShape(z.pc, z.display, z.cursor, z.images.cursors[1].data(), 3, 1);
   for (int i = 0; i < 2; ++i) {
     if (z.images.statusBackground) PutImage(z.pc, z.display, 24, 5, z.images.statusBackground);
-    ClearHeaderFields(z);
+    ClearHeaderFields(z.pc, z.display);
     z.display.DrawPage = OtherPage(z);
   }
 }
@@ -243,7 +243,7 @@ void ViewArticle(Zv17& z, bool exportAllowed, uint8_t slot, int16_t startLine) {
       }
       key = Act(z, v, action, key);
     }
-    if ((key == 'P' || key == 'p') && exportAllowed) ExportArticle(z, slot);
+    if ((key == 'P' || key == 'p') && exportAllowed) ExportArticle(z.pc, z.content, z.article, slot);
     if (key == kLeave) break;
     if (key == kRedrawAll) FullDraw(z, v);
   }
@@ -255,7 +255,7 @@ void ShowArticle(Zv17& z, std::string_view target, uint8_t slot, bool exportAllo
   ViewArticle(z, exportAllowed, slot, static_cast<int16_t>(startLine));
   ShowCursor(z.pc, z.display, z.cursor);
   FreeArticle(z);
-  FreeInlinePicture(z);
+  FreeInlinePicture(z.pc, z.picture);
 }
 
 }  // namespace zv

@@ -63,7 +63,7 @@ std::string PositionLineText(int16_t topLine, int16_t lineCount) {
 
 void DrawArticleHeader(Zv17& z, uint8_t slot) {
   const ContentEntry& e = z.content.slots[slot];
-  ClearHeaderFields(z);
+  ClearHeaderFields(z.pc, z.display);
   DrawText(z.pc, z.display, z.text, 8, 48, e.author.view(), 254);
   DrawText(z.pc, z.display, z.text, 328, 48, e.title.view(), 254);
 }
@@ -79,7 +79,7 @@ void DrawArticlePage(Zv17& z, uint8_t slot, int16_t topLine) {
     DrawText(z.pc, z.display, z.text, 0, static_cast<int16_t>(56 + 16 * r), LineText(line), 255);
     line = NextLine(line);
   }
-  DrawPictureStrips(z, topLine);
+  DrawPictureStrips(z.pc, z.display, z.picture, topLine);
 }
 
 void SetViewerButtons(Zv17& z, const Viewer& v) {
@@ -93,16 +93,16 @@ void SetViewerButtons(Zv17& z, const Viewer& v) {
   state[6] = state[7] = kEnabled;
   state[8] = kDisabled;
   state[9] = kEnabled;
-  DrawToolbar(z);
+  DrawToolbar(z.pc, z.display, z.toolbar, z.images);
 }
 
 void DrawViewerHelp(Zv17& z) {
-  ClearScreenArea(z);
-  ClearHeaderFields(z);
+  ClearScreenArea(z.pc, z.display);
+  ClearHeaderFields(z.pc, z.display);
   for (const HelpText& t : kViewerHelpTexts) DrawText(z.pc, z.display, z.text, t.x, t.y, t.text, t.colour);
   for (const HelpImage& i : kViewerHelpImages)
     if (const uint8_t* image = z.images.buttons[i.image]) PutImage(z.pc, z.display, i.x, i.y, image);
-  ToolbarOnly(z, 3);
+  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
 }
 
 }  // namespace zv

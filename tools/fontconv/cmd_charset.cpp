@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "fontconv/commands.h"
-#include "zvdat/lib/file_io.h"
-#include "zvdat/lib/font_charset.h"
-#include "zvdat/lib/pcx.h"
+#include "formats/file_io.h"
+#include "formats/font_charset.h"
+#include "formats/pcx.h"
 
 namespace fontconv {
 namespace {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "fontconv/commands.h"
-#include "zvdat/lib/font_bitmap.h"
+#include "formats/font_bitmap.h"
 
 namespace fontconv {
 

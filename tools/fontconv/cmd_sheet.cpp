@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "fontconv/commands.h"
-#include "zvdat/lib/file_io.h"
-#include "zvdat/lib/font_sheet.h"
+#include "formats/file_io.h"
+#include "formats/font_sheet.h"
 
 namespace fontconv {
 

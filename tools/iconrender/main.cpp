@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "zvdat/lib/file_io.h"
-#include "zvdat/lib/pcx.h"
+#include "formats/file_io.h"
+#include "formats/pcx.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // zvdat png: a picture, a member of an archive or a PCX file, as a PNG file.
 #include <stdexcept>
 
+#include "formats/pcx.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/archive_file.h"
 #include "zvdat/lib/command_line.h"
-#include "zvdat/lib/pcx.h"
 
 namespace zvdat {
 
@@ -14,7 +14,7 @@ int CmdPng(const Args& args) {
   Bytes png;
   try {
     // A member of an archive as the readers show it; a file of its own as PCX has it.
-    png = PcxToPng(in.bytes, in.memberName.empty() ? zv::PcxC0::EmptyRun : zv::PcxC0::Pixel);
+    png = in.memberName.empty() ? PcxToPng(in.bytes) : EncodePng(ReadPcxMember(in.bytes));
   } catch (const std::runtime_error& e) {
     throw std::runtime_error((in.memberName.empty() ? in.label : in.memberName) + " is not a picture: " + e.what());
   }

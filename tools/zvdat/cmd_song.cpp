@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "formats/file_io.h"
 #include "pc/opl2/opl2.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_song.h"
 #include "zvdat/lib/archive_file.h"
 #include "zvdat/lib/command_line.h"
-#include "zvdat/lib/file_io.h"
 #include "zvdat/lib/song_check.h"
 
 namespace zvdat {

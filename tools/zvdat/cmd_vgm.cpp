@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "formats/file_io.h"
 #include "music/amd_module.h"
 #include "pc/opl2/opl2.h"
 #include "pc/zoz2.h"
@@ -16,7 +17,6 @@
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_render.h"
 #include "zvdat/lib/command_line.h"
-#include "zvdat/lib/file_io.h"
 #include "zvdat/lib/vgm.h"
 
 namespace zvdat {

@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "formats/file_io.h"
+#include "formats/wav.h"
 #include "pc/opl2/opl2.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_render.h"
 #include "zvdat/lib/command_line.h"
-#include "zvdat/lib/file_io.h"
-#include "zvdat/lib/wav.h"
 
 namespace zvdat {
 

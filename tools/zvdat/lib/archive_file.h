@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zvdat/lib/file_io.h"  // archives are read and written whole
+#include "formats/file_io.h"  // archives are read and written whole
 
 namespace zvdat {
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <map>
 
+#include "formats/file_io.h"
+#include "formats/wav.h"
 #include "pc/opl2/opl2.h"
 #include "zvdat/lib/amd_render.h"
-#include "zvdat/lib/file_io.h"
 #include "zvdat/lib/issue_markup.h"
 #include "zvdat/lib/markup.h"
-#include "zvdat/lib/wav.h"
 
 namespace zvdat {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "content/content_table.h"
 #include "content/text_content.h"
+#include "formats/pcx.h"
 #include "zvdat/lib/article_source.h"
 #include "zvdat/lib/flow_check.h"
-#include "zvdat/lib/pcx.h"
 
 namespace zvdat {
 namespace {

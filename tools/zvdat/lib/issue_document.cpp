@@ -5,12 +5,12 @@
 #include <set>
 
 #include "content/content_table.h"
+#include "formats/pcx.h"
 #include "music/amd_module.h"
 #include "pc/zoz2.h"
 #include "reader/exit_screen.h"
 #include "reader/jukebox_screen.h"
 #include "zvdat/lib/article_join.h"
-#include "zvdat/lib/pcx.h"
 
 namespace zvdat {
 namespace {

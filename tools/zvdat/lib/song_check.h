@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zvdat/lib/pcx.h"
+#include "formats/pcx.h"
 
 namespace zvdat {
 

@@ -2,7 +2,7 @@
 // its base letter, above or below it), then set on the other font's base letter with the same
 // gap and the same centring; capitals that leave no room above are shortened by dropping
 // repeated rows, as the VGA fonts draw their accented capitals.
-#include "zvdat/lib/font_graft.h"
+#include "formats/font_graft.h"
 
 #include <array>
 

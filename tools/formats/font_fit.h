@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "zvdat/lib/font_bitmap.h"
+#include "formats/font_bitmap.h"
 
 namespace zvdat::font {
 

@@ -1,5 +1,5 @@
 // Fitting glyphs into the 8x16 cell.
-#include "zvdat/lib/font_fit.h"
+#include "formats/font_fit.h"
 
 #include <algorithm>
 

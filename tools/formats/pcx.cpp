@@ -1,10 +1,11 @@
 // PCX coding. The readers of the magazine take any byte above C0h as a run count and C0h
 // itself as a pixel; other PCX readers take C0h as a run of nought. Writing every value from
 // C0h up as a run of one keeps the files right for both.
-#include "zvdat/lib/pcx.h"
+#include "formats/pcx.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +31,16 @@ void EncodeLine(std::span<const uint8_t> line, std::vector<uint8_t>& out) {
     if (run > 1 || value >= 0xC0) out.push_back(static_cast<uint8_t>(0xC0 + run));
     out.push_back(value);
     i += run;
+  }
+}
+
+// The header's marks of an 8-bit one-plane run-length PCX; the file holds the header.
+void CheckKind(std::span<const uint8_t> file) {
+  if (file[0] != 0x0A) throw std::runtime_error("not a PCX picture (first byte is not 0Ah)");
+  if (file[2] != 1) throw std::runtime_error("PCX picture is not run-length coded");
+  if (file[3] != 8 || file[65] != 1) {
+    throw std::runtime_error("PCX picture is not 8 bits in one plane (" + std::to_string(file[3]) +
+                             " bits, " + std::to_string(file[65]) + " planes)");
   }
 }
 
@@ -76,12 +87,7 @@ PcxImage ReadPcx(std::span<const uint8_t> file, zv::PcxC0 c0) {
     throw std::runtime_error("not a 256-colour PCX picture: only " + std::to_string(file.size()) +
                              " bytes");
   }
-  if (file[0] != 0x0A) throw std::runtime_error("not a PCX picture (first byte is not 0Ah)");
-  if (file[2] != 1) throw std::runtime_error("PCX picture is not run-length coded");
-  if (file[3] != 8 || file[65] != 1) {
-    throw std::runtime_error("PCX picture is not 8 bits in one plane (" + std::to_string(file[3]) +
-                             " bits, " + std::to_string(file[65]) + " planes)");
-  }
+  CheckKind(file);
   const int xmin = GetWord(file, 4), ymin = GetWord(file, 6);
   const int xmax = GetWord(file, 8), ymax = GetWord(file, 10);
   PcxImage image;
@@ -125,6 +131,39 @@ PcxImage ReadPcx(std::span<const uint8_t> file, zv::PcxC0 c0) {
       --run;
     }
   }
+  return image;
+}
+
+PcxImage ReadPcxMember(std::span<const uint8_t> member) {
+  if (member.size() < kPcxHeaderSize) {
+    throw std::runtime_error("not a 256-colour PCX picture: only " + std::to_string(member.size()) + " bytes");
+  }
+  CheckKind(member);
+  const int xmax = GetWord(member, 8), ymax = GetWord(member, 10);
+  PcxImage image;
+  image.width = xmax + 1 + ((xmax + 1) & 1);
+  image.height = ymax + 1;
+  if (image.width > kPcxMaxSide || image.height > kPcxMaxSide) {
+    throw std::runtime_error("PCX picture has an implausible size " + std::to_string(image.width) + "x" +
+                             std::to_string(image.height));
+  }
+  // The pixel data may run on into the marker and the palette: the readers stop only at the
+  // member's end. A run the last row cuts short leaves its value byte unused.
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  size_t in = kPcxHeaderSize, done = 0;
+  zv::PcxRunDecoder runs(zv::PcxC0::Pixel);
+  while (done < image.pixels.size()) {
+    if (in >= member.size()) {
+      throw std::runtime_error("PCX picture data ends in row " + std::to_string(done / image.width + 1) + " of " +
+                               std::to_string(image.height));
+    }
+    const zv::PcxRun run = runs.Feed(member[in]);
+    const size_t take = std::min<size_t>(static_cast<size_t>(run.count), image.pixels.size() - done);
+    std::fill_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(done), take, run.value);
+    done += take;
+    if (take == static_cast<size_t>(run.count)) ++in;
+  }
+  if (member.size() - in >= kPcxPaletteSize) std::copy(member.end() - kPcxPaletteSize, member.end(), image.palette.begin());
   return image;
 }
 

@@ -1,5 +1,5 @@
 // PSF console fonts, versions 1 and 2, with their Unicode tables.
-#include "zvdat/lib/font_bitmap.h"
+#include "formats/font_bitmap.h"
 
 namespace zvdat::font {
 namespace {

@@ -2,8 +2,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "zvdat/lib/font_bitmap.h"
-#include "zvdat/lib/font_encoding.h"
+#include "formats/font_bitmap.h"
+#include "formats/font_encoding.h"
 
 namespace zvdat::font {
 namespace {

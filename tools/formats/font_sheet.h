@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "zvdat/lib/font_charset.h"
-#include "zvdat/lib/pcx.h"
+#include "formats/font_charset.h"
+#include "formats/pcx.h"
 
 namespace zvdat::font {
 

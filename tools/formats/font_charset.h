@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "zvdat/lib/font_fit.h"
+#include "formats/font_fit.h"
 
 namespace zvdat::font {
 

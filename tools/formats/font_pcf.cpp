@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "zvdat/lib/font_bitmap.h"
-#include "zvdat/lib/font_encoding.h"
+#include "formats/font_bitmap.h"
+#include "formats/font_encoding.h"
 
 namespace zvdat::font {
 namespace {

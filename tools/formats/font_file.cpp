@@ -1,5 +1,5 @@
 // Reading font files from disk and telling their formats apart.
-#include "zvdat/lib/font_bitmap.h"
+#include "formats/font_bitmap.h"
 
 #include <zlib.h>
 

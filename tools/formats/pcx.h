@@ -38,6 +38,15 @@ std::vector<uint8_t> WritePcx(const PcxImage& image);
 // pixel of colour C0h), as a member of an issue shows in them.
 PcxImage ReadPcx(std::span<const uint8_t> file, zv::PcxC0 c0 = zv::PcxC0::EmptyRun);
 
+// A member of an issue's archive read as the readers' full-screen picture loader reads it: rows
+// of Xmax + 1 pixels rounded up to an even number (a writer's fill byte shows), Ymax + 1 rows,
+// Xmin, Ymin and the bytes per line unread, byte C0h a pixel, a run free to cross rows, and the
+// palette the last 768 bytes of the member whatever stands before them (black when fewer than
+// 768 bytes follow the pixel data). The whole picture is kept, also where a screen mode would
+// cut it. Throws std::runtime_error for what is no picture at all (not an 8-bit one-plane
+// run-length PCX, an implausible size) or a member that ends before its last row.
+PcxImage ReadPcxMember(std::span<const uint8_t> member);
+
 // An indexed picture as an 8-bit palette PNG file's bytes.
 std::vector<uint8_t> EncodePng(const PcxImage& image);
 

@@ -1,4 +1,4 @@
-#include "zvdat/lib/wav.h"
+#include "formats/wav.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,12 +1,12 @@
 // Building ZOZ-2 charsets from fonts.
-#include "zvdat/lib/font_charset.h"
+#include "formats/font_charset.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
+#include "formats/font_graft.h"
 #include "pc/zoz2.h"
-#include "zvdat/lib/font_graft.h"
 
 namespace zvdat::font {
 namespace {

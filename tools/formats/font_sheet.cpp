@@ -1,5 +1,5 @@
 // The charset sheet.
-#include "zvdat/lib/font_sheet.h"
+#include "formats/font_sheet.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <optional>
 
-#include "zvdat/lib/font_fit.h"
+#include "formats/font_fit.h"
 
 namespace zvdat::font {
 

@@ -1,4 +1,4 @@
-#include "zvdat/lib/file_io.h"
+#include "formats/file_io.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,11 +1,11 @@
 // Encodings of X11 bitmap fonts.
-#include "zvdat/lib/font_encoding.h"
+#include "formats/font_encoding.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-#include "zvdat/lib/font_bitmap.h"
+#include "formats/font_bitmap.h"
 
 namespace zvdat::font {
 namespace {
