@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/pc.h"
+#include "textreader/text_messages.h"
 
 namespace zv {
 
@@ -107,13 +108,6 @@ void RestoreTextMode(TextReader& r) {
   if (r.settings.vgaMode == 1 && r.settings.charsetNumber > 0) UploadCharset(r);
   ShowPointer(r);
   HideTextCursor(r);
-}
-
-void SayOnStderr(Pc& pc, std::string_view cause) {
-  // DOS handle 2: the host shows it beside the screen, not on it.
-  std::string line = "zv17b: " + std::string(cause) + "\r\n";
-  uint32_t written = 0;
-  pc.dos.Write(Dos::kStdErr, line.data(), static_cast<uint32_t>(line.size()), written);
 }
 
 [[noreturn]] void EndWithoutScreen(TextReader& r, std::string_view cause) {

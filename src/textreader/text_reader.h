@@ -60,8 +60,6 @@ void RestoreTextMode(TextReader& r);
 // screen as it is and says why on standard error ("zv17b: <cause>"), with exit code 1 rather
 // than a silent 0, so a script or a shell sees the failure.
 inline constexpr int kFatalExitCode = 1;
-// Writes "zv17b: <cause>" to standard error.
-void SayOnStderr(Pc& pc, std::string_view cause);
 [[noreturn]] void EndWithoutScreen(TextReader& r, std::string_view cause);
 [[noreturn]] void EndOnMissingMember(TextReader& r, std::string_view member);
 // "Runtime error <n>." on the screen and exit code n: I/O errors, and 203 for a full heap.

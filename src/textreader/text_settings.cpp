@@ -5,7 +5,7 @@
 
 #include "pc/pc.h"
 #include "rtl/dos_file.h"
-#include "textreader/text_reader.h"
+#include "textreader/text_messages.h"
 
 namespace zv {
 

@@ -27,6 +27,12 @@ bool Says256(const char* term) {
 
 }  // namespace
 
+TermColours DetectColours(const char* colorterm) {
+  if (!colorterm) return TermColours::Ansi16;
+  return std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0 ? TermColours::TrueColour
+                                                                                          : TermColours::Ansi16;
+}
+
 TermColours ChooseColours(const char* request, const char* term, const char* colorterm, int terminfoColours) {
   if (request && *request) {
     std::string_view r = request;

@@ -2,9 +2,12 @@
 #pragma once
 #include <cstdint>
 
-#include "host/term/term_screen.h"
-
 namespace zv {
+
+enum class TermColours { Ansi16, Xterm256, TrueColour };
+
+// The colours the environment says the terminal has: 24-bit with COLORTERM=truecolor or 24bit.
+TermColours DetectColours(const char* colorterm);
 
 // The colours for this terminal. `request` is --colours ("16", "256" or "truecolor"; null or
 // empty for the environment's choice): 24-bit when COLORTERM says truecolor or 24bit; else 256

@@ -1,6 +1,5 @@
 #include "host/term/term_screen.h"
 
-#include <cstring>
 #include <optional>
 
 #include "host/common/frame.h"
@@ -29,12 +28,6 @@ void AppendRgb(std::string& out, uint32_t rgb) {
 }
 
 }  // namespace
-
-TermColours DetectColours(const char* colorterm) {
-  if (!colorterm) return TermColours::Ansi16;
-  return std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0 ? TermColours::TrueColour
-                                                                                          : TermColours::Ansi16;
-}
 
 int NearestTextColour(uint32_t rgb) {
   int best = 0;

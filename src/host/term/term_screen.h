@@ -6,14 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "host/term/term_colours.h"
+
 namespace zv {
 
 class Pc;
-
-enum class TermColours { Ansi16, Xterm256, TrueColour };
-
-// The colours the environment says the terminal has: 24-bit with COLORTERM=truecolor or 24bit.
-TermColours DetectColours(const char* colorterm);
 
 // The nearest of the 16 colours of the PC's default palette to `rgb`, as a VGA index 0-15.
 int NearestTextColour(uint32_t rgb);
