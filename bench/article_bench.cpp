@@ -9,8 +9,10 @@
 
 #include "formats/pcx.h"
 #include "pc/pc.h"
+#include "reader/article_loader.h"
 #include "reader/article_store.h"
 #include "reader/inline_picture.h"
+#include "reader/inline_picture_loader.h"
 #include "reader/menu_frame.h"
 #include "reader/viewer.h"
 #include "reader/zv17_state.h"
@@ -59,7 +61,7 @@ void BM_LoadArticle10000Lines(benchmark::State& state) {
   for (auto _ : state) {
     zv::LoadArticle(*z, "TEST.TXT");
     benchmark::DoNotOptimize(z->article.lineCount);
-    zv::FreeArticle(*z);
+    zv::FreeArticle(z->pc, z->article);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * 10'000);
 }
@@ -84,7 +86,7 @@ void BM_MovementRedrawWithPicture(benchmark::State& state) {
     zv::EndCursorFreeze(pc, z->display, z->cursor);
   }
   zv::FreeInlinePicture(z->pc, z->picture);
-  zv::FreeArticle(*z);
+  zv::FreeArticle(z->pc, z->article);
 }
 BENCHMARK(BM_MovementRedrawWithPicture);
 

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "fuzz_support.h"
+#include "reader/article_loader.h"
 #include "reader/article_store.h"
 #include "reader/zv17_state.h"
 
@@ -19,7 +20,7 @@ void Entry(zv::Pc& pc, const std::vector<std::string>&) {
     ++lines;
   }
   if (lines != z->article.lineCount || zv::LineAt(z->article, lines + 1) != nullptr) __builtin_trap();
-  zv::FreeArticle(*z);
+  zv::FreeArticle(z->pc, z->article);
   if (pc.heap.BlocksInUse() != before) __builtin_trap();
 }
 

@@ -4,6 +4,7 @@
 
 #include "fuzz_support.h"
 #include "reader/inline_picture.h"
+#include "reader/inline_picture_loader.h"
 #include "reader/zv17_state.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "article_fixture.h"
+#include "reader/article_loader.h"
 #include "reader/article_store.h"
 #include "reader/memory_guard.h"
 
@@ -37,7 +38,7 @@ Loaded Load(const Bytes& member, uint32_t heapBytes = 512 * 1024) {
   for (uint8_t* line = z->article.articleHead; line; line = zv::NextLine(line)) out.lines.emplace_back(zv::LineText(line));
   EXPECT_EQ(pc.heap.BlocksInUse() - before, out.lines.size());
   EXPECT_EQ(pc.dos.OpenHandles(), 0u);
-  zv::FreeArticle(*z);
+  zv::FreeArticle(z->pc, z->article);
   out.blocksLeft = pc.heap.BlocksInUse() - before;
   return out;
 }
@@ -147,7 +148,7 @@ TEST(ArticleStore, LineAtWalksTheChain) {
   EXPECT_EQ(zv::LineText(zv::LineAt(z->article, 40)), "L040");
   EXPECT_EQ(zv::LineAt(z->article, 41), nullptr);
   EXPECT_EQ(zv::LineAt(z->article, 0), nullptr);
-  zv::FreeArticle(*z);
+  zv::FreeArticle(z->pc, z->article);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "music/song_player.h"
 #include "reader/config.h"
 #include "reader/inline_picture.h"
+#include "reader/inline_picture_loader.h"
 #include "reader_fixture.h"
 #include "zvdat/lib/amd_writer.h"
 

@@ -192,7 +192,7 @@ TEST(ReaderToolbar, DrawsOnlyWhatChangedOnEachPage) {
   const int xs[] = {0, 19, 109, 199, 244, 377, 422, 467, 512, 591};
 
   z->display.DrawPage = 0;
-  zv::MenuToolbar(*z);
+  zv::MenuToolbar(z->pc, z->display, z->toolbar, z->images, z->nav.currentMenu, z->config.bookmarks, z->music.state);
   for (int b = 1; b <= 9; ++b) {
     EXPECT_EQ(z->toolbar.toolbarDrawn[0][b], z->toolbar.toolbarState[b]) << b;
     EXPECT_EQ(z->toolbar.toolbarDrawn[1][b], 0) << b;

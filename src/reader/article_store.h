@@ -1,5 +1,5 @@
 // The line store of the loaded article: one heap record per line, linked in reading order,
-// filled from the archive member block by block and freed when the article closes.
+// filled from the archive member block by block (article_loader) and freed when the article closes.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 namespace zv {
 
-struct Zv17;
+class Pc;
 
 inline constexpr int kArticleTextMax = 80;
 inline constexpr uint32_t kBlockBytes = 4096;
@@ -32,10 +32,7 @@ uint8_t* NextLine(uint8_t* line);
 // Line n (1-based) by following the links from articleHead; null past the end.
 uint8_t* LineAt(const ArticleStore& store, int n);
 
-// Reads member `name` into the store (a missing member ends the program). A member of 0 bytes
-// gives an empty store: articleHead null and lineCount 0.
-void LoadArticle(Zv17& z, std::string_view name);
 // Frees every record; the store is empty afterwards.
-void FreeArticle(Zv17& z);
+void FreeArticle(Pc& pc, ArticleStore& store);
 
 }  // namespace zv

@@ -58,7 +58,7 @@ std::array<std::string, kBannerLines> Banner(std::string_view word) {
 // close button can end it from inside the viewer).
 void ReleaseHeap(Zv17& z) {
   FreeInlinePicture(z.pc, z.picture);
-  FreeArticle(z);
+  FreeArticle(z.pc, z.article);
   for (int i = 1; i <= kButtonImages; ++i)
     FreeGuarded(z.pc, z.images.buttons[i], i <= 20 ? kSmallButtonBytes : kWideButtonBytes);
   FreeGuarded(z.pc, z.images.statusBackground, kStatusBackgroundBytes);

@@ -11,7 +11,6 @@ namespace zv {
 
 class Pc;
 struct Display;
-struct Zv17;
 
 struct InlinePicture {
   uint8_t loadedPicture = 0;  // 0 = none
@@ -24,12 +23,6 @@ struct InlinePicture {
   uint32_t decodeCount = 0;  // pictures decoded in this run
 };
 
-// Finds the page's picture (the highest number that meets lines topLine..topLine + 15) and
-// loads it unless it is the loaded one. A page without a picture keeps the loaded one.
-void SelectPagePicture(Zv17& z, uint8_t slot, int16_t topLine);
-// Decodes member n + ".PCX" into strips and sets the palette band (a missing member ends the
-// program).
-void LoadInlinePicture(Zv17& z, uint8_t n);
 // The loaded picture's strips on the text rows 1-16 they cover, on DrawPage.
 void DrawPictureStrips(Pc& pc, Display& display, const InlinePicture& pic, int16_t topLine);
 void FreeInlinePicture(Pc& pc, InlinePicture& pic);

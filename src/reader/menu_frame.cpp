@@ -59,7 +59,7 @@ void ReturnToMenu(Zv17& z, const MenuLayout& layout, int sel) {
   BeginCursorFreeze(z.pc, z.display, z.cursor);
   ClearScreenArea(z.pc, z.display);
   DrawMenuList(z, layout);
-  MenuToolbar(z);
+  MenuToolbar(z.pc, z.display, z.toolbar, z.images, z.nav.currentMenu, z.config.bookmarks, z.music.state);
   if (sel >= 1) SetHighlight(z.pc, z.display, z.config, static_cast<uint8_t>(kRowPaletteBase + sel));
   EndCursorFreeze(z.pc, z.display, z.cursor);
   HideCursor(z.pc, z.display, z.cursor);

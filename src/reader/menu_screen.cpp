@@ -62,10 +62,10 @@ void MoveHighlight(Zv17& z, int& sel, int row) {
 
 void DrawMenuPage(Zv17& z, const MenuLayout& layout) {
   HideCursor(z.pc, z.display, z.cursor);
-  MenuToolbar(z);
+  MenuToolbar(z.pc, z.display, z.toolbar, z.images, z.nav.currentMenu, z.config.bookmarks, z.music.state);
   z.display.DrawPage = static_cast<uint16_t>(kPageLines - z.display.DrawPage);
   ClearScreenArea(z.pc, z.display);
-  MenuToolbar(z);
+  MenuToolbar(z.pc, z.display, z.toolbar, z.images, z.nav.currentMenu, z.config.bookmarks, z.music.state);
   DrawMenuList(z, layout);
   ShowCursor(z.pc, z.display, z.cursor);
   SetDisplayStart(z.pc, z.display, 0, z.display.DrawPage);

@@ -133,7 +133,7 @@ void ReloadFrame(Zv17& z) {
   z.display.DrawPage = page;
   z.pc.dos.Close(file);
   ClearToolbarDrawn(z.toolbar);
-  MenuToolbar(z);
+  MenuToolbar(z.pc, z.display, z.toolbar, z.images, z.nav.currentMenu, z.config.bookmarks, z.music.state);
 }
 
 void ShowPictures(Zv17& z, std::initializer_list<std::string_view> names) {

@@ -1,6 +1,8 @@
 #include "reader/toolbar.h"
 
-#include "reader/zv17_state.h"
+#include "gfx/display.h"
+#include "music/song_player.h"
+#include "reader/interface_images.h"
 
 namespace zv {
 
@@ -22,14 +24,15 @@ void DrawToolbar(Pc& pc, Display& display, Toolbar& toolbar, const InterfaceImag
   }
 }
 
-void MenuToolbar(Zv17& z) {
-  auto& state = z.toolbar.toolbarState;
+void MenuToolbar(Pc& pc, Display& display, Toolbar& toolbar, const InterfaceImages& images, uint8_t currentMenu,
+                 const Bookmarks& bookmarks, uint8_t musicState) {
+  auto& state = toolbar.toolbarState;
   state[1] = state[2] = state[4] = state[5] = kDisabled;
-  state[3] = z.nav.currentMenu >= 2 ? kEnabled : kDisabled;
+  state[3] = currentMenu >= 2 ? kEnabled : kDisabled;
   state[6] = state[9] = kEnabled;
-  state[7] = AnyBookmarkSet(z.config.bookmarks) ? kEnabled : kDisabled;
-  state[8] = z.music.state != music::kNoCard ? kEnabled : kDisabled;
-  DrawToolbar(z.pc, z.display, z.toolbar, z.images);
+  state[7] = AnyBookmarkSet(bookmarks) ? kEnabled : kDisabled;
+  state[8] = musicState != music::kNoCard ? kEnabled : kDisabled;
+  DrawToolbar(pc, display, toolbar, images);
 }
 
 void ToolbarOnly(Pc& pc, Display& display, Toolbar& toolbar, const InterfaceImages& images, int enabled) {

@@ -4,12 +4,13 @@
 #include <array>
 #include <cstdint>
 
+#include "content/bookmark.h"
+
 namespace zv {
 
 class Pc;
 struct Display;
 struct InterfaceImages;
-struct Zv17;
 
 inline constexpr int kToolbarButtons = 9;
 inline constexpr int16_t kToolbarY = 349;
@@ -40,7 +41,9 @@ inline constexpr std::array<ToolbarButton, kToolbarButtons + 1> kToolbarButtonsT
 
 void ClearToolbarDrawn(Toolbar& toolbar);
 void DrawToolbar(Pc& pc, Display& display, Toolbar& toolbar, const InterfaceImages& images);
-void MenuToolbar(Zv17& z);
+// The menus' buttons: back from a submenu, bookmarks when one is set, the jukebox with a sound card.
+void MenuToolbar(Pc& pc, Display& display, Toolbar& toolbar, const InterfaceImages& images, uint8_t currentMenu,
+                 const Bookmarks& bookmarks, uint8_t musicState);
 // Every button disabled except `enabled` (0: none).
 void ToolbarOnly(Pc& pc, Display& display, Toolbar& toolbar, const InterfaceImages& images, int enabled);
 

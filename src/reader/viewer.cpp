@@ -1,3 +1,4 @@
+#include "reader/article_loader.h"
 #include "reader/viewer.h"
 
 #include <algorithm>
@@ -254,7 +255,7 @@ void ShowArticle(Zv17& z, std::string_view target, uint8_t slot, bool exportAllo
   LoadArticle(z, target);
   ViewArticle(z, exportAllowed, slot, static_cast<int16_t>(startLine));
   ShowCursor(z.pc, z.display, z.cursor);
-  FreeArticle(z);
+  FreeArticle(z.pc, z.article);
   FreeInlinePicture(z.pc, z.picture);
 }
 

@@ -1,3 +1,4 @@
+#include "reader/inline_picture_loader.h"
 #include "reader/viewer.h"
 
 #include <algorithm>
