@@ -47,7 +47,7 @@ void BM_MenuRedrawAndFlip(benchmark::State& state) {
     z.display.DrawPage = static_cast<uint16_t>(zv::kPageLines - z.display.DrawPage);
     zv::ClearScreenArea(z.pc, z.display);
     zv::MenuToolbar(z.pc, z.display, z.toolbar, z.images, z.nav.currentMenu, z.config.bookmarks, z.music.state);
-    zv::DrawMenuList(z, b.layout);
+    zv::DrawMenuList(z.pc, z.display, z.text, z.config, z.content, b.layout);
     zv::WaitRetrace(z.pc, z.display);
     zv::SetDisplayStart(z.pc, z.display, 0, z.display.DrawPage);
   }

@@ -6,6 +6,7 @@
 
 #include "reader/bookmark_screen.h"
 #include "reader/exit_screen.h"
+#include "reader/menu_frame.h"
 #include "reader_fixture.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST(ReaderBookmarks, RecallScreenActions) {
 void SetScreenEntry(zv::Pc& pc, const std::vector<std::string>&) {
   auto z = std::make_unique<zv::Zv17>(pc);
   zv::StartUp(*z);
-  zv::BookmarkSetScreen(*z, 41, -7);
+  zv::BookmarkSetScreen({z->pc, z->display, z->cursor, z->text, z->toolbar, z->images}, z->config.bookmarks, 41, -7);
   zv::ExitScreen(*z);
 }
 

@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "content/content_table.h"
+#include "gfx/cursor.h"
 #include "gfx/mouse.h"
+#include "gfx/text.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
+#include "reader/config.h"
 #include "reader/help_screen.h"
+#include "reader/interface_images.h"
 #include "reader/menu_frame.h"
-#include "reader/zv17_state.h"
+#include "reader/toolbar.h"
 #include "rtl/keys.h"
 
 namespace zv {
@@ -53,42 +58,42 @@ enum class Variant { Set, Recall };
 int16_t MarkX(int n) { return static_cast<int16_t>(40 * n + 88); }
 constexpr int16_t kMarkY = 288;
 
-void DrawBookmarkScreen(Zv17& z, Variant variant) {
-  Pc& pc = z.pc;
-  ClearScreenArea(z.pc, z.display);
-  ClearHeaderFields(z.pc, z.display);
+void DrawBookmarkScreen(const SidePage& page, const Bookmarks& bookmarks, Variant variant) {
+  Pc& pc = page.pc;
+  Display& display = page.display;
+  ClearScreenArea(pc, display);
+  ClearHeaderFields(pc, display);
   for (const BookmarkText& t : kBookmarkTexts)
-    DrawText(pc, z.display, z.text, t.x, t.y, variant == Variant::Set ? t.set : t.recall, t.colour);
+    DrawText(pc, display, page.text, t.x, t.y, variant == Variant::Set ? t.set : t.recall, t.colour);
   for (int n = 1; n <= kBookmarks; ++n) {
     if (n < 10)
-      DrawText(pc, z.display, z.text, static_cast<int16_t>(40 * n + 97), 272, std::to_string(n),
+      DrawText(pc, display, page.text, static_cast<int16_t>(40 * n + 97), 272, std::to_string(n),
                static_cast<uint8_t>(82 + n));
     else
-      DrawText(pc, z.display, z.text, 493, 272, "10", 92);
-    PutImage(pc, z.display, MarkX(n), kMarkY,
-             BookmarkSet(z.config.bookmarks[n]) ? z.images.radioOn.data() : z.images.radioOff.data());
+      DrawText(pc, display, page.text, 493, 272, "10", 92);
+    PutImage(pc, display, MarkX(n), kMarkY,
+             BookmarkSet(bookmarks[n]) ? page.images.radioOn.data() : page.images.radioOff.data());
   }
-  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
+  ToolbarOnly(pc, display, page.toolbar, page.images, 3);
 }
 
 // One pass: 27 for Escape, the bookmark code (base + n, as the scan code of function key n
 // in the row after `base`) for a pick, 254 otherwise.
-int BookmarkPass(Zv17& z, int base) {
-  Pc& pc = z.pc;
-  int key = SideScreenKey(z.pc);
+int BookmarkPass(Pc& pc, const Cursor& cursor, int base) {
+  int key = SideScreenKey(pc);
   if (key != 27 && key < 256) key = kNoKey;
   if (key >= 256) key -= 256;
   if (LeftButton(pc)) {
     int picked = 0;
-    if (MouseIn(z.cursor, 199, 349, 231, 381)) picked = 27;
+    if (MouseIn(cursor, 199, 349, 231, 381)) picked = 27;
     for (int n = 1; n <= kBookmarks; ++n)
-      if (MouseIn(z.cursor, static_cast<int16_t>(40 * n + 97), kMarkY, static_cast<int16_t>(40 * n + 123), 314))
+      if (MouseIn(cursor, static_cast<int16_t>(40 * n + 97), kMarkY, static_cast<int16_t>(40 * n + 123), 314))
         picked = base + n;
     while (LeftButton(pc)) {
     }
     if (picked) key = picked;
   } else if (RightButton(pc)) {
-    bool above = MouseIn(z.cursor, 0, 0, 639, 328);
+    bool above = MouseIn(cursor, 0, 0, 639, 328);
     while (RightButton(pc)) {
     }
     if (above) key = 27;
@@ -96,10 +101,10 @@ int BookmarkPass(Zv17& z, int base) {
   return key;
 }
 
-void ShowBookmarkScreen(Zv17& z, Variant variant) {
-  BeginCursorFreeze(z.pc, z.display, z.cursor);
-  DrawBookmarkScreen(z, variant);
-  EndCursorFreeze(z.pc, z.display, z.cursor);
+void ShowBookmarkScreen(const SidePage& page, const Bookmarks& bookmarks, Variant variant) {
+  BeginCursorFreeze(page.pc, page.display, page.cursor);
+  DrawBookmarkScreen(page, bookmarks, variant);
+  EndCursorFreeze(page.pc, page.display, page.cursor);
 }
 
 }  // namespace
@@ -109,35 +114,36 @@ bool CanRecall(const Config& config, const ContentTable& content, int n) {
   return BookmarkRecallable(b) && content.slots[b.slot].menu != 0;
 }
 
-int BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel) {
-  ShowBookmarkScreen(z, Variant::Recall);
+int BookmarkRecallScreen(const MenuWayBack& frame, const MenuLayout& layout, int sel) {
+  const SidePage& page = frame.page;
+  ShowBookmarkScreen(page, frame.config.bookmarks, Variant::Recall);
   for (;;) {
-    int code = BookmarkPass(z, key::kScanAltF1 - 1);
+    int code = BookmarkPass(page.pc, page.cursor, key::kScanAltF1 - 1);
     if (code == 27) break;
-    if (int n = FunctionKeyNumber(code, key::kScanAltF1); n != 0 && CanRecall(z.config, z.content, n)) {
+    if (int n = FunctionKeyNumber(code, key::kScanAltF1); n != 0 && CanRecall(frame.config, frame.content, n)) {
       // The menu rebuilt after the recall clears only the list area: without this the
       // screen's headings would come back over the menu at the next page flip.
-      HideCursor(z.pc, z.display, z.cursor);
-      ClearHeaderFields(z.pc, z.display);
-      ShowCursor(z.pc, z.display, z.cursor);
+      HideCursor(page.pc, page.display, page.cursor);
+      ClearHeaderFields(page.pc, page.display);
+      ShowCursor(page.pc, page.display, page.cursor);
       return n;
     }
   }
-  ReturnToMenu(z, layout, sel);
+  ReturnToMenu(frame, layout, sel);
   return 0;
 }
 
-void BookmarkSetScreen(Zv17& z, uint8_t slot, int16_t topLine) {
-  ShowBookmarkScreen(z, Variant::Set);
+void BookmarkSetScreen(const SidePage& page, Bookmarks& bookmarks, uint8_t slot, int16_t topLine) {
+  ShowBookmarkScreen(page, bookmarks, Variant::Set);
   for (;;) {
-    int code = BookmarkPass(z, key::kScanCtrlF1 - 1);
+    int code = BookmarkPass(page.pc, page.cursor, key::kScanCtrlF1 - 1);
     if (code == 27) return;
     if (int n = FunctionKeyNumber(code, key::kScanCtrlF1)) {
-      SetBookmark(z.config.bookmarks, n, slot, topLine);
-      HideCursor(z.pc, z.display, z.cursor);
-      PutImage(z.pc, z.display, MarkX(n), kMarkY, z.images.radioOn.data());
-      ShowCursor(z.pc, z.display, z.cursor);
-      for (int i = 0; i < 10; ++i) WaitRetrace(z.pc, z.display);
+      SetBookmark(bookmarks, n, slot, topLine);
+      HideCursor(page.pc, page.display, page.cursor);
+      PutImage(page.pc, page.display, MarkX(n), kMarkY, page.images.radioOn.data());
+      ShowCursor(page.pc, page.display, page.cursor);
+      for (int i = 0; i < 10; ++i) WaitRetrace(page.pc, page.display);
       return;
     }
   }

@@ -3,12 +3,15 @@
 #pragma once
 #include <cstdint>
 
+#include "content/bookmark.h"
+
 namespace zv {
 
 struct Config;
 struct ContentTable;
-struct Zv17;
 struct MenuLayout;
+struct MenuWayBack;
+struct SidePage;
 
 // Bookmark n names a slot from 1 to 99 that is a row of some menu. An empty slot (only an
 // edited ZV17.CFG names one) would lead to "menu 0", a list of blank rows, so it is ignored
@@ -16,8 +19,8 @@ struct MenuLayout;
 bool CanRecall(const Config& config, const ContentTable& content, int n);
 // The recall variant, from the menu screen: the bookmark picked, for the menu screen to recall
 // and rebuild itself after; 0 when left with Escape (the menu page is back on the screen).
-int BookmarkRecallScreen(Zv17& z, const MenuLayout& layout, int sel);
+int BookmarkRecallScreen(const MenuWayBack& frame, const MenuLayout& layout, int sel);
 // The set variant, from the viewer: the picked bookmark gets the article's slot and top line.
-void BookmarkSetScreen(Zv17& z, uint8_t slot, int16_t topLine);
+void BookmarkSetScreen(const SidePage& page, Bookmarks& bookmarks, uint8_t slot, int16_t topLine);
 
 }  // namespace zv

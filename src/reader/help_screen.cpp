@@ -1,11 +1,14 @@
 #include "reader/help_screen.h"
 
+#include "gfx/cursor.h"
 #include "gfx/mouse.h"
+#include "gfx/text.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 #include "reader/memory_guard.h"
+#include "reader/interface_images.h"
 #include "reader/menu_frame.h"
-#include "reader/zv17_state.h"
+#include "reader/toolbar.h"
 #include "rtl/keys.h"
 
 namespace zv {
@@ -42,22 +45,23 @@ constexpr HelpButton kHelpButtons[] = {
     {168, 208, 284, 9},
 };
 
-void DrawHelp(Zv17& z) {
-  Pc& pc = z.pc;
-  ClearScreenArea(z.pc, z.display);
-  ClearHeaderFields(z.pc, z.display);
-  for (const HelpText& t : kHelpTexts) DrawText(pc, z.display, z.text, t.x, t.y, t.text, t.colour);
+void DrawHelp(const SidePage& frame, const ShutdownHook& shutdown) {
+  Pc& pc = frame.pc;
+  Display& display = frame.display;
+  ClearScreenArea(pc, display);
+  ClearHeaderFields(pc, display);
+  for (const HelpText& t : kHelpTexts) DrawText(pc, display, frame.text, t.x, t.y, t.text, t.colour);
   uint16_t bytes = ImageSize(290, 332, 362, 398);
-  uint8_t* copy = AllocGuarded(pc, z.shutdown, bytes);
-  GetImage(pc, z.display, 290, 332, 362, 398, copy);
-  PutImage(pc, z.display, 168, 87, copy);
+  uint8_t* copy = AllocGuarded(pc, shutdown, bytes);
+  GetImage(pc, display, 290, 332, 362, 398, copy);
+  PutImage(pc, display, 168, 87, copy);
   FreeGuarded(pc, copy, bytes);
   for (const HelpButton& b : kHelpButtons) {
     const ToolbarButton& button = kToolbarButtonsTable[b.button];
-    if (uint8_t* on = z.images.buttons[button.enabledImage1]) PutImage(pc, z.display, b.xEnabled, b.y, on);
-    if (uint8_t* off = z.images.buttons[button.disabledImage1]) PutImage(pc, z.display, b.xDisabled, b.y, off);
+    if (uint8_t* on = frame.images.buttons[button.enabledImage1]) PutImage(pc, display, b.xEnabled, b.y, on);
+    if (uint8_t* off = frame.images.buttons[button.disabledImage1]) PutImage(pc, display, b.xDisabled, b.y, off);
   }
-  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
+  ToolbarOnly(pc, display, frame.toolbar, frame.images, 3);
 }
 
 }  // namespace
@@ -85,12 +89,13 @@ void WaitForBack(Pc& pc, const Cursor& cursor) {
   }
 }
 
-void HelpScreen(Zv17& z, const MenuLayout& layout, int sel) {
-  BeginCursorFreeze(z.pc, z.display, z.cursor);
-  DrawHelp(z);
-  EndCursorFreeze(z.pc, z.display, z.cursor);
-  WaitForBack(z.pc, z.cursor);
-  ReturnToMenu(z, layout, sel);
+void HelpScreen(const MenuWayBack& frame, const ShutdownHook& shutdown, const MenuLayout& layout, int sel) {
+  const SidePage& page = frame.page;
+  BeginCursorFreeze(page.pc, page.display, page.cursor);
+  DrawHelp(page, shutdown);
+  EndCursorFreeze(page.pc, page.display, page.cursor);
+  WaitForBack(page.pc, page.cursor);
+  ReturnToMenu(frame, layout, sel);
 }
 
 }  // namespace zv

@@ -42,31 +42,39 @@ void ClearHeaderFields(Pc& pc, Display& display) {
   FillBox(pc, display, 320, 45, 639, 70, 0);
 }
 
-void DrawMenuList(Zv17& z, const MenuLayout& layout) {
-  for (int r = 1; r <= kMaxRows; ++r) SetBackground(z.pc, z.display, z.config, static_cast<uint8_t>(kRowPaletteBase + r));
+void DrawMenuList(Pc& pc, Display& display, Text& text, const Config& config, const ContentTable& content,
+                  const MenuLayout& layout) {
+  for (int r = 1; r <= kMaxRows; ++r) SetBackground(pc, display, config, static_cast<uint8_t>(kRowPaletteBase + r));
   for (int r = 1; r <= layout.rows; ++r) {
     int16_t top = layout.RowTop(r);
-    FillBox(z.pc, z.display, static_cast<int16_t>(301 - layout.halfWidth), top,
+    FillBox(pc, display, static_cast<int16_t>(301 - layout.halfWidth), top,
             static_cast<int16_t>(348 + layout.halfWidth), static_cast<int16_t>(top + 15),
             static_cast<uint8_t>(kRowPaletteBase + r));
-    std::string_view caption = z.content.slots[layout.slots[r]].caption.view().substr(0, layout.longest);
-    DrawTextMasked(z.pc, z.display, z.text, static_cast<int16_t>(325 - 4 * static_cast<int>(caption.size())), top,
+    std::string_view caption = content.slots[layout.slots[r]].caption.view().substr(0, layout.longest);
+    DrawTextMasked(pc, display, text, static_cast<int16_t>(325 - 4 * static_cast<int>(caption.size())), top,
                    caption, 255);
   }
 }
 
-void ReturnToMenu(Zv17& z, const MenuLayout& layout, int sel) {
-  BeginCursorFreeze(z.pc, z.display, z.cursor);
-  ClearScreenArea(z.pc, z.display);
-  DrawMenuList(z, layout);
-  MenuToolbar(z.pc, z.display, z.toolbar, z.images, z.nav.currentMenu, z.config.bookmarks, z.music.state);
-  if (sel >= 1) SetHighlight(z.pc, z.display, z.config, static_cast<uint8_t>(kRowPaletteBase + sel));
-  EndCursorFreeze(z.pc, z.display, z.cursor);
-  HideCursor(z.pc, z.display, z.cursor);
-  z.display.DrawPage = static_cast<uint16_t>(kPageLines - z.display.DrawPage);
-  ClearHeaderFields(z.pc, z.display);
-  z.display.DrawPage = static_cast<uint16_t>(kPageLines - z.display.DrawPage);
-  ShowCursor(z.pc, z.display, z.cursor);
+MenuWayBack MenuWayBackOf(Zv17& z) {
+  return {{z.pc, z.display, z.cursor, z.text, z.toolbar, z.images}, z.nav, z.config, z.content, z.music.state};
+}
+
+void ReturnToMenu(const MenuWayBack& back, const MenuLayout& layout, int sel) {
+  Pc& pc = back.page.pc;
+  Display& display = back.page.display;
+  BeginCursorFreeze(pc, display, back.page.cursor);
+  ClearScreenArea(pc, display);
+  DrawMenuList(pc, display, back.page.text, back.config, back.content, layout);
+  MenuToolbar(pc, display, back.page.toolbar, back.page.images, back.nav.currentMenu, back.config.bookmarks,
+              back.musicState);
+  if (sel >= 1) SetHighlight(pc, display, back.config, static_cast<uint8_t>(kRowPaletteBase + sel));
+  EndCursorFreeze(pc, display, back.page.cursor);
+  HideCursor(pc, display, back.page.cursor);
+  display.DrawPage = static_cast<uint16_t>(kPageLines - display.DrawPage);
+  ClearHeaderFields(pc, display);
+  display.DrawPage = static_cast<uint16_t>(kPageLines - display.DrawPage);
+  ShowCursor(pc, display, back.page.cursor);
 }
 
 }  // namespace zv

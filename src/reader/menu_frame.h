@@ -10,7 +10,12 @@ namespace zv {
 class Pc;
 struct Config;
 struct ContentTable;
+struct Cursor;
 struct Display;
+struct InterfaceImages;
+struct Navigation;
+struct Text;
+struct Toolbar;
 struct Zv17;
 
 inline constexpr int kMaxRows = 16;
@@ -30,10 +35,30 @@ MenuLayout LayoutMenu(const ContentTable& content, uint8_t m);
 void SetBackground(Pc& pc, Display& display, const Config& config, uint8_t entry);
 void SetHighlight(Pc& pc, Display& display, const Config& config, uint8_t entry);
 // Bars to background, then every row's bar and caption, on DrawPage.
-void DrawMenuList(Zv17& z, const MenuLayout& layout);
+void DrawMenuList(Pc& pc, Display& display, Text& text, const Config& config, const ContentTable& content,
+                  const MenuLayout& layout);
+
+// What a side screen (help, bookmarks) draws and reads the mouse with.
+struct SidePage {
+  Pc& pc;
+  Display& display;
+  Cursor& cursor;
+  Text& text;
+  Toolbar& toolbar;
+  const InterfaceImages& images;
+};
+// What the way back to the menu touches: the parts a side screen that returns to the menu is given.
+struct MenuWayBack {
+  SidePage page;
+  const Navigation& nav;
+  const Config& config;
+  const ContentTable& content;
+  const uint8_t& musicState;
+};
+MenuWayBack MenuWayBackOf(Zv17& z);
 // After a side screen on the visible page: the menu list and toolbar rebuilt on the hidden
 // page and shown, the header fields of the page left cleared, row `sel` highlighted.
-void ReturnToMenu(Zv17& z, const MenuLayout& layout, int sel);
+void ReturnToMenu(const MenuWayBack& back, const MenuLayout& layout, int sel);
 // The list area and the top bar's two header fields on DrawPage.
 void ClearScreenArea(Pc& pc, Display& display);
 void ClearHeaderFields(Pc& pc, Display& display);

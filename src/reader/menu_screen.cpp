@@ -66,7 +66,7 @@ void DrawMenuPage(Zv17& z, const MenuLayout& layout) {
   z.display.DrawPage = static_cast<uint16_t>(kPageLines - z.display.DrawPage);
   ClearScreenArea(z.pc, z.display);
   MenuToolbar(z.pc, z.display, z.toolbar, z.images, z.nav.currentMenu, z.config.bookmarks, z.music.state);
-  DrawMenuList(z, layout);
+  DrawMenuList(z.pc, z.display, z.text, z.config, z.content, layout);
   ShowCursor(z.pc, z.display, z.cursor);
   SetDisplayStart(z.pc, z.display, 0, z.display.DrawPage);
 }
@@ -103,12 +103,12 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
           }
           case Area::Back: key = 27; break;
           case Area::Help:
-            HelpScreen(z, layout, sel);
+            HelpScreen(MenuWayBackOf(z), z.shutdown, layout, sel);
             key = kNoKey;
             break;
           case Area::Bookmarks:
             if (z.toolbar.toolbarState[7] != kEnabled) break;
-            if (int n = BookmarkRecallScreen(z, layout, sel)) {
+            if (int n = BookmarkRecallScreen(MenuWayBackOf(z), layout, sel)) {
               RecallBookmark(z, n, sel, m);
               key = kRebuild;
             }

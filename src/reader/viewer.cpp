@@ -1,4 +1,3 @@
-#include "reader/article_loader.h"
 #include "reader/viewer.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include "gfx/pcx_picture.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
+#include "reader/article_loader.h"
 #include "reader/article_store.h"
 #include "reader/bookmark_screen.h"
 #include "reader/exit_screen.h"
@@ -206,7 +206,8 @@ uint8_t Act(Zv17& z, Viewer& v, Action action, uint8_t key) {
     case Action::Export: return 'P';
     case Action::Help: ViewerHelp(z, v); break;
     case Action::Bookmarks:
-      BookmarkSetScreen(z, v.slot, v.topLine);
+      BookmarkSetScreen({z.pc, z.display, z.cursor, z.text, z.toolbar, z.images}, z.config.bookmarks, v.slot,
+                        v.topLine);
       RebuildPage(z, v, true);
       break;
     case Action::Exit: ExitScreen(z);

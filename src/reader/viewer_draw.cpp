@@ -1,4 +1,3 @@
-#include "reader/inline_picture_loader.h"
 #include "reader/viewer.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include "pc/zoz2.h"
 #include "reader/article_store.h"
 #include "reader/inline_picture.h"
+#include "reader/inline_picture_loader.h"
 #include "reader/menu_frame.h"
 #include "reader/zv17_state.h"
 
