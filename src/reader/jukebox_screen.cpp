@@ -6,14 +6,14 @@
 #include "gfx/display.h"
 #include "gfx/mouse.h"
 #include "gfx/text.h"
+#include "music/song_player.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 #include "reader/config.h"
 #include "reader/help_screen.h"
 #include "reader/menu_frame.h"
-#include "reader/music_hooks.h"
+#include "reader/interface_images.h"
 #include "reader/toolbar.h"
-#include "reader/zv17_state.h"
 
 namespace zv {
 
@@ -45,45 +45,45 @@ std::string Composer(int n) {
 
 bool FullTitle(int n) { return kJukeboxSongs[n - 1].title.size() >= kTitleColumns; }
 
-void DrawMark(Zv17& z, int n, bool on) {
+void DrawMark(const SidePage& page, int n, bool on) {
   JukeboxMark m = JukeboxMarkAt(n);
-  PutImage(z.pc, z.display, m.x, m.y, on ? z.images.radioOn.data() : z.images.radioOff.data());
+  PutImage(page.pc, page.display, m.x, m.y, on ? page.images.radioOn.data() : page.images.radioOff.data());
 }
 
 // The playing song, 0 when none.
-int Playing(const Zv17& z) { return z.music.state == music::kNoSong ? 0 : z.music.state; }
+int Playing(const Music& music) { return music.state == music::kNoSong ? 0 : music.state; }
 
-void ClearAreas(Zv17& z) {
-  ClearScreenArea(z.pc, z.display);
-  ClearHeaderFields(z.pc, z.display);
+void ClearAreas(const SidePage& page) {
+  ClearScreenArea(page.pc, page.display);
+  ClearHeaderFields(page.pc, page.display);
 }
 
-void DrawJukebox(Zv17& z) {
-  Pc& pc = z.pc;
-  ClearAreas(z);
-  for (int n = 0; n <= 10; ++n) DrawMark(z, n, n == Playing(z));
-  DrawText(pc, z.display, z.text, 8, 48, u8"Zentravolia"_z, 254);
-  DrawText(pc, z.display, z.text, 328, 48, u8"Wurlitzer, azaz a zenék"_z, 254);
-  DrawText(pc, z.display, z.text, 260, 94, u8"Psszt! Csendet kérek!"_z, kLabelColours[0]);
+void DrawJukebox(const SidePage& page, const Music& music) {
+  Pc& pc = page.pc;
+  ClearAreas(page);
+  for (int n = 0; n <= 10; ++n) DrawMark(page, n, n == Playing(music));
+  DrawText(pc, page.display, page.text, 8, 48, u8"Zentravolia"_z, 254);
+  DrawText(pc, page.display, page.text, 328, 48, u8"Wurlitzer, azaz a zenék"_z, 254);
+  DrawText(pc, page.display, page.text, 260, 94, u8"Psszt! Csendet kérek!"_z, kLabelColours[0]);
   for (int n = 1; n <= 10; ++n) {
     JukeboxMark m = JukeboxMarkAt(n);
     auto x = static_cast<int16_t>(m.x + 40), y = static_cast<int16_t>(m.y + 6);
-    DrawText(pc, z.display, z.text, x, y, JukeboxLabel(n), kLabelColours[n]);
+    DrawText(pc, page.display, page.text, x, y, JukeboxLabel(n), kLabelColours[n]);
     std::string below = JukeboxLabelOverflow(n);
     if (!below.empty())
-      DrawText(pc, z.display, z.text, static_cast<int16_t>(x + 8 * kTitleColumns), static_cast<int16_t>(y + 16), below,
-               kLabelColours[n]);
+      DrawText(pc, page.display, page.text, static_cast<int16_t>(x + 8 * kTitleColumns), static_cast<int16_t>(y + 16),
+               below, kLabelColours[n]);
   }
-  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
+  ToolbarOnly(pc, page.display, page.toolbar, page.images, 3);
 }
 
 // The selection under the hot spot: 1 stop, 2-11 songs 1-10, 99 the back button, 0 none.
-int SelectionAt(const Zv17& z) {
+int SelectionAt(const Cursor& cursor) {
   for (int n = 0; n <= 10; ++n) {
     JukeboxMark m = JukeboxMarkAt(n);
-    if (MouseIn(z.cursor, m.x, m.y, static_cast<int16_t>(m.x + 26), static_cast<int16_t>(m.y + 26))) return n + 1;
+    if (MouseIn(cursor, m.x, m.y, static_cast<int16_t>(m.x + 26), static_cast<int16_t>(m.y + 26))) return n + 1;
   }
-  if (MouseIn(z.cursor, 199, 349, 231, 381)) return kLeaveSelection;
+  if (MouseIn(cursor, 199, 349, 231, 381)) return kLeaveSelection;
   return 0;
 }
 
@@ -104,41 +104,41 @@ std::string JukeboxLabel(int n) {
 
 std::string JukeboxLabelOverflow(int n) { return FullTitle(n) ? Composer(n) : std::string(); }
 
-void JukeboxScreen(Zv17& z) {
-  Pc& pc = z.pc;
-  BeginCursorFreeze(pc, z.display, z.cursor);
-  DrawJukebox(z);
-  EndCursorFreeze(pc, z.display, z.cursor);
-  SetStoredColour(pc, z.display, z.config, 231, z.config.interfaceColours.data() + 3);
+void JukeboxScreen(const SidePage& page, const Config& config, const Archive& archive, Music& music) {
+  Pc& pc = page.pc;
+  BeginCursorFreeze(pc, page.display, page.cursor);
+  DrawJukebox(page, music);
+  EndCursorFreeze(pc, page.display, page.cursor);
+  SetStoredColour(pc, page.display, config, 231, config.interfaceColours.data() + 3);
 
   for (bool leave = false; !leave;) {
-    int key = SideScreenKey(z.pc);
+    int key = SideScreenKey(pc);
     if (LeftButton(pc)) {
-      int selection = SelectionAt(z);
+      int selection = SelectionAt(page.cursor);
       while (LeftButton(pc)) {
       }
       if (selection >= kStopSelection && selection <= 11) {
         int song = selection - 1;
-        int previous = Playing(z);
-        PlaySong(z, static_cast<uint8_t>(song));
-        HideCursor(pc, z.display, z.cursor);
-        DrawMark(z, previous, false);
-        DrawMark(z, song, true);
-        ShowCursor(pc, z.display, z.cursor);
+        int previous = Playing(music);
+        if (music.state != music::kNoCard) PlaySong(pc, archive, music, static_cast<uint8_t>(song));
+        HideCursor(pc, page.display, page.cursor);
+        DrawMark(page, previous, false);
+        DrawMark(page, song, true);
+        ShowCursor(pc, page.display, page.cursor);
       } else if (selection == kLeaveSelection) {
         leave = true;
       }
     } else if (RightButton(pc)) {
-      leave = MouseIn(z.cursor, 0, 0, 639, 328);
+      leave = MouseIn(page.cursor, 0, 0, 639, 328);
       while (RightButton(pc)) {
       }
     }
     if (key == 27) leave = true;
   }
 
-  HideCursor(pc, z.display, z.cursor);
-  ClearAreas(z);
-  ShowCursor(pc, z.display, z.cursor);
+  HideCursor(pc, page.display, page.cursor);
+  ClearAreas(page);
+  ShowCursor(pc, page.display, page.cursor);
 }
 
 }  // namespace zv

@@ -1,11 +1,19 @@
 // The jukebox: ten songs and a stop mark, each a radio mark with its label; a click plays the
-// song (or stops the music) and moves the lit mark. The entry is JukeboxScreen (music_hooks.h).
+// song (or stops the music) and moves the lit mark.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace zv {
+
+struct Archive;
+struct Config;
+struct Music;
+struct SidePage;
+
+// The jukebox screen (toolbar button 8), with a sound card; returns to the menu, which rebuilds itself.
+void JukeboxScreen(const SidePage& page, const Config& config, const Archive& archive, Music& music);
 
 struct JukeboxSong {
   std::string_view title;     // ZOZ-2

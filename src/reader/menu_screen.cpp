@@ -7,6 +7,7 @@
 #include "reader/bookmark_screen.h"
 #include "reader/exit_screen.h"
 #include "reader/help_screen.h"
+#include "reader/jukebox_screen.h"
 #include "reader/menu_frame.h"
 #include "reader/music_hooks.h"
 #include "reader/settings_screen.h"
@@ -120,7 +121,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
             break;
           case Area::Jukebox:
             if (z.music.state != music::kNoCard) {
-              JukeboxScreen(z);
+              JukeboxScreen({z.pc, z.display, z.cursor, z.text, z.toolbar, z.images}, z.config, z.archive, z.music);
               key = kRebuild;
             }
             break;

@@ -1,5 +1,5 @@
 // Where the reader meets the music: the card detection at start-up, the song player with the
-// reader's memory guard and fatal end for a missing member, and the jukebox. The player's
+// reader's memory guard and fatal end for a missing member. The player's
 // state (z.music.state) is the reader's musicState.
 #pragma once
 #include <cstdint>
@@ -14,7 +14,5 @@ bool DetectAdlib(Zv17& z);
 void PlaySong(Zv17& z, uint8_t song);
 // Stops the song and releases the module.
 void StopSong(Zv17& z);
-// The jukebox screen (toolbar button 8); returns to the menu, which rebuilds itself.
-void JukeboxScreen(Zv17& z);
 
 }  // namespace zv
