@@ -193,19 +193,19 @@ uint8_t EditedColourEntry(int t) {
   return t >= 1 && t <= 4 ? kEntries[t] : 0;
 }
 
-void ClampSettings(Zv17& z) {
+void ClampSettings(Config& config, std::array<uint8_t, 768>& workingPalette, uint8_t& selectedColour) {
   for (int j = 0; j < 3; ++j)
-    if (z.config.channelOrder[j] < 1 || z.config.channelOrder[j] > 3) z.config.channelOrder[j] = static_cast<uint8_t>(j + 1);
+    if (config.channelOrder[j] < 1 || config.channelOrder[j] > 3) config.channelOrder[j] = static_cast<uint8_t>(j + 1);
   for (int t = 1; t <= 4; ++t) {
-    uint8_t* c = EditedColourTriple(z.config, z.workingPalette, t);
+    uint8_t* c = EditedColourTriple(config, workingPalette, t);
     for (int k = 0; k < 3; ++k) c[k] = std::min<uint8_t>(c[k], 63);
   }
-  if (z.selectedColour < 1 || z.selectedColour > 4) z.selectedColour = 1;
+  if (selectedColour < 1 || selectedColour > 4) selectedColour = 1;
 }
 
 void SettingsScreen(Zv17& z) {
   Pc& pc = z.pc;
-  ClampSettings(z);
+  ClampSettings(z.config, z.workingPalette, z.selectedColour);
   Screen s;
   BeginCursorFreeze(pc, z.display, z.cursor);
   DrawSettings(z, s);

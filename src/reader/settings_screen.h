@@ -16,6 +16,6 @@ uint8_t* EditedColourTriple(Config& config, std::array<uint8_t, 768>& workingPal
 uint8_t EditedColourEntry(int t);
 // Values read from ZV17.CFG outside their ranges made valid, so every box and slider has its
 // place: an order byte outside 1-3 takes its own channel, a component above 63 becomes 63.
-void ClampSettings(Zv17& z);
+void ClampSettings(Config& config, std::array<uint8_t, 768>& workingPalette, uint8_t& selectedColour);
 
 }  // namespace zv
