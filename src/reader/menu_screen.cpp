@@ -116,7 +116,8 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
             break;
           case Area::Exit: ExitScreen(z);
           case Area::Settings:
-            SettingsScreen(z);
+            SettingsScreen({{z.pc, z.display, z.cursor, z.text, z.toolbar, z.images}, z.config, z.archive,
+                            z.workingPalette, z.selectedColour, z.shutdown});
             key = kRebuild;
             break;
           case Area::Jukebox:

@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <string>
 
+#include "archive/archive.h"
+#include "gfx/cursor.h"
 #include "gfx/mouse.h"
+#include "gfx/text.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
+#include "reader/config.h"
 #include "reader/fatal_exit.h"
 #include "reader/help_screen.h"
 #include "reader/inline_picture.h"
 #include "reader/menu_frame.h"
-#include "reader/shutdown.h"
 #include "reader/startup.h"
-#include "reader/zv17_state.h"
+#include "reader/interface_images.h"
+#include "reader/toolbar.h"
 #include "rtl/keys.h"
 
 namespace zv {
@@ -59,122 +63,126 @@ struct Screen {
   std::array<uint8_t, 4> sliderValues{};  // 1..3
 };
 
-void Radio(Zv17& z, int16_t x, int16_t y, bool on) {
-  PutImage(z.pc, z.display, x, y, on ? z.images.radioOn.data() : z.images.radioOff.data());
+void Radio(const SettingsParts& parts, int16_t x, int16_t y, bool on) {
+  const InterfaceImages& images = parts.page.images;
+  PutImage(parts.page.pc, parts.page.display, x, y, on ? images.radioOn.data() : images.radioOff.data());
 }
 
-void DrawLabels(Zv17& z) {
+void DrawLabels(const SettingsParts& parts) {
   for (int n = 0; n < kCharsets; ++n) {
     const Label& l = kCharsetLabels[n];
-    DrawText(z.pc, z.display, z.text, l.x, l.y, l.text, l.colour);
+    DrawText(parts.page.pc, parts.page.display, parts.page.text, l.x, l.y, l.text, l.colour);
   }
-  for (const Label& l : kLabels) DrawText(z.pc, z.display, z.text, l.x, l.y, l.text, l.colour);
-  FillBox(z.pc, z.display, 320, 222, 432, 237, 231);
-  DrawTextMasked(z.pc, z.display, z.text, 336, 222, u8"Menü színe"_z, 255);
+  for (const Label& l : kLabels)
+    DrawText(parts.page.pc, parts.page.display, parts.page.text, l.x, l.y, l.text, l.colour);
+  FillBox(parts.page.pc, parts.page.display, 320, 222, 432, 237, 231);
+  DrawTextMasked(parts.page.pc, parts.page.display, parts.page.text, 336, 222, u8"Menü színe"_z, 255);
 }
 
-void DrawSliders(Zv17& z, const Screen& s) {
+void DrawSliders(const SettingsParts& parts, const Screen& s) {
   for (int i = 1; i <= 3; ++i) {
     int v = s.sliderValues[i];
     int16_t top = SliderTop(i), bottom = static_cast<int16_t>(top + 12);
-    FillBox(z.pc, z.display, 480, top, static_cast<int16_t>(2 * v + 481), bottom, 96);
-    if (v < 63) FillBox(z.pc, z.display, static_cast<int16_t>(2 * v + 482), top, 607, bottom, 86);
+    FillBox(parts.page.pc, parts.page.display, 480, top, static_cast<int16_t>(2 * v + 481), bottom, 96);
+    if (v < 63) FillBox(parts.page.pc, parts.page.display, static_cast<int16_t>(2 * v + 482), top, 607, bottom, 86);
   }
 }
 
-void LoadSliders(Zv17& z, Screen& s) {
-  const uint8_t* c = EditedColourTriple(z.config, z.workingPalette, z.selectedColour);
+void LoadSliders(const SettingsParts& parts, Screen& s) {
+  const uint8_t* c = EditedColourTriple(parts.config, parts.workingPalette, parts.selectedColour);
   for (int i = 1; i <= 3; ++i) s.sliderValues[i] = c[i - 1];
 }
 
-void WriteEditedColour(Zv17& z, int t) {
-  SetStoredColour(z.pc, z.display, z.config, EditedColourEntry(t), EditedColourTriple(z.config, z.workingPalette, t));
+void WriteEditedColour(const SettingsParts& parts, int t) {
+  SetStoredColour(parts.page.pc, parts.page.display, parts.config, EditedColourEntry(t),
+                  EditedColourTriple(parts.config, parts.workingPalette, t));
 }
 
-void DrawSettings(Zv17& z, Screen& s) {
-  ClearScreenArea(z.pc, z.display);
-  ClearHeaderFields(z.pc, z.display);
-  for (int n = 0; n < kCharsets; ++n) Radio(z, 40, CharsetBoxY(n), n == z.config.charsetNumber);
+void DrawSettings(const SettingsParts& parts, Screen& s) {
+  ClearScreenArea(parts.page.pc, parts.page.display);
+  ClearHeaderFields(parts.page.pc, parts.page.display);
+  for (int n = 0; n < kCharsets; ++n) Radio(parts, 40, CharsetBoxY(n), n == parts.config.charsetNumber);
   for (int j = 1; j <= 3; ++j)
-    for (int p = 1; p <= 3; ++p) Radio(z, MatrixBoxX(p), MatrixBoxY(j), z.config.channelOrder[j - 1] == p);
-  for (int i = 1; i <= 4; ++i) Radio(z, 280, ColourBoxY(i), i == z.selectedColour);
-  LoadSliders(z, s);
-  DrawSliders(z, s);
-  DrawLabels(z);
-  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
+    for (int p = 1; p <= 3; ++p) Radio(parts, MatrixBoxX(p), MatrixBoxY(j), parts.config.channelOrder[j - 1] == p);
+  for (int i = 1; i <= 4; ++i) Radio(parts, 280, ColourBoxY(i), i == parts.selectedColour);
+  LoadSliders(parts, s);
+  DrawSliders(parts, s);
+  DrawLabels(parts);
+  ToolbarOnly(parts.page.pc, parts.page.display, parts.page.toolbar, parts.page.images, 3);
 }
 
 // The code of the place under the hot spot; later tests win.
-int CodeAt(const Zv17& z) {
+int CodeAt(const SettingsParts& parts) {
   int code = 0;
   for (int n = 0; n < kCharsets; ++n)
-    if (MouseIn(z.cursor, 40, CharsetBoxY(n), 66, static_cast<int16_t>(CharsetBoxY(n) + 26))) code = n < 5 ? n + 1 : 25;
+    if (MouseIn(parts.page.cursor, 40, CharsetBoxY(n), 66, static_cast<int16_t>(CharsetBoxY(n) + 26)))
+      code = n < 5 ? n + 1 : 25;
   for (int j = 1; j <= 3; ++j)
     for (int p = 1; p <= 3; ++p)
-      if (MouseIn(z.cursor, MatrixBoxX(p), MatrixBoxY(j), static_cast<int16_t>(MatrixBoxX(p) + 26),
+      if (MouseIn(parts.page.cursor, MatrixBoxX(p), MatrixBoxY(j), static_cast<int16_t>(MatrixBoxX(p) + 26),
                   static_cast<int16_t>(MatrixBoxY(j) + 26)))
         code = 3 * j + p + 2;
   for (int i = 1; i <= 4; ++i)
-    if (MouseIn(z.cursor, 280, ColourBoxY(i), 306, static_cast<int16_t>(ColourBoxY(i) + 26))) code = i + 14;
+    if (MouseIn(parts.page.cursor, 280, ColourBoxY(i), 306, static_cast<int16_t>(ColourBoxY(i) + 26))) code = i + 14;
   for (int i = 1; i <= 3; ++i)
-    if (MouseIn(z.cursor, 480, SliderTop(i), 607, static_cast<int16_t>(SliderTop(i) + 12))) code = i + 18;
-  if (MouseIn(z.cursor, 199, 349, 231, 381)) code = kBackCode;
+    if (MouseIn(parts.page.cursor, 480, SliderTop(i), 607, static_cast<int16_t>(SliderTop(i) + 12))) code = i + 18;
+  if (MouseIn(parts.page.cursor, 199, 349, 231, 381)) code = kBackCode;
   return code;
 }
 
-void ChangeCharset(Zv17& z, int n) {
-  if (n == z.config.charsetNumber) return;
+void ChangeCharset(const SettingsParts& parts, int n) {
+  if (n == parts.config.charsetNumber) return;
   std::string member = "ZVCHARS" + std::to_string(n) + ".DAT";
-  if (FindMember(z.archive, member) == 0) {
-    Shutdown(z);
-    FatalSilent(z.pc, "member " + member + " missing from ZV17.DAT");
+  if (FindMember(parts.archive, member) == 0) {
+    parts.shutdown();
+    FatalSilent(parts.page.pc, "member " + member + " missing from ZV17.DAT");
   }
-  LoadCharset(z.pc, z.archive, z.text, static_cast<uint8_t>(n), z.shutdown);
-  HideCursor(z.pc, z.display, z.cursor);
-  Radio(z, 40, CharsetBoxY(z.config.charsetNumber), false);
-  Radio(z, 40, CharsetBoxY(n), true);
-  DrawLabels(z);
-  ShowCursor(z.pc, z.display, z.cursor);
-  z.config.charsetNumber = static_cast<uint8_t>(n);
+  LoadCharset(parts.page.pc, parts.archive, parts.page.text, static_cast<uint8_t>(n), parts.shutdown);
+  HideCursor(parts.page.pc, parts.page.display, parts.page.cursor);
+  Radio(parts, 40, CharsetBoxY(parts.config.charsetNumber), false);
+  Radio(parts, 40, CharsetBoxY(n), true);
+  DrawLabels(parts);
+  ShowCursor(parts.page.pc, parts.page.display, parts.page.cursor);
+  parts.config.charsetNumber = static_cast<uint8_t>(n);
 }
 
-void ChangeOrder(Zv17& z, int j, int p) {
-  uint8_t& order = z.config.channelOrder[j - 1];
+void ChangeOrder(const SettingsParts& parts, int j, int p) {
+  uint8_t& order = parts.config.channelOrder[j - 1];
   if (order == p) return;
-  HideCursor(z.pc, z.display, z.cursor);
-  Radio(z, MatrixBoxX(order), MatrixBoxY(j), false);
-  Radio(z, MatrixBoxX(p), MatrixBoxY(j), true);
-  ShowCursor(z.pc, z.display, z.cursor);
+  HideCursor(parts.page.pc, parts.page.display, parts.page.cursor);
+  Radio(parts, MatrixBoxX(order), MatrixBoxY(j), false);
+  Radio(parts, MatrixBoxX(p), MatrixBoxY(j), true);
+  ShowCursor(parts.page.pc, parts.page.display, parts.page.cursor);
   order = static_cast<uint8_t>(p);
-  WaitRetrace(z.pc, z.display);
-  SetWorkingPalette(z);
-  WriteEditedColour(z, 1);
-  WriteEditedColour(z, 4);
+  WaitRetrace(parts.page.pc, parts.page.display);
+  SetWorkingPalette(parts.page.pc, parts.page.display, parts.config, parts.workingPalette);
+  WriteEditedColour(parts, 1);
+  WriteEditedColour(parts, 4);
   // The in-article picture keeps its own colours whatever the order.
-  WritePictureBand(z.pc, z.workingPalette);
+  WritePictureBand(parts.page.pc, parts.workingPalette);
 }
 
-void ChangeEditedColour(Zv17& z, Screen& s, int t) {
-  if (t == z.selectedColour) return;
-  HideCursor(z.pc, z.display, z.cursor);
-  Radio(z, 280, ColourBoxY(z.selectedColour), false);
-  Radio(z, 280, ColourBoxY(t), true);
-  z.selectedColour = static_cast<uint8_t>(t);
-  LoadSliders(z, s);
-  DrawSliders(z, s);
-  ShowCursor(z.pc, z.display, z.cursor);
+void ChangeEditedColour(const SettingsParts& parts, Screen& s, int t) {
+  if (t == parts.selectedColour) return;
+  HideCursor(parts.page.pc, parts.page.display, parts.page.cursor);
+  Radio(parts, 280, ColourBoxY(parts.selectedColour), false);
+  Radio(parts, 280, ColourBoxY(t), true);
+  parts.selectedColour = static_cast<uint8_t>(t);
+  LoadSliders(parts, s);
+  DrawSliders(parts, s);
+  ShowCursor(parts.page.pc, parts.page.display, parts.page.cursor);
 }
 
-void MoveSlider(Zv17& z, Screen& s, int i, int hx) {
+void MoveSlider(const SettingsParts& parts, Screen& s, int i, int hx) {
   int v = std::clamp((hx - 480) / 2, 0, 63);
   if (s.sliderValues[i] == v) return;
   s.sliderValues[i] = static_cast<uint8_t>(v);
-  HideCursor(z.pc, z.display, z.cursor);
-  DrawSliders(z, s);
-  ShowCursor(z.pc, z.display, z.cursor);
-  uint8_t* c = EditedColourTriple(z.config, z.workingPalette, z.selectedColour);
+  HideCursor(parts.page.pc, parts.page.display, parts.page.cursor);
+  DrawSliders(parts, s);
+  ShowCursor(parts.page.pc, parts.page.display, parts.page.cursor);
+  uint8_t* c = EditedColourTriple(parts.config, parts.workingPalette, parts.selectedColour);
   for (int k = 1; k <= 3; ++k) c[k - 1] = s.sliderValues[k];
-  WriteEditedColour(z, z.selectedColour);
+  WriteEditedColour(parts, parts.selectedColour);
 }
 
 }  // namespace
@@ -203,38 +211,38 @@ void ClampSettings(Config& config, std::array<uint8_t, 768>& workingPalette, uin
   if (selectedColour < 1 || selectedColour > 4) selectedColour = 1;
 }
 
-void SettingsScreen(Zv17& z) {
-  Pc& pc = z.pc;
-  ClampSettings(z.config, z.workingPalette, z.selectedColour);
+void SettingsScreen(const SettingsParts& parts) {
+  Pc& pc = parts.page.pc;
+  ClampSettings(parts.config, parts.workingPalette, parts.selectedColour);
   Screen s;
-  BeginCursorFreeze(pc, z.display, z.cursor);
-  DrawSettings(z, s);
-  EndCursorFreeze(pc, z.display, z.cursor);
-  WriteEditedColour(z, 4);
+  BeginCursorFreeze(pc, parts.page.display, parts.page.cursor);
+  DrawSettings(parts, s);
+  EndCursorFreeze(pc, parts.page.display, parts.page.cursor);
+  WriteEditedColour(parts, 4);
 
   for (int key = kNoKey; key != 27;) {
-    key = SideScreenKey(z.pc);
+    key = SideScreenKey(parts.page.pc);
     if (LeftButton(pc)) {
-      int hx = z.cursor.CursorX + z.cursor.HotX;
-      int code = CodeAt(z);
+      int hx = parts.page.cursor.CursorX + parts.page.cursor.HotX;
+      int code = CodeAt(parts);
       while (LeftButton(pc)) {
       }
-      if ((code >= 1 && code <= 5) || code == 25) ChangeCharset(z, code == 25 ? 5 : code - 1);
-      if (code >= 6 && code <= 14) ChangeOrder(z, (code - 3) / 3, (code - 2) % 3 == 0 ? 3 : (code - 2) % 3);
-      if (code >= 15 && code <= 18) ChangeEditedColour(z, s, code - 14);
-      if (code >= 19 && code <= 21) MoveSlider(z, s, code - 18, hx);
+      if ((code >= 1 && code <= 5) || code == 25) ChangeCharset(parts, code == 25 ? 5 : code - 1);
+      if (code >= 6 && code <= 14) ChangeOrder(parts, (code - 3) / 3, (code - 2) % 3 == 0 ? 3 : (code - 2) % 3);
+      if (code >= 15 && code <= 18) ChangeEditedColour(parts, s, code - 14);
+      if (code >= 19 && code <= 21) MoveSlider(parts, s, code - 18, hx);
       if (code == kBackCode) key = 27;
     } else if (RightButton(pc)) {
-      if (MouseIn(z.cursor, 0, 0, 639, 328)) key = 27;
+      if (MouseIn(parts.page.cursor, 0, 0, 639, 328)) key = 27;
       while (RightButton(pc)) {
       }
     }
   }
 
-  HideCursor(pc, z.display, z.cursor);
-  ClearScreenArea(z.pc, z.display);
-  ClearHeaderFields(z.pc, z.display);
-  ShowCursor(pc, z.display, z.cursor);
+  HideCursor(pc, parts.page.display, parts.page.cursor);
+  ClearScreenArea(parts.page.pc, parts.page.display);
+  ClearHeaderFields(parts.page.pc, parts.page.display);
+  ShowCursor(pc, parts.page.display, parts.page.cursor);
 }
 
 }  // namespace zv

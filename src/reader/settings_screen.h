@@ -4,13 +4,26 @@
 #include <array>
 #include <cstdint>
 
+#include "gfx/display.h"
+#include "reader/menu_frame.h"
+
 namespace zv {
 
+class Pc;
+struct Archive;
 struct Config;
-struct Zv17;
 
-// The settings screen (charset and colours).
-void SettingsScreen(Zv17& z);
+// The settings screen (charset and colours), and what it touches; `shutdown` is its way out
+// when a charset member is missing.
+struct SettingsParts {
+  SidePage page;
+  Config& config;
+  const Archive& archive;
+  std::array<uint8_t, 768>& workingPalette;
+  uint8_t& selectedColour;  // editedColour
+  const ShutdownHook& shutdown;
+};
+void SettingsScreen(const SettingsParts& parts);
 // The stored triple of colour t (1 background, 2 header, 3 text, 4 menu) and its palette entry.
 uint8_t* EditedColourTriple(Config& config, std::array<uint8_t, 768>& workingPalette, int t);
 uint8_t EditedColourEntry(int t);

@@ -110,9 +110,9 @@ void ReadMemberBytes(Zv17& z, Dos::Handle file, uint8_t* buffer, uint32_t count,
   remaining -= total;
 }
 
-void SetWorkingPalette(Zv17& z) {
+void SetWorkingPalette(Pc& pc, Display& display, const Config& config, const std::array<uint8_t, 768>& workingPalette) {
   for (int i = 0; i < 256; ++i)
-    SetStoredColour(z.pc, z.display, z.config, static_cast<uint8_t>(i), z.workingPalette.data() + 3 * i);
+    SetStoredColour(pc, display, config, static_cast<uint8_t>(i), workingPalette.data() + 3 * i);
 }
 
 void ReloadFrame(Zv17& z) {
@@ -148,7 +148,7 @@ void ShowPictures(Zv17& z, std::initializer_list<std::string_view> names) {
   SetMouseRange(z.pc, 0, 0, kMouseRangeX, kMouseRangeY);
   SetMousePos(z.pc, static_cast<int16_t>(z.cursor.CursorX * 4), static_cast<int16_t>(z.cursor.CursorY * 4));
   ReloadFrame(z);
-  SetWorkingPalette(z);
+  SetWorkingPalette(z.pc, z.display, z.config, z.workingPalette);
   ShowCursor(z.pc, z.display, z.cursor);
 }
 
@@ -204,7 +204,7 @@ void StartUp(Zv17& z) {
   SetMouseRange(pc, 0, 0, kMouseRangeX, kMouseRangeY);
   InstallCursor(pc, z.display, z.cursor);
   WaitRetrace(pc, z.display);
-  SetWorkingPalette(z);
+  SetWorkingPalette(z.pc, z.display, z.config, z.workingPalette);
   SetCursorShape(pc, z.display, z.cursor, z.images.cursors[1].data(), 3, 1);
   BuildContentTable(z.content);
   z.nav.currentMenu = 1;

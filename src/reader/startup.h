@@ -1,6 +1,7 @@
 // The reader's start-up sequence, the frame repaint after full-screen pictures and the working
 // palette.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -8,6 +9,9 @@
 
 namespace zv {
 
+class Pc;
+struct Config;
+struct Display;
 struct Zv17;
 
 inline constexpr uint32_t kThingsBytes = 125'312;
@@ -22,7 +26,7 @@ std::string_view TitlePicture(int r);
 // graphics, cursor, palette, content table, music, cursor shown. Ends the program on failure.
 void StartUp(Zv17& z);
 void ReloadFrame(Zv17& z);
-void SetWorkingPalette(Zv17& z);
+void SetWorkingPalette(Pc& pc, Display& display, const Config& config, const std::array<uint8_t, 768>& workingPalette);
 // Shows pictures one after the other full screen, then brings the frame back; a mode that
 // cannot be set again leads to the exit screen.
 void ShowPictures(Zv17& z, std::initializer_list<std::string_view> names);

@@ -134,7 +134,7 @@ void LargePicture(Zv17& z, Viewer& v) {
   ReloadFrame(z);
   FullDraw(z, v);
   HideCursor(z.pc, z.display, z.cursor);
-  SetWorkingPalette(z);
+  SetWorkingPalette(z.pc, z.display, z.config, z.workingPalette);
   WritePictureBand(z.pc, z.workingPalette);
   // The stored palette holds only the default background; entry 0 is the reader's own.
   SetBackground(z.pc, z.display, z.config, 0);
@@ -201,7 +201,8 @@ uint8_t Act(Zv17& z, Viewer& v, Action action, uint8_t key) {
     case Action::Leave: return kLeave;
     case Action::LargePicture: LargePicture(z, v); break;
     case Action::Settings:
-      SettingsScreen(z);
+      SettingsScreen({{z.pc, z.display, z.cursor, z.text, z.toolbar, z.images}, z.config, z.archive, z.workingPalette,
+                      z.selectedColour, z.shutdown});
       return kRedrawAll;
     case Action::Export: return 'P';
     case Action::Help: ViewerHelp(z, v); break;
