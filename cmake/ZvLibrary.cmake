@@ -13,3 +13,12 @@ function(zv_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
+
+# The PC and everything the programs are made of, in link order (pc <- rtl <- subsystems <-
+# programs); every build of the readers, native or for the web, takes these same layers.
+set(ZV_PROGRAM_LAYERS src/pc src/rtl src/archive src/content src/gfx src/music src/reader src/textreader)
+macro(zv_add_program_layers)
+  foreach(layer ${ZV_PROGRAM_LAYERS})
+    add_subdirectory(${layer})
+  endforeach()
+endmacro()
