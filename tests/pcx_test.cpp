@@ -211,7 +211,9 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// zvdat png on the built sample issue gives the PNG of the member as it was generated.
+// zvdat png on the built sample issue gives the in-article picture 18 as zv17 shows it on the
+// page (its colours shifted into the band 160-230). The generator makes every in-article
+// picture so that this and the standard reading (zv17b's, full screen) show the same colours.
 TEST(IssuePictures, ZvdatPngConvertsAMemberOfTheIssue) {
   const std::string build = ZV_BUILD_DIR;
   const std::string out = testing::TempDir() + "zv_png_test.png";
@@ -219,7 +221,21 @@ TEST(IssuePictures, ZvdatPngConvertsAMemberOfTheIssue) {
   const std::string command = "'" + build + "/tools/zvdat/zvdat' png '" + build + "/issue/ZV17.DAT' 18.PCX '" + out + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::vector<uint8_t> png = ReadBytes(out);
-  EXPECT_EQ(png, zvdat::PcxToPng(ReadBytes(build + "/issue/members/18.PCX")));
+  const std::vector<uint8_t> member = ReadBytes(build + "/issue/members/18.PCX");
+  EXPECT_EQ(png, zvdat::EncodePng(zvdat::ReadPcxMember(member, zvdat::PictureRole::InArticle)));
+  for (int n = 1; n <= 20; ++n) {
+    SCOPED_TRACE(n);
+    const std::vector<uint8_t> file = ReadBytes(build + "/issue/members/" + std::to_string(n) + ".PCX");
+    std::vector<std::string> damage;
+    const PcxImage inArticle = zvdat::ReadPcxMember(file, zvdat::PictureRole::InArticle, &damage);
+    const PcxImage standard = zvdat::ReadPcx(file);
+    EXPECT_TRUE(damage.empty()) << damage.front();
+    ASSERT_EQ(inArticle.width, standard.width);
+    ASSERT_EQ(inArticle.pixels.size(), standard.pixels.size());
+    for (size_t i = 0; i < standard.pixels.size(); ++i)
+      for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(inArticle.palette[3 * inArticle.pixels[i] + k], standard.palette[3 * standard.pixels[i] + k]) << i;
+  }
   const std::string missing = "'" + build + "/tools/zvdat/zvdat' png '" + build + "/issue/ZV17.DAT' NOSUCH.PCX '" +
                               out + "' 2>/dev/null";
   EXPECT_NE(std::system(missing.c_str()), 0);

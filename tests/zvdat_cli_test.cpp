@@ -92,6 +92,9 @@ TEST_F(ZvdatCli, WrongWordsGiveTheUsageAndStatusTwo) {
       {"utf8", "usage: zvdat utf8 FILE [OUT]"},
       {"pack out.dat nothing", "zvdat pack: 'nothing' is not NAME=FILE\nusage: zvdat pack"},
       {"build a b --members", "zvdat build: --members needs a directory\nusage: zvdat build"},
+      {"png --as a b c", "zvdat png: --as takes inline or full, not 'a'\nusage: zvdat png"},
+      {"png a b --as", "zvdat png: --as needs inline or full"},
+      {"png --grey a b", "zvdat png: unknown option --grey"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);
@@ -121,6 +124,57 @@ TEST_F(ZvdatCli, MemberNamesMatchIgnoringCaseOnlyWhenOneDoes) {
   zvdat::ArchiveListing a = zvdat::ReadArchive(dir_ / "T.DAT");
   // As the readers show the member: 4 columns, the writer's fill byte the fourth.
   EXPECT_EQ(zvtest::ReadBytes(dir_ / "k.png"), zvdat::EncodePng(zvdat::ReadPcxMember(a.MemberBytes(*a.Find("KEP.PCX")))));
+}
+
+// zvdat png reads a member as the reader that shows it does: 1.PCX to 20.PCX as zv17's pages
+// show them, any other member full screen, unless --as says; a file of its own by the standard
+// unless --as says. The picture: 5 x 3 with Xmin 1 (rows of 4 inside an article, of 6 full
+// screen), the pixel data cut after 10 pixels.
+TEST_F(ZvdatCli, PngReadsAMemberAsTheReaderThatShowsItAndSaysWhatItLacks) {
+  zvdat::PcxImage image;
+  image.width = 5, image.height = 3;
+  for (int i = 0; i < 15; ++i) image.pixels.push_back(static_cast<uint8_t>(i));
+  for (int i = 0; i < 768; ++i) image.palette[i] = static_cast<uint8_t>(i);
+  zvdat::Bytes whole = zvdat::WritePcx(image);
+  whole[4] = 1;
+  const zvdat::Bytes cut(whole.begin(), whole.begin() + 128 + 10);
+  zvtest::WriteBytes(dir_ / "P.DAT", zvdat::BuildArchive({{"7.PCX", whole}, {"7X.PCX", whole}, {"20.PCX", cut}}));
+  zvtest::WriteBytes(dir_ / "P.PCX", whole);
+  const std::string dat = Path("P.DAT");
+  const zvdat::Bytes inArticle = zvdat::EncodePng(zvdat::ReadPcxMember(whole, zvdat::PictureRole::InArticle));
+  const zvdat::Bytes fullScreen = zvdat::EncodePng(zvdat::ReadPcxMember(whole, zvdat::PictureRole::FullScreen));
+  ASSERT_NE(inArticle, fullScreen);
+  struct Case {
+    std::string words;
+    const zvdat::Bytes& png;
+  };
+  const Case cases[] = {
+      {dat + " 7.pcx", inArticle},
+      {"--as full " + dat + " 7.PCX", fullScreen},
+      {dat + " 7X.PCX", fullScreen},
+      {dat + " 7X.PCX --as=inline", inArticle},
+      {"--as inline " + Path("P.PCX"), inArticle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    Result r = Zvdat("png " + c.words + " " + Path("o.png"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(zvtest::ReadBytes(dir_ / "o.png"), c.png);
+  }
+  // The standard reading of the file: rows of 4 from Xmin to Xmax, each row's fill byte dropped.
+  EXPECT_EQ(Zvdat("png " + Path("P.PCX") + " " + Path("s.png")).status, 0);
+  EXPECT_EQ(zvtest::ReadBytes(dir_ / "s.png"), zvdat::PcxToPng(whole));
+
+  Result damaged = Zvdat("png " + dat + " 20.PCX " + Path("d.png"));
+  EXPECT_EQ(damaged.status, 0) << damaged.out;
+  EXPECT_NE(damaged.out.find("zvdat png: warning: " + (dir_ / "P.DAT").string() +
+                             ":20.PCX: the picture data ends in row 3 of 3"),
+            std::string::npos)
+      << damaged.out;
+  EXPECT_NE(damaged.out.find("holds 0 of the 71 colours 160-230"), std::string::npos) << damaged.out;
+  EXPECT_EQ(zvtest::ReadBytes(dir_ / "d.png"),
+            zvdat::EncodePng(zvdat::ReadPcxMember(cut, zvdat::PictureRole::InArticle)));
 }
 
 TEST_F(ZvdatCli, CatAndPngRefuseTheWrongKindOfMemberWithTheReason) {

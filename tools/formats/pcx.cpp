@@ -134,36 +134,94 @@ PcxImage ReadPcx(std::span<const uint8_t> file, zv::PcxC0 c0) {
   return image;
 }
 
-PcxImage ReadPcxMember(std::span<const uint8_t> member) {
+namespace {
+
+// zv17's in-article pictures take the colours 160-230 of the page's palette.
+constexpr int kBandFirst = 160;
+constexpr int kBandColours = 71;
+
+void Note(std::vector<std::string>* damage, std::string what) {
+  if (damage) damage->push_back(std::move(what));
+}
+
+std::string RowOf(size_t done, const PcxImage& image) {
+  return "row " + std::to_string(done / static_cast<size_t>(image.width) + 1) + " of " + std::to_string(image.height);
+}
+
+// Runs of the member's pixel data from `in` on fill the picture row after row, as far as the
+// data goes; returns the position after the last byte used. A run the last pixel cuts short
+// leaves its value byte unused when `keepCutRun` (the full-screen loaders), else consumed.
+size_t DecodeMemberPixels(std::span<const uint8_t> member, size_t in, PcxImage& image, uint8_t shift,
+                          bool keepCutRun, size_t& done) {
+  zv::PcxRunDecoder runs(zv::PcxC0::Pixel);
+  done = 0;
+  while (done < image.pixels.size() && in < member.size()) {
+    const zv::PcxRun run = runs.Feed(member[in]);
+    const size_t take = std::min<size_t>(static_cast<size_t>(run.count), image.pixels.size() - done);
+    std::fill_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(done), take, static_cast<uint8_t>(run.value + shift));
+    done += take;
+    if (take == static_cast<size_t>(run.count) || !keepCutRun) ++in;
+  }
+  return in;
+}
+
+}  // namespace
+
+PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::vector<std::string>* damage) {
   if (member.size() < kPcxHeaderSize) {
     throw std::runtime_error("not a 256-colour PCX picture: only " + std::to_string(member.size()) + " bytes");
   }
   CheckKind(member);
+  const bool inArticle = role == PictureRole::InArticle;
+  const int xmin = GetWord(member, 4), ymin = GetWord(member, 6);
   const int xmax = GetWord(member, 8), ymax = GetWord(member, 10);
   PcxImage image;
-  image.width = xmax + 1 + ((xmax + 1) & 1);
-  image.height = ymax + 1;
-  if (image.width > kPcxMaxSide || image.height > kPcxMaxSide) {
+  if (inArticle) {
+    image.width = xmax - xmin + 1;
+    image.height = ymax - ymin + 1;
+  } else {
+    image.width = xmax + 1 + ((xmax + 1) & 1);
+    image.height = ymax + 1;
+  }
+  if (image.width <= 0 || image.height <= 0 || image.width > kPcxMaxSide || image.height > kPcxMaxSide) {
     throw std::runtime_error("PCX picture has an implausible size " + std::to_string(image.width) + "x" +
                              std::to_string(image.height));
   }
   // The pixel data may run on into the marker and the palette: the readers stop only at the
-  // member's end. A run the last row cuts short leaves its value byte unused.
+  // member's end or the picture's last pixel.
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  size_t in = kPcxHeaderSize, done = 0;
-  zv::PcxRunDecoder runs(zv::PcxC0::Pixel);
-  while (done < image.pixels.size()) {
-    if (in >= member.size()) {
-      throw std::runtime_error("PCX picture data ends in row " + std::to_string(done / image.width + 1) + " of " +
-                               std::to_string(image.height));
+  size_t done = 0;
+  const size_t in = DecodeMemberPixels(member, kPcxHeaderSize, image, inArticle ? kBandFirst : 0, !inArticle, done);
+  const bool cut = done < image.pixels.size();
+  if (cut) Note(damage, "the picture data ends in " + RowOf(done, image) + "; the rest is black");
+
+  if (!inArticle) {
+    if (!cut && member.size() - in >= kPcxPaletteSize) {
+      std::copy(member.end() - kPcxPaletteSize, member.end(), image.palette.begin());
+    } else {
+      Note(damage, "no palette after the picture data (" + std::to_string(cut ? 0 : member.size() - in) + " of " +
+                       std::to_string(kPcxPaletteSize) + " bytes): the readers show the whole picture black");
     }
-    const zv::PcxRun run = runs.Feed(member[in]);
-    const size_t take = std::min<size_t>(static_cast<size_t>(run.count), image.pixels.size() - done);
-    std::fill_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(done), take, run.value);
-    done += take;
-    if (take == static_cast<size_t>(run.count)) ++in;
+    return image;
   }
-  if (member.size() - in >= kPcxPaletteSize) std::copy(member.end() - kPcxPaletteSize, member.end(), image.palette.begin());
+
+  // The marker's place is skipped whatever it holds; the band's colours follow.
+  const size_t paletteAt = std::min(in + 1, member.size());
+  const size_t bytes = cut ? 0 : std::min<size_t>(member.size() - paletteAt, 3 * kBandColours);
+  std::copy_n(member.begin() + static_cast<std::ptrdiff_t>(paletteAt), bytes, image.palette.begin() + 3 * kBandFirst);
+  if (bytes < 3 * kBandColours) {
+    Note(damage, "the palette holds " + std::to_string(bytes / 3) + " of the " + std::to_string(kBandColours) +
+                     " colours " + std::to_string(kBandFirst) + "-" + std::to_string(kBandFirst + kBandColours - 1) +
+                     ": the reader keeps the colours of the picture it showed before for the rest, black here");
+  }
+  const auto outside = std::count_if(image.pixels.begin(), image.pixels.begin() + static_cast<std::ptrdiff_t>(done),
+                                     [](uint8_t p) { return p < kBandFirst || p >= kBandFirst + kBandColours; });
+  if (outside > 0) {
+    Note(damage, std::to_string(outside) + " pixel(s) have values above " + std::to_string(kBandColours - 1) +
+                     ", colours outside " + std::to_string(kBandFirst) + "-" +
+                     std::to_string(kBandFirst + kBandColours - 1) +
+                     ": the reader shows them in its interface's colours, black here");
+  }
   return image;
 }
 

@@ -38,14 +38,34 @@ std::vector<uint8_t> WritePcx(const PcxImage& image);
 // pixel of colour C0h), as a member of an issue shows in them.
 PcxImage ReadPcx(std::span<const uint8_t> file, zv::PcxC0 c0 = zv::PcxC0::EmptyRun);
 
-// A member of an issue's archive read as the readers' full-screen picture loader reads it: rows
-// of Xmax + 1 pixels rounded up to an even number (a writer's fill byte shows), Ymax + 1 rows,
-// Xmin, Ymin and the bytes per line unread, byte C0h a pixel, a run free to cross rows, and the
-// palette the last 768 bytes of the member whatever stands before them (black when fewer than
-// 768 bytes follow the pixel data). The whole picture is kept, also where a screen mode would
-// cut it. Throws std::runtime_error for what is no picture at all (not an 8-bit one-plane
-// run-length PCX, an implausible size) or a member that ends before its last row.
-PcxImage ReadPcxMember(std::span<const uint8_t> member);
+// Which of the readers' loaders shows a member of an issue's archive.
+enum class PictureRole {
+  FullScreen,  // the picture loaders of both readers: title pictures, menu rows, large versions
+  InArticle,   // zv17's pictures inside an article's page (members "1.PCX" to "20.PCX")
+};
+
+// A member of an issue's archive read as the readers show it; `damage` (when given) receives a
+// sentence for each thing the member lacks, saying what the readers show in its place. The whole
+// picture is kept, also where a screen mode or the page would cut it.
+//
+// FullScreen, as the picture loaders read it: rows of Xmax + 1 pixels rounded up to an even
+// number (a writer's fill byte shows), Ymax + 1 rows, Xmin, Ymin and the bytes per line unread,
+// byte C0h a pixel, a run free to cross rows, and the palette the last 768 bytes of the member
+// whatever stands before them (black when fewer than 768 bytes follow the pixel data: the
+// loaders then leave the whole screen black).
+//
+// InArticle, as zv17's in-article picture decoder reads it: rows of Xmax − Xmin + 1 pixels with
+// no fill bytes (a run goes on into the next row), Ymax − Ymin + 1 rows, each pixel's value
+// shifted by 160 (modulo 256) into the band of colours the page keeps for pictures; the byte
+// after the pixel data is skipped unread and the next 213 bytes are colours 160-230. Colours
+// outside the band are the reader's own interface colours and black here (said in `damage` when
+// a pixel uses one).
+//
+// Pixel data that ends early leaves the rest of the picture colour 0, as the readers leave it
+// black. Throws std::runtime_error for what is no picture at all: not an 8-bit one-plane
+// run-length PCX, a header cut short, or an implausible size.
+PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role = PictureRole::FullScreen,
+                       std::vector<std::string>* damage = nullptr);
 
 // An indexed picture as an 8-bit palette PNG file's bytes.
 std::vector<uint8_t> EncodePng(const PcxImage& image);
