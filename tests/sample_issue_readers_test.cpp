@@ -1,8 +1,10 @@
 // The built sample issue in both readers: every article opens from its menu by keys and shows
 // its first lines, and three pages with pictures (left, right, centre) are photographed into
-// <build>/screens. Skipped while the issue is not built.
+// <build>/screens. Fails while the issue is not built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,7 +19,6 @@
 #include "host/common/png_writer.h"
 #include "host/headless/headless_host.h"
 #include "pc/pc.h"
-#include "reader/viewer.h"
 #include "reader/zv17.h"
 #include "test_support.h"
 #include "textreader/zv17b.h"
@@ -31,6 +32,18 @@ const std::filesystem::path kScripts = std::filesystem::path(ZV_SOURCE_DIR) / "t
 const std::filesystem::path kScreens = std::filesystem::path(ZV_BUILD_DIR) / "screens";
 
 bool IsArticle(uint8_t kind) { return kind == 1 || kind == 12; }
+
+constexpr int kPageRows = 16;  // text rows on a page of the graphical reader
+
+// The position line above a page from `topLine` of an article of `count` lines: the last line
+// shown and the count in fields of four, the share shown so far in whole percent (a half up) in a
+// field of three.
+std::string PositionLine(int topLine, int count) {
+  const int last = std::min(topLine + kPageRows - 1, count);
+  char text[64];
+  std::snprintf(text, sizeof text, "Sor :  %4d / %4d  (%3d%%)", last, count, (200 * last + count) / (2 * count));
+  return text;
+}
 
 uint32_t At(const zv::Frame& f, int x, int y) { return f.pixels[static_cast<size_t>(y) * f.width + x]; }
 
@@ -163,7 +176,7 @@ TEST_F(SampleIssueReaders, EveryArticleOpensInTheGraphicalReader) {
     // The first two lines in text rows 1 and 2, the position line above, the title in the header.
     ExpectTextInShot(f, font, 0, 72, lines[0], what + " line 1");
     if (lines.size() > 1) ExpectTextInShot(f, font, 0, 88, lines[1], what + " line 2");
-    ExpectTextInShot(f, font, 24, 5, zv::PositionLineText(1, static_cast<int16_t>(lines.size())), what + " position");
+    ExpectTextInShot(f, font, 24, 5, PositionLine(1, static_cast<int>(lines.size())), what + " position");
     ExpectTextInShot(f, font, 328, 48, e.title.view(), what + " title");
     ++opened;
   }
@@ -224,15 +237,14 @@ void SampleIssueReaders::ExpectPicturePages(const char* scriptName, const std::v
     const zv::PictureRecord& r = table.pictureTable[page.picture];
     const zv::ContentEntry& e = table.slots[r.slot];
     const std::string what = page.shot;
-    ASSERT_TRUE(page.topLine <= r.first && r.first + r.height - 1 <= page.topLine + zv::kTextRows - 1) << what;
+    ASSERT_TRUE(page.topLine <= r.first && r.first + r.height - 1 <= page.topLine + kPageRows - 1) << what;
     zv::Frame f;
     ASSERT_TRUE(zv::ReadPng((kScreens / page.shot).string(), f)) << what;
     ASSERT_EQ(f.width, 640) << what;
     const std::vector<std::string> lines = Lines(e.target.view());
     ASSERT_GE(lines.size(), static_cast<size_t>(page.topLine + 15)) << what;
-    ExpectTextInShot(f, font, 24, 5, zv::PositionLineText(static_cast<int16_t>(page.topLine), static_cast<int16_t>(lines.size())),
-                     what + " position");
-    for (int row = 1; row <= zv::kTextRows; ++row)
+    ExpectTextInShot(f, font, 24, 5, PositionLine(page.topLine, static_cast<int>(lines.size())), what + " position");
+    for (int row = 1; row <= kPageRows; ++row)
       ExpectTextInShot(f, font, 0, 56 + 16 * row, lines[static_cast<size_t>(page.topLine + row - 2)],
                        what + " row " + std::to_string(row));
     // The picture whole, on the rows of its lines: its pixels map through one colour per palette
