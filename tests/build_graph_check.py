@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Checks of the build graph that the compiler cannot make.
+
+  build_graph_check.py includes SOURCE_DIR
+      No include circle between the files of one library (one directory of src/ or tools/).
+      A file pair x.h / x.cpp is one component: x.cpp including y.h while y.h or y.cpp
+      includes x.h is a circle, as is a header including another that includes it back.
+      No file there includes a .cpp (which would compile it into a second target).
+  build_graph_check.py sources SOURCES.tsv
+      No source file compiled into two targets (SOURCES.tsv: the configure step's list of
+      "target<TAB>source" lines, cmake/ZvBuildGraph.cmake).
+
+Exits 1 naming what it found, 0 when there is nothing.
+"""
+import collections
+import os
+import re
+import sys
+
+TREES = ("src", "tools")
+EXTENSIONS = (".h", ".cpp")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+
+# The one intended circle: the devices of src/pc reach the machine they are part of (a device's
+# own file includes pc.h for the clock, the interrupt lock and its neighbours), while pc.h holds
+# the devices by value and so includes their headers. Only that pair of arrows is allowed: a
+# device's .cpp to pc.h, for a device header pc.h includes.
+MACHINE = "src/pc/pc.h"
+
+
+def allowed(source, target, includes):
+    if target != MACHINE or not source.startswith("src/pc/") or not source.endswith(".cpp"):
+        return False
+    return source[: -len(".cpp")] + ".h" in includes.get(MACHINE, ())
+
+
+def component(path):
+    return os.path.splitext(path)[0]
+
+
+def read_includes(root):
+    """Each file under the trees, as a path relative to root, with the files of its own
+    directory that it includes (quoted includes, found beside it or from src/ or tools/); and
+    the includes of a source, which compile it into the includer's target as well."""
+    includes, compiled_in = {}, []
+    for tree in TREES:
+        for directory, _, names in os.walk(os.path.join(root, tree)):
+            for name in names:
+                if not name.endswith(EXTENSIONS):
+                    continue
+                path = os.path.relpath(os.path.join(directory, name), root)
+                with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                found = set()
+                for written in INCLUDE.findall(text):
+                    if written.endswith(".cpp"):
+                        compiled_in.append(f"{path} includes the source {written}")
+                    for base in (os.path.dirname(path), *TREES):
+                        candidate = os.path.normpath(os.path.join(base, written))
+                        if os.path.isfile(os.path.join(root, candidate)):
+                            if os.path.dirname(candidate) == os.path.dirname(path):
+                                found.add(candidate)
+                            break
+                includes[path] = found
+    return includes, compiled_in
+
+
+def circles(includes):
+    """The component graph's circles, one per strongly connected part of more than one
+    component, each as the include lines that close it."""
+    edges = collections.defaultdict(set)  # component -> components
+    why = {}  # (component, component) -> an include that makes the arrow
+    for source, targets in includes.items():
+        for target in targets:
+            a, b = component(source), component(target)
+            if a == b or allowed(source, target, includes):
+                continue
+            edges[a].add(b)
+            why.setdefault((a, b), f"{source} includes {target}")
+
+    # Tarjan's strongly connected components, iteratively.
+    index, low, on_stack, stack, parts = {}, {}, set(), [], []
+    counter = 0
+    for start in sorted(edges):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(edges[start])))]
+        index[start] = low[start] = counter
+        counter += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, children = work[-1]
+            advanced = False
+            for child in children:
+                if child not in index:
+                    index[child] = low[child] = counter
+                    counter += 1
+                    stack.append(child)
+                    on_stack.add(child)
+                    work.append((child, iter(sorted(edges[child]))))
+                    advanced = True
+                    break
+                if child in on_stack:
+                    low[node] = min(low[node], index[child])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                part = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    part.append(member)
+                    if member == node:
+                        break
+                if len(part) > 1:
+                    parts.append(sorted(part))
+
+    found = []
+    for part in parts:
+        members = set(part)
+        found.append(sorted(why[(a, b)] for a in part for b in edges[a] if b in members))
+    return found
+
+
+def check_includes(root):
+    includes, compiled_in = read_includes(root)
+    # The scan must see the machine's own arrows, or it reads nothing right.
+    if not any(allowed(s, t, includes) for s, targets in includes.items() for t in targets):
+        print(f"no device file of src/pc includes {MACHINE}: the includes were not read")
+        return 1
+    found = circles(includes)
+    for lines in found:
+        print("include circle:\n  " + "\n  ".join(lines))
+    for line in compiled_in:
+        print(line)
+    return 1 if found or compiled_in else 0
+
+
+def check_sources(listing):
+    owners = collections.defaultdict(list)
+    with open(listing, encoding="utf-8") as f:
+        for line in f:
+            if line.strip():
+                target, source = line.rstrip("\n").split("\t", 1)
+                owners[os.path.normpath(source)].append(target)
+    twice = {s: t for s, t in owners.items() if len(t) > 1}
+    for source, targets in sorted(twice.items()):
+        print(f"{source} is compiled into {len(targets)} targets: {' '.join(sorted(targets))}")
+    if not owners:
+        print(f"{listing} lists no sources")
+        return 1
+    return 1 if twice else 0
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "includes":
+        return check_includes(argv[2])
+    if len(argv) == 3 and argv[1] == "sources":
+        return check_sources(argv[2])
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
