@@ -212,7 +212,7 @@ PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::v
   if (bytes < 3 * kBandColours) {
     Note(damage, "the palette holds " + std::to_string(bytes / 3) + " of the " + std::to_string(kBandColours) +
                      " colours " + std::to_string(kBandFirst) + "-" + std::to_string(kBandFirst + kBandColours - 1) +
-                     ": the reader keeps the colours of the picture it showed before for the rest, black here");
+                     "; for the others the reader keeps those of the picture it showed before, black here");
   }
   const auto outside = std::count_if(image.pixels.begin(), image.pixels.begin() + static_cast<std::ptrdiff_t>(done),
                                      [](uint8_t p) { return p < kBandFirst || p >= kBandFirst + kBandColours; });
