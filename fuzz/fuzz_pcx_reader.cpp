@@ -1,5 +1,5 @@
 // The toolkit's PCX readers on arbitrary bytes: the standard one (the issue checks, zvdat png of
-// a file) and the members' ones, full-screen and in-article (zvdat png of an archive member).
+// a file) and the members' one in each reader's reading (zvdat png of an archive member).
 #include <exception>
 #include <span>
 #include <string>
@@ -7,19 +7,22 @@
 
 #include "formats/pcx.h"
 
+namespace {
+void Check(const zvdat::PcxImage& image) {
+  if (image.pixels.size() != static_cast<size_t>(image.width) * image.height) __builtin_trap();
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
-  std::vector<std::string> damage;
-  for (auto read : {+[](std::span<const uint8_t> b, std::vector<std::string>*) { return zvdat::ReadPcx(b); },
-                    +[](std::span<const uint8_t> b, std::vector<std::string>* d) {
-                      return zvdat::ReadPcxMember(b, zvdat::PictureRole::FullScreen, d);
-                    },
-                    +[](std::span<const uint8_t> b, std::vector<std::string>* d) {
-                      return zvdat::ReadPcxMember(b, zvdat::PictureRole::InArticle, d);
-                    }}) {
+  try {
+    Check(zvdat::ReadPcx(bytes));
+  } catch (const std::exception&) {
+  }
+  for (zvdat::PictureRole role : {zvdat::PictureRole::FullScreen, zvdat::PictureRole::InArticle, zvdat::PictureRole::Vga}) {
+    std::vector<std::string> damage;
     try {
-      zvdat::PcxImage image = read(bytes, &damage);
-      if (image.pixels.size() != static_cast<size_t>(image.width) * image.height) __builtin_trap();
+      Check(zvdat::ReadPcxMember(bytes, role, &damage));
     } catch (const std::exception&) {
     }
   }

@@ -92,8 +92,8 @@ TEST_F(ZvdatCli, WrongWordsGiveTheUsageAndStatusTwo) {
       {"utf8", "usage: zvdat utf8 FILE [OUT]"},
       {"pack out.dat nothing", "zvdat pack: 'nothing' is not NAME=FILE\nusage: zvdat pack"},
       {"build a b --members", "zvdat build: --members needs a directory\nusage: zvdat build"},
-      {"png --as a b c", "zvdat png: --as takes inline or full, not 'a'\nusage: zvdat png"},
-      {"png a b --as", "zvdat png: --as needs inline or full"},
+      {"png --as a b c", "zvdat png: --as takes inline, full or vga, not 'a'\nusage: zvdat png"},
+      {"png a b --as", "zvdat png: --as needs inline, full or vga"},
       {"png --grey a b", "zvdat png: unknown option --grey"},
   };
   for (const Case& c : cases) {

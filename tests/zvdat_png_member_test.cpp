@@ -1,13 +1,18 @@
-// The toolkit's reading of an in-article picture member against what zv17 puts on an article's
-// page: the pixels where the strips lie and the colours of the picture band, for members where
-// the standard PCX reading shows something else.
+// The toolkit's reading of a picture member against what the readers show: zv17's in-article
+// pictures (the pixels where the strips lie and the colours of the picture band) and zv17b's
+// 320 x 200 pictures, for members where the standard PCX reading shows something else. (zv17's
+// full-screen loader: tests/gfx_pcx_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "article_fixture.h"
+#include "pc/program.h"
+#include "textreader/text_reader.h"
+#include "textreader/text_viewer.h"
 
 namespace {
 
@@ -99,6 +104,52 @@ TEST(ZvdatPngMember, InArticleReadingIsWhatTheReaderShows) {
     if (*c.says) EXPECT_NE(said.find(c.says), std::string::npos) << said;
     else EXPECT_EQ(said, "");
   }
+}
+
+// zv17b shows member P.PCX of the archive in `dir`; the PC is kept as the picture waits for its key.
+std::unique_ptr<zv::Pc> ShownByZv17b(const zvtest::TempDir& dir) {
+  zv::PcOptions options;
+  options.dosDirectory = dir.path();
+  options.clockSeed = 1;
+  auto pc = std::make_unique<zv::Pc>(options);
+  std::string error;
+  auto script = zv::ParseScript("wait 100\ntext /dev/null\n", error);
+  zv::HeadlessHost host(*pc, std::move(*script));
+  zv::RunProgram(
+      *pc,
+      [](zv::Pc& p, const std::vector<std::string>&) {
+        auto r = std::make_unique<zv::TextReader>(p);
+        zv::OpenArchive(p, r->archive);
+        zv::ShowVgaPicture(*r, "P.PCX", true);
+      },
+      {});
+  return pc;
+}
+
+// zv17b's pictures: rows from Xmin to Xmax rounded up to even, Ymin to Ymax of them, centred in
+// 320 columns; zv17's loader reads the same member as 38 x 40 from column and row 0.
+TEST(ZvdatPngMember, VgaReadingIsWhatTheTextModeReaderShows) {
+  Bytes file = zvdat::WritePcx(Gradient(37, kH));
+  file[4] = 2;  // Xmin: rows of 35 pixels and a fill byte
+  file[6] = 3;  // Ymin: 37 rows
+  zvtest::TempDir dir;
+  zvtest::WriteBytes(dir / "ZV17.DAT", zvdat::BuildArchive({{"P.PCX", file}}));
+  const std::unique_ptr<zv::Pc> pc = ShownByZv17b(dir);
+  std::vector<std::string> damage;
+  const zvdat::PcxImage read = zvdat::ReadPcxMember(file, zvdat::PictureRole::Vga, &damage);
+  EXPECT_TRUE(damage.empty());
+  ASSERT_EQ(read.width, 36);
+  ASSERT_EQ(read.height, 37);
+  const uint8_t* screen = pc->video.SegmentA000();
+  const int x0 = (320 - read.width) / 2;
+  for (int y = 0; y < read.height; ++y)
+    for (int x = 0; x < read.width; ++x)
+      ASSERT_EQ(screen[320 * y + x0 + x], read.pixels[size_t(y) * read.width + x]) << x << "," << y;
+  EXPECT_EQ(screen[320 * read.height + x0], 0) << "below the picture";
+  for (int i = 0; i < 768; ++i) EXPECT_EQ(pc->video.Dac()[i], read.palette[i] / 4) << i;
+  const zvdat::PcxImage zv17 = zvdat::ReadPcxMember(file, zvdat::PictureRole::FullScreen);
+  EXPECT_EQ(zv17.width, 38);
+  EXPECT_EQ(zv17.height, 40);
 }
 
 // The full-screen reading of a member that ends early: no longer refused, the rest black, and

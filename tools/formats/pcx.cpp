@@ -176,12 +176,20 @@ PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::v
   const int xmin = GetWord(member, 4), ymin = GetWord(member, 6);
   const int xmax = GetWord(member, 8), ymax = GetWord(member, 10);
   PcxImage image;
-  if (inArticle) {
-    image.width = xmax - xmin + 1;
-    image.height = ymax - ymin + 1;
-  } else {
-    image.width = xmax + 1 + ((xmax + 1) & 1);
-    image.height = ymax + 1;
+  switch (role) {
+    case PictureRole::InArticle:
+      image.width = xmax - xmin + 1;
+      image.height = ymax - ymin + 1;
+      break;
+    case PictureRole::Vga:
+      image.width = std::max(xmax - xmin + 1, 1);
+      image.width += image.width & 1;
+      image.height = ymax - ymin + 1;
+      break;
+    case PictureRole::FullScreen:
+      image.width = xmax + 1 + ((xmax + 1) & 1);
+      image.height = ymax + 1;
+      break;
   }
   if (image.width <= 0 || image.height <= 0 || image.width > kPcxMaxSide || image.height > kPcxMaxSide) {
     throw std::runtime_error("PCX picture has an implausible size " + std::to_string(image.width) + "x" +

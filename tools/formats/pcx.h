@@ -40,19 +40,23 @@ PcxImage ReadPcx(std::span<const uint8_t> file, zv::PcxC0 c0 = zv::PcxC0::EmptyR
 
 // Which of the readers' loaders shows a member of an issue's archive.
 enum class PictureRole {
-  FullScreen,  // the picture loaders of both readers: title pictures, menu rows, large versions
+  FullScreen,  // zv17's picture loader: title pictures, menu rows, large versions
   InArticle,   // zv17's pictures inside an article's page (members "1.PCX" to "20.PCX")
+  Vga,         // zv17b's pictures in 320 x 200 (its title pictures, an article's picture)
 };
 
 // A member of an issue's archive read as the readers show it; `damage` (when given) receives a
 // sentence for each thing the member lacks, saying what the readers show in its place. The whole
 // picture is kept, also where a screen mode or the page would cut it.
 //
-// FullScreen, as the picture loaders read it: rows of Xmax + 1 pixels rounded up to an even
+// FullScreen, as zv17's picture loader reads it: rows of Xmax + 1 pixels rounded up to an even
 // number (a writer's fill byte shows), Ymax + 1 rows, Xmin, Ymin and the bytes per line unread,
 // byte C0h a pixel, a run free to cross rows, and the palette the last 768 bytes of the member
 // whatever stands before them (black when fewer than 768 bytes follow the pixel data: the
-// loaders then leave the whole screen black).
+// loader then leaves the whole screen black).
+//
+// Vga, as zv17b reads its pictures: the same, but rows of Xmax − Xmin + 1 pixels (at least 1)
+// rounded up to even, and Ymax − Ymin + 1 rows.
 //
 // InArticle, as zv17's in-article picture decoder reads it: rows of Xmax − Xmin + 1 pixels with
 // no fill bytes (a run goes on into the next row), Ymax − Ymin + 1 rows, each pixel's value

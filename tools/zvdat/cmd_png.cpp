@@ -14,17 +14,19 @@ namespace zvdat {
 namespace {
 
 // The members zv17 opens for the pictures inside its articles: "1.PCX" to "20.PCX", named as it
-// names them. Everything else an archive shows as a picture is shown full screen.
+// names them; zv17b's own title pictures; everything else zv17 shows full screen.
 PictureRole RoleOfMember(const std::string& name) {
   for (int n = 1; n <= zv::kPictures; ++n)
     if (name == std::to_string(n) + ".PCX") return PictureRole::InArticle;
+  if (name == "ZV17KIS.PCX" || name == "ZV17320.PCX") return PictureRole::Vga;
   return PictureRole::FullScreen;
 }
 
 PictureRole ParseRole(const std::string& word) {
   if (word == "inline") return PictureRole::InArticle;
   if (word == "full") return PictureRole::FullScreen;
-  throw UsageError("--as takes inline or full, not '" + word + "'");
+  if (word == "vga") return PictureRole::Vga;
+  throw UsageError("--as takes inline, full or vga, not '" + word + "'");
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ int CmdPng(const Args& args) {
   std::optional<PictureRole> as;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--as") {
-      if (i + 1 >= args.size()) throw UsageError("--as needs inline or full");
+      if (i + 1 >= args.size()) throw UsageError("--as needs inline, full or vga");
       as = ParseRole(args[++i]);
     } else if (args[i].rfind("--as=", 0) == 0) {
       as = ParseRole(args[i].substr(5));

@@ -38,22 +38,24 @@ constexpr Command kCommands[] = {
     {"cat", zvdat::CmdCat, "cat ARCHIVE MEMBER", "an article as UTF-8 text, one line as the readers show it",
      "Descrambles the article's lines and prints them in UTF-8. A member that is not an article\n"
      "(a picture, a song, a font) is refused.\n"},
-    {"png", zvdat::CmdPng, "png [--as inline|full] ARCHIVE MEMBER OUT.png | png [--as inline|full] PICTURE.PCX OUT.png",
+    {"png", zvdat::CmdPng, "png [--as inline|full|vga] ARCHIVE MEMBER OUT.png | png [--as inline|full|vga] PICTURE.PCX OUT.png",
      "a picture (256-colour PCX) as a PNG file",
-     "The PNG has the picture's own size and palette. A member of an archive is read as the readers\n"
-     "show it; which reading depends on the member:\n"
+     "The PNG has the picture's own size and palette. A member of an archive is read as the reader\n"
+     "that shows it reads it; which reading depends on the member:\n"
      "\n"
      "  1.PCX to 20.PCX  inline  zv17 shows it inside an article: rows of Xmax - Xmin + 1 pixels\n"
      "                           without fill bytes, each value shifted by 160 into the colours\n"
      "                           160-230, which the 213 bytes after the picture data give\n"
-     "  any other        full    shown full screen: rows of Xmax + 1 pixels rounded up to even, the\n"
-     "                           palette the member's last 768 bytes\n"
+     "  ZV17KIS.PCX,     vga     zv17b shows it in 320 x 200: rows of Xmax - Xmin + 1 pixels\n"
+     "  ZV17320.PCX              rounded up to even, the palette the member's last 768 bytes\n"
+     "  any other        full    zv17 shows it full screen: rows of Xmax + 1 pixels rounded up to\n"
+     "                           even, the palette the member's last 768 bytes\n"
      "\n"
-     "zv17b shows 8, 9, 17, 18 and 20.PCX full screen: --as full reads a member so, --as inline\n"
-     "reads it as zv17 shows it inside an article. A PCX file of its own is read as the PCX\n"
-     "standard has it, or, with --as, as the readers would show it as such a member. What a\n"
-     "damaged member lacks (picture data or palette cut short) is black in the PNG, as the readers\n"
-     "show it, and named in a warning on standard error.\n"},
+     "--as chooses another reading: zv17b shows 8, 9, 17, 18 and 20.PCX, U6.PCX and SCROLL2.PCX\n"
+     "and SCROLL3.PCX too, as vga. A PCX file of its own is read as the PCX standard has it, or,\n"
+     "with --as, as the readers would show it as such a member. What a damaged member lacks\n"
+     "(picture data or palette cut short) is black in the PNG, as the readers show it, and named\n"
+     "in a warning on standard error.\n"},
     {"opl", zvdat::CmdOpl, "opl LOG|FILE.vgm OUT.wav",
      "a log of OPL2 register writes (text or VGM) rendered by the synthesiser into a WAV",
      "LOG is a text file of lines \"SAMPLE REG VALUE\" (the output sample at which the write takes\n"
