@@ -127,9 +127,10 @@ TEST_F(ZvdatCli, MemberNamesMatchIgnoringCaseOnlyWhenOneDoes) {
 }
 
 // zvdat png reads a member as the reader that shows it does: 1.PCX to 20.PCX as zv17's pages
-// show them, any other member full screen, unless --as says; a file of its own by the standard
-// unless --as says. The picture: 5 x 3 with Xmin 1 (rows of 4 inside an article, of 6 full
-// screen), the pixel data cut after 10 pixels.
+// show them, zv17b's title pictures as it shows them, any other member as zv17 shows it full
+// screen, unless --as says; a file of its own by the standard unless --as says. The picture:
+// 5 x 3 with Xmin 1 (rows of 4 inside an article and in zv17b, of 6 in zv17's full screen), and
+// once with its pixel data cut after 10 pixels.
 TEST_F(ZvdatCli, PngReadsAMemberAsTheReaderThatShowsItAndSaysWhatItLacks) {
   zvdat::PcxImage image;
   image.width = 5, image.height = 3;
@@ -138,12 +139,15 @@ TEST_F(ZvdatCli, PngReadsAMemberAsTheReaderThatShowsItAndSaysWhatItLacks) {
   zvdat::Bytes whole = zvdat::WritePcx(image);
   whole[4] = 1;
   const zvdat::Bytes cut(whole.begin(), whole.begin() + 128 + 10);
-  zvtest::WriteBytes(dir_ / "P.DAT", zvdat::BuildArchive({{"7.PCX", whole}, {"7X.PCX", whole}, {"20.PCX", cut}}));
+  zvtest::WriteBytes(dir_ / "P.DAT", zvdat::BuildArchive({{"7.PCX", whole}, {"7X.PCX", whole}, {"ZV17KIS.PCX", whole}, {"20.PCX", cut}}));
   zvtest::WriteBytes(dir_ / "P.PCX", whole);
   const std::string dat = Path("P.DAT");
   const zvdat::Bytes inArticle = zvdat::EncodePng(zvdat::ReadPcxMember(whole, zvdat::PictureRole::InArticle));
   const zvdat::Bytes fullScreen = zvdat::EncodePng(zvdat::ReadPcxMember(whole, zvdat::PictureRole::FullScreen));
+  const zvdat::Bytes vga = zvdat::EncodePng(zvdat::ReadPcxMember(whole, zvdat::PictureRole::Vga));
   ASSERT_NE(inArticle, fullScreen);
+  ASSERT_NE(vga, fullScreen);
+  ASSERT_NE(vga, inArticle);
   struct Case {
     std::string words;
     const zvdat::Bytes& png;
@@ -154,6 +158,8 @@ TEST_F(ZvdatCli, PngReadsAMemberAsTheReaderThatShowsItAndSaysWhatItLacks) {
       {dat + " 7X.PCX", fullScreen},
       {dat + " 7X.PCX --as=inline", inArticle},
       {"--as inline " + Path("P.PCX"), inArticle},
+      {dat + " zv17kis.pcx", vga},
+      {"--as vga " + dat + " 7X.PCX", vga},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);
