@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::exception&) {
   }
   for (zvdat::PictureRole role : {zvdat::PictureRole::FullScreen, zvdat::PictureRole::InArticle, zvdat::PictureRole::Vga}) {
-    std::vector<std::string> damage;
+    std::vector<std::string> warnings;
     try {
-      Check(zvdat::ReadPcxMember(bytes, role, &damage));
+      Check(zvdat::ReadPcxMember(bytes, role, &warnings));
     } catch (const std::exception&) {
     }
   }

@@ -226,10 +226,10 @@ TEST(IssuePictures, ZvdatPngConvertsAMemberOfTheIssue) {
   for (int n = 1; n <= 20; ++n) {
     SCOPED_TRACE(n);
     const std::vector<uint8_t> file = ReadBytes(build + "/issue/members/" + std::to_string(n) + ".PCX");
-    std::vector<std::string> damage;
-    const PcxImage inArticle = zvdat::ReadPcxMember(file, zvdat::PictureRole::InArticle, &damage);
+    std::vector<std::string> warnings;
+    const PcxImage inArticle = zvdat::ReadPcxMember(file, zvdat::PictureRole::InArticle, &warnings);
     const PcxImage standard = zvdat::ReadPcx(file);
-    EXPECT_TRUE(damage.empty()) << damage.front();
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
     ASSERT_EQ(inArticle.width, standard.width);
     ASSERT_EQ(inArticle.pixels.size(), standard.pixels.size());
     for (size_t i = 0; i < standard.pixels.size(); ++i)

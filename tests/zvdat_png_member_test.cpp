@@ -62,8 +62,8 @@ TEST(ZvdatPngMember, InArticleReadingIsWhatTheReaderShows) {
     SCOPED_TRACE(c.name);
     Bytes file = zvdat::WritePcx(Gradient(c.w, kH));
     c.patch(file);
-    std::vector<std::string> damage;
-    const zvdat::PcxImage read = zvdat::ReadPcxMember(file, zvdat::PictureRole::InArticle, &damage);
+    std::vector<std::string> warnings;
+    const zvdat::PcxImage read = zvdat::ReadPcxMember(file, zvdat::PictureRole::InArticle, &warnings);
 
     Issue issue(400);
     issue.Add("3.PCX", file);
@@ -100,7 +100,7 @@ TEST(ZvdatPngMember, InArticleReadingIsWhatTheReaderShows) {
       }
 
     std::string said;
-    for (const std::string& d : damage) said += d + "\n";
+    for (const std::string& d : warnings) said += d + "\n";
     if (*c.says) EXPECT_NE(said.find(c.says), std::string::npos) << said;
     else EXPECT_EQ(said, "");
   }
@@ -135,9 +135,9 @@ TEST(ZvdatPngMember, VgaReadingIsWhatTheTextModeReaderShows) {
   zvtest::TempDir dir;
   zvtest::WriteBytes(dir / "ZV17.DAT", zvdat::BuildArchive({{"P.PCX", file}}));
   const std::unique_ptr<zv::Pc> pc = ShownByZv17b(dir);
-  std::vector<std::string> damage;
-  const zvdat::PcxImage read = zvdat::ReadPcxMember(file, zvdat::PictureRole::Vga, &damage);
-  EXPECT_TRUE(damage.empty());
+  std::vector<std::string> warnings;
+  const zvdat::PcxImage read = zvdat::ReadPcxMember(file, zvdat::PictureRole::Vga, &warnings);
+  EXPECT_TRUE(warnings.empty());
   ASSERT_EQ(read.width, 36);
   ASSERT_EQ(read.height, 37);
   const uint8_t* screen = pc->video.SegmentA000();
@@ -157,16 +157,16 @@ TEST(ZvdatPngMember, VgaReadingIsWhatTheTextModeReaderShows) {
 TEST(ZvdatPngMember, FullScreenReadingOfAShortMember) {
   Bytes file = zvdat::WritePcx(Gradient(37, kH));
   file.resize(RowsEnd(file, 37, 10));
-  std::vector<std::string> damage;
-  const zvdat::PcxImage read = zvdat::ReadPcxMember(file, zvdat::PictureRole::FullScreen, &damage);
+  std::vector<std::string> warnings;
+  const zvdat::PcxImage read = zvdat::ReadPcxMember(file, zvdat::PictureRole::FullScreen, &warnings);
   ASSERT_EQ(read.width, 38);
   ASSERT_EQ(read.height, kH);
   EXPECT_EQ(read.pixels[size_t(9) * read.width + 5], (5 + 9) % 71);
   EXPECT_TRUE(std::all_of(read.pixels.begin() + 10 * read.width, read.pixels.end(), [](uint8_t p) { return p == 0; }));
   EXPECT_TRUE(std::all_of(read.palette.begin(), read.palette.end(), [](uint8_t p) { return p == 0; }));
-  ASSERT_EQ(damage.size(), 2u);
-  EXPECT_NE(damage[0].find("ends in row 11 of 40"), std::string::npos) << damage[0];
-  EXPECT_NE(damage[1].find("the whole picture black"), std::string::npos) << damage[1];
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("ends in row 11 of 40"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find("the whole picture black"), std::string::npos) << warnings[1];
   // What is no picture at all is still refused.
   EXPECT_THROW(zvdat::ReadPcxMember(Bytes(file.begin(), file.begin() + 100), zvdat::PictureRole::InArticle),
                std::runtime_error);

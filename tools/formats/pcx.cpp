@@ -140,8 +140,8 @@ namespace {
 constexpr int kBandFirst = 160;
 constexpr int kBandColours = 71;
 
-void Note(std::vector<std::string>* damage, std::string what) {
-  if (damage) damage->push_back(std::move(what));
+void Note(std::vector<std::string>* warnings, std::string what) {
+  if (warnings) warnings->push_back(std::move(what));
 }
 
 std::string RowOf(size_t done, const PcxImage& image) {
@@ -167,7 +167,7 @@ size_t DecodeMemberPixels(std::span<const uint8_t> member, size_t in, PcxImage& 
 
 }  // namespace
 
-PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::vector<std::string>* damage) {
+PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::vector<std::string>* warnings) {
   if (member.size() < kPcxHeaderSize) {
     throw std::runtime_error("not a 256-colour PCX picture: only " + std::to_string(member.size()) + " bytes");
   }
@@ -201,13 +201,13 @@ PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::v
   size_t done = 0;
   const size_t in = DecodeMemberPixels(member, kPcxHeaderSize, image, inArticle ? kBandFirst : 0, !inArticle, done);
   const bool cut = done < image.pixels.size();
-  if (cut) Note(damage, "the picture data ends in " + RowOf(done, image) + "; the rest is black");
+  if (cut) Note(warnings, "the picture data ends in " + RowOf(done, image) + "; the rest is black");
 
   if (!inArticle) {
     if (!cut && member.size() - in >= kPcxPaletteSize) {
       std::copy(member.end() - kPcxPaletteSize, member.end(), image.palette.begin());
     } else {
-      Note(damage, "no palette after the picture data (" + std::to_string(cut ? 0 : member.size() - in) + " of " +
+      Note(warnings, "no palette after the picture data (" + std::to_string(cut ? 0 : member.size() - in) + " of " +
                        std::to_string(kPcxPaletteSize) + " bytes): the readers show the whole picture black");
     }
     return image;
@@ -218,14 +218,14 @@ PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::v
   const size_t bytes = cut ? 0 : std::min<size_t>(member.size() - paletteAt, 3 * kBandColours);
   std::copy_n(member.begin() + static_cast<std::ptrdiff_t>(paletteAt), bytes, image.palette.begin() + 3 * kBandFirst);
   if (bytes < 3 * kBandColours) {
-    Note(damage, "the palette holds " + std::to_string(bytes / 3) + " of the " + std::to_string(kBandColours) +
+    Note(warnings, "the palette holds " + std::to_string(bytes / 3) + " of the " + std::to_string(kBandColours) +
                      " colours " + std::to_string(kBandFirst) + "-" + std::to_string(kBandFirst + kBandColours - 1) +
                      "; for the others the reader keeps those of the picture it showed before, black here");
   }
   const auto outside = std::count_if(image.pixels.begin(), image.pixels.begin() + static_cast<std::ptrdiff_t>(done),
                                      [](uint8_t p) { return p < kBandFirst || p >= kBandFirst + kBandColours; });
   if (outside > 0) {
-    Note(damage, std::to_string(outside) + " pixel(s) have values above " + std::to_string(kBandColours - 1) +
+    Note(warnings, std::to_string(outside) + " pixel(s) have values above " + std::to_string(kBandColours - 1) +
                      ", colours outside " + std::to_string(kBandFirst) + "-" +
                      std::to_string(kBandFirst + kBandColours - 1) +
                      ": the reader shows them in its interface's colours, black here");

@@ -45,8 +45,8 @@ enum class PictureRole {
   Vga,         // zv17b's pictures in 320 x 200 (its title pictures, an article's picture)
 };
 
-// A member of an issue's archive read as the readers show it; `damage` (when given) receives a
-// sentence for each thing the member lacks, saying what the readers show in its place. The whole
+// A member of an issue's archive read as the readers show it; `warnings` (when given) receives
+// a sentence for each thing the member lacks, saying what the readers show in its place. The whole
 // picture is kept, also where a screen mode or the page would cut it.
 //
 // FullScreen, as zv17's picture loader reads it: rows of Xmax + 1 pixels rounded up to an even
@@ -62,14 +62,14 @@ enum class PictureRole {
 // no fill bytes (a run goes on into the next row), Ymax − Ymin + 1 rows, each pixel's value
 // shifted by 160 (modulo 256) into the band of colours the page keeps for pictures; the byte
 // after the pixel data is skipped unread and the next 213 bytes are colours 160-230. Colours
-// outside the band are the reader's own interface colours and black here (said in `damage` when
+// outside the band are the reader's own interface colours and black here (said in `warnings` when
 // a pixel uses one).
 //
 // Pixel data that ends early leaves the rest of the picture colour 0, as the readers leave it
 // black. Throws std::runtime_error for what is no picture at all: not an 8-bit one-plane
 // run-length PCX, a header cut short, or an implausible size.
 PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role = PictureRole::FullScreen,
-                       std::vector<std::string>* damage = nullptr);
+                       std::vector<std::string>* warnings = nullptr);
 
 // An indexed picture as an 8-bit palette PNG file's bytes.
 std::vector<uint8_t> EncodePng(const PcxImage& image);

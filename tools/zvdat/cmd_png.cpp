@@ -50,16 +50,16 @@ int CmdPng(const Args& args) {
   Input in = ReadInput(std::span(positional).first(positional.size() - 1));
   const std::string& name = in.memberName.empty() ? in.label : in.memberName;
   Bytes png;
-  std::vector<std::string> damage;
+  std::vector<std::string> warnings;
   try {
     // A member of an archive as the readers show it; a file of its own as PCX has it, unless
     // --as asks for a reader's reading.
     if (in.memberName.empty() && !as) png = PcxToPng(in.bytes);
-    else png = EncodePng(ReadPcxMember(in.bytes, as.value_or(RoleOfMember(in.memberName)), &damage));
+    else png = EncodePng(ReadPcxMember(in.bytes, as.value_or(RoleOfMember(in.memberName)), &warnings));
   } catch (const std::runtime_error& e) {
     throw std::runtime_error(name + " is not a picture: " + e.what());
   }
-  for (const std::string& d : damage) std::fprintf(stderr, "zvdat png: warning: %s: %s\n", in.label.c_str(), d.c_str());
+  for (const std::string& d : warnings) std::fprintf(stderr, "zvdat png: warning: %s: %s\n", in.label.c_str(), d.c_str());
   WriteFileAtomic(positional.back(), png);
   return 0;
 }
