@@ -165,7 +165,12 @@ TEST_F(ZvdatCli, PngReadsAMemberAsTheReaderThatShowsItAndSaysWhatItLacks) {
     SCOPED_TRACE(c.words);
     Result r = Zvdat("png " + c.words + " " + Path("o.png"));
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "");
+    // Rows of 4 from the writer's rows of 6 slant; zv17's full screen reads 6.
+    if (&c.png == &fullScreen) {
+      EXPECT_EQ(r.out, "");
+    } else {
+      EXPECT_NE(r.out.find(": the reader takes rows of 4 pixels where the file's hold 6 bytes"), std::string::npos) << r.out;
+    }
     EXPECT_EQ(zvtest::ReadBytes(dir_ / "o.png"), c.png);
   }
   // The standard reading of the file: rows of 4 from Xmin to Xmax, each row's fill byte dropped.

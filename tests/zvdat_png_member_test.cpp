@@ -44,9 +44,9 @@ TEST(ZvdatPngMember, InArticleReadingIsWhatTheReaderShows) {
   const Case cases[] = {
       // The reader's rows are 37 pixels: each fill byte starts the next row, which slants, and
       // the band's colours are read 40 bytes early, from the pixel data.
-      {"odd width", 37, [](Bytes&) {}, 37, kH, kH, 71, ""},
+      {"odd width", 37, [](Bytes&) {}, 37, kH, kH, 71, "rows of 37 pixels where the file's hold 38 bytes"},
       // Xmin 3: rows of 33 pixels.
-      {"Xmin", 36, [](Bytes& b) { b[4] = 3; }, 33, kH, kH, 71, ""},
+      {"Xmin", 36, [](Bytes& b) { b[4] = 3; }, 33, kH, kH, 71, "rows of 33 pixels where the file's hold 36 bytes"},
       // Values past the band's 71: 100 wraps to colour 4, 90 lands on 250.
       {"beyond the band", 36, [](Bytes& b) { b[128] = 0xC2, b[129] = 100, b[130] = 90; }, 36, kH, kH, 71,
        "3 pixel(s) have values above 70"},
@@ -101,8 +101,11 @@ TEST(ZvdatPngMember, InArticleReadingIsWhatTheReaderShows) {
 
     std::string said;
     for (const std::string& d : warnings) said += d + "\n";
-    if (*c.says) EXPECT_NE(said.find(c.says), std::string::npos) << said;
-    else EXPECT_EQ(said, "");
+    if (*c.says) {
+      EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said, "");
+    }
   }
 }
 
@@ -137,7 +140,8 @@ TEST(ZvdatPngMember, VgaReadingIsWhatTheTextModeReaderShows) {
   const std::unique_ptr<zv::Pc> pc = ShownByZv17b(dir);
   std::vector<std::string> warnings;
   const zvdat::PcxImage read = zvdat::ReadPcxMember(file, zvdat::PictureRole::Vga, &warnings);
-  EXPECT_TRUE(warnings.empty());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("rows of 36 pixels where the file's hold 38 bytes"), std::string::npos) << warnings[0];
   ASSERT_EQ(read.width, 36);
   ASSERT_EQ(read.height, 37);
   const uint8_t* screen = pc->video.SegmentA000();

@@ -195,6 +195,13 @@ PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::v
     throw std::runtime_error("PCX picture has an implausible size " + std::to_string(image.width) + "x" +
                              std::to_string(image.height));
   }
+  // The readers never read the bytes per line, but a writer stores its rows so: when they differ,
+  // each row starts where the one before ended and the picture slants.
+  const int bytesPerLine = GetWord(member, 66);
+  if (bytesPerLine > 0 && bytesPerLine != image.width) {
+    Note(warnings, "the reader takes rows of " + std::to_string(image.width) + " pixels where the file's hold " +
+                       std::to_string(bytesPerLine) + " bytes (its bytes per line): it shows the picture slanted, as here");
+  }
   // The pixel data may run on into the marker and the palette: the readers stop only at the
   // member's end or the picture's last pixel.
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);

@@ -46,7 +46,8 @@ enum class PictureRole {
 };
 
 // A member of an issue's archive read as the readers show it; `warnings` (when given) receives
-// a sentence for each thing the member lacks, saying what the readers show in its place. The whole
+// a sentence for each thing the member lacks, saying what the readers show in its place, and for
+// rows the reader takes at another length than the file's bytes per line (a slanted picture). The whole
 // picture is kept, also where a screen mode or the page would cut it.
 //
 // FullScreen, as zv17's picture loader reads it: rows of Xmax + 1 pixels rounded up to an even

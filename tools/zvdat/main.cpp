@@ -55,7 +55,8 @@ constexpr Command kCommands[] = {
      "and SCROLL3.PCX too, as vga. A PCX file of its own is read as the PCX standard has it, or,\n"
      "with --as, as the readers would show it as such a member. What a damaged member lacks\n"
      "(picture data or palette cut short) is black in the PNG, as the readers show it, and named\n"
-     "in a warning on standard error.\n"},
+     "in a warning on standard error; so are rows the reader takes at another length than the\n"
+     "file's bytes per line, which slant the picture.\n"},
     {"opl", zvdat::CmdOpl, "opl LOG|FILE.vgm OUT.wav",
      "a log of OPL2 register writes (text or VGM) rendered by the synthesiser into a WAV",
      "LOG is a text file of lines \"SAMPLE REG VALUE\" (the output sample at which the write takes\n"
