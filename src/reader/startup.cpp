@@ -34,7 +34,7 @@ constexpr std::string_view kNoVesa = u8"Tényleg nem megy VESA-s kártya nélkü
 // Both bars from ZVTHINGS.DAT onto both pages, each through one temporary block.
 void PutBar(Zv17& z, Dos::Handle file, uint16_t bytes, int16_t y, uint32_t& remaining) {
   uint8_t* block = AllocGuarded(z.pc, z.shutdown, bytes);
-  ReadMemberBytes(z, file, block, bytes, remaining);
+  ReadMemberBytes(z.pc, z.shutdown, file, block, bytes, remaining);
   // The block sizes are fixed; the words inside are not trusted.
   SetImageSize(block, 640, static_cast<uint16_t>((bytes - 4) / 640));
   PutImage(z.pc, z.display, 0, y, block);
@@ -48,14 +48,14 @@ void BlackDac(Zv17& z) {
 
 void LoadInterface(Zv17& z) {
   Dos::Handle file = 0;
-  int index = RequireMember(z, file, "ZVTHINGS.DAT");
+  int index = RequireMember(z.pc, z.archive, z.shutdown, file, "ZVTHINGS.DAT");
   uint32_t remaining = static_cast<uint32_t>(z.archive.directory[index].length);
-  ReadMemberBytes(z, file, z.workingPalette.data(), 768, remaining);
+  ReadMemberBytes(z.pc, z.shutdown, file, z.workingPalette.data(), 768, remaining);
   std::copy(z.config.textColours.begin(), z.config.textColours.end(), z.workingPalette.begin() + 254 * 3);
   for (int i = 1; i <= kButtonImages; ++i) {
     uint16_t bytes = i <= 20 ? kSmallButtonBytes : kWideButtonBytes;
     z.images.buttons[i] = AllocGuarded(z.pc, z.shutdown, bytes);
-    ReadMemberBytes(z, file, z.images.buttons[i], bytes, remaining);
+    ReadMemberBytes(z.pc, z.shutdown, file, z.images.buttons[i], bytes, remaining);
     SetImageSize(z.images.buttons[i], i <= 20 ? 33 : 67, 33);
   }
   PutBar(z, file, kBottomBarBytes, 329, remaining);
@@ -63,11 +63,11 @@ void LoadInterface(Zv17& z) {
   z.images.statusBackground = AllocGuarded(z.pc, z.shutdown, kStatusBackgroundBytes);
   GetImage(z.pc, z.display, 24, 5, 231, 20, z.images.statusBackground);
   for (int i = 1; i <= 3; ++i) {
-    ReadMemberBytes(z, file, z.images.cursors[i].data(), kCursorImageBytes, remaining);
+    ReadMemberBytes(z.pc, z.shutdown, file, z.images.cursors[i].data(), kCursorImageBytes, remaining);
     SetImageSize(z.images.cursors[i].data(), 16, 16);
   }
-  ReadMemberBytes(z, file, z.images.radioOff.data(), kRadioBytes, remaining);
-  ReadMemberBytes(z, file, z.images.radioOn.data(), kRadioBytes, remaining);
+  ReadMemberBytes(z.pc, z.shutdown, file, z.images.radioOff.data(), kRadioBytes, remaining);
+  ReadMemberBytes(z.pc, z.shutdown, file, z.images.radioOn.data(), kRadioBytes, remaining);
   SetImageSize(z.images.radioOff.data(), 27, 27);
   SetImageSize(z.images.radioOn.data(), 27, 27);
   z.pc.dos.Close(file);
@@ -90,21 +90,23 @@ std::string_view TitlePicture(int r) {
   return "U6.PCX";
 }
 
-int RequireMember(Zv17& z, Dos::Handle& file, std::string_view name) {
-  int index = OpenMember(z.pc, z.archive, file, name);
+int RequireMember(Pc& pc, const Archive& archive, const ShutdownHook& shutdown, Dos::Handle& file,
+                  std::string_view name) {
+  int index = OpenMember(pc, archive, file, name);
   if (index != 0) return index;
-  Shutdown(z);
-  FatalSilent(z.pc, FindMember(z.archive, name) == 0 ? "member " + std::string(name) + " missing from ZV17.DAT"
-                                                     : "cannot open ZV17.DAT for member " + std::string(name));
+  shutdown();
+  FatalSilent(pc, FindMember(archive, name) == 0 ? "member " + std::string(name) + " missing from ZV17.DAT"
+                                                 : "cannot open ZV17.DAT for member " + std::string(name));
 }
 
-void ReadMemberBytes(Zv17& z, Dos::Handle file, uint8_t* buffer, uint32_t count, uint32_t& remaining) {
+void ReadMemberBytes(Pc& pc, const ShutdownHook& shutdown, Dos::Handle file, uint8_t* buffer, uint32_t count,
+                     uint32_t& remaining) {
   uint32_t want = std::min(count, remaining);
   int error = doserr::kOk;
-  uint32_t total = ReadUpTo(z.pc.dos, file, buffer, want, error);
+  uint32_t total = ReadUpTo(pc.dos, file, buffer, want, error);
   if (error != doserr::kOk) {
-    z.pc.dos.Close(file);
-    EndOnIoError(z.pc, z.shutdown, error);
+    pc.dos.Close(file);
+    EndOnIoError(pc, shutdown, error);
   }
   std::memset(buffer + total, 0, count - total);
   remaining -= total;
@@ -118,7 +120,7 @@ void SetWorkingPalette(Pc& pc, Display& display, const Config& config, const std
 void ReloadFrame(Zv17& z) {
   BlackDac(z);
   Dos::Handle file = 0;
-  int index = RequireMember(z, file, "ZVTHINGS.DAT");
+  int index = RequireMember(z.pc, z.archive, z.shutdown, file, "ZVTHINGS.DAT");
   uint32_t length = static_cast<uint32_t>(z.archive.directory[index].length);
   uint32_t remaining = length > kBottomBarOffset ? length - kBottomBarOffset : 0;
   int error = z.pc.dos.Seek(file, static_cast<uint32_t>(z.archive.directory[index].offset) + kBottomBarOffset);

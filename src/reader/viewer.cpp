@@ -254,7 +254,7 @@ void ViewArticle(Zv17& z, bool exportAllowed, uint8_t slot, int16_t startLine) {
 }
 
 void ShowArticle(Zv17& z, std::string_view target, uint8_t slot, bool exportAllowed, uint16_t startLine) {
-  LoadArticle(z, target);
+  LoadArticle(z.pc, z.archive, z.shutdown, z.article, target);
   ViewArticle(z, exportAllowed, slot, static_cast<int16_t>(startLine));
   ShowCursor(z.pc, z.display, z.cursor);
   FreeArticle(z.pc, z.article);

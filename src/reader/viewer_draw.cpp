@@ -8,6 +8,7 @@
 #include "reader/inline_picture.h"
 #include "reader/inline_picture_loader.h"
 #include "reader/menu_frame.h"
+#include "reader/zv17_parts.h"
 #include "reader/zv17_state.h"
 
 namespace zv {
@@ -74,7 +75,7 @@ void DrawPositionLine(Zv17& z, const Viewer& v) {
 }
 
 void DrawArticlePage(Zv17& z, uint8_t slot, int16_t topLine) {
-  SelectPagePicture(z, slot, topLine);
+  SelectPagePicture(InlinePicturePartsOf(z), slot, topLine);
   uint8_t* line = LineAt(z.article, topLine);
   for (int r = 1; r <= kTextRows && line; ++r) {
     DrawText(z.pc, z.display, z.text, 0, static_cast<int16_t>(56 + 16 * r), LineText(line), 255);

@@ -1,0 +1,13 @@
+// The running reader's state as its screens and loaders take it: each part list made from the
+// whole state in one place, for the program's entry and for tests.
+#pragma once
+
+#include "reader/inline_picture_loader.h"
+
+namespace zv {
+
+struct Zv17;
+
+InlinePictureParts InlinePicturePartsOf(Zv17& z);
+
+}  // namespace zv
