@@ -6,6 +6,7 @@
 
 #include "gfx/fatal.h"
 #include "gfx/pcx_picture.h"
+#include "music/song_player.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 #include "reader/exit_screen.h"
@@ -211,7 +212,9 @@ void StartUp(Zv17& z) {
   BuildContentTable(z.content);
   z.nav.currentMenu = 1;
   SetMousePos(pc, 1280, 800);
-  if (DetectAdlib(z)) PlaySong(z, static_cast<uint8_t>(z.random.Random(5) + 1));
+  // With a card the state is 255, no song, so the player is asked directly.
+  if (DetectAdlib(pc, z.music, z.shutdown))
+    PlaySong(pc, z.archive, z.music, static_cast<uint8_t>(z.random.Random(5) + 1));
   ShowCursor(pc, z.display, z.cursor);
 }
 
