@@ -7,8 +7,8 @@
 #include "archive/article_lines.h"
 #include "pc/pc.h"
 #include "reader/article_store.h"
+#include "reader/member_reader.h"
 #include "reader/memory_guard.h"
-#include "reader/startup.h"
 
 namespace zv {
 

@@ -9,8 +9,8 @@
 #include "content/content_table.h"
 #include "pc/pc.h"
 #include "reader/inline_picture.h"
+#include "reader/member_reader.h"
 #include "reader/memory_guard.h"
-#include "reader/startup.h"
 
 namespace zv {
 

@@ -12,6 +12,7 @@
 #include "reader/music_hooks.h"
 #include "reader/settings_screen.h"
 #include "reader/viewer.h"
+#include "reader/zv17_parts.h"
 #include "reader/zv17_state.h"
 #include "rtl/keys.h"
 
@@ -114,7 +115,7 @@ uint32_t MenuScreen(Zv17& z, uint8_t m) {
               key = kRebuild;
             }
             break;
-          case Area::Exit: ExitScreen(z);
+          case Area::Exit: ExitScreen(ExitPartsOf(z));
           case Area::Settings:
             SettingsScreen({{z.pc, z.display, z.cursor, z.text, z.toolbar, z.images}, z.config, z.archive,
                             z.workingPalette, z.selectedColour, z.shutdown});

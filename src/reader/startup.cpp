@@ -1,7 +1,6 @@
 #include "reader/startup.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "gfx/fatal.h"
@@ -11,11 +10,12 @@
 #include "pc/zoz2.h"
 #include "reader/exit_screen.h"
 #include "reader/fatal_exit.h"
+#include "reader/member_reader.h"
 #include "reader/memory_guard.h"
 #include "reader/music_hooks.h"
 #include "reader/shutdown.h"
+#include "reader/zv17_parts.h"
 #include "reader/zv17_state.h"
-#include "rtl/dos_file.h"
 #include "rtl/palette.h"
 
 namespace zv {
@@ -91,28 +91,6 @@ std::string_view TitlePicture(int r) {
   return "U6.PCX";
 }
 
-int RequireMember(Pc& pc, const Archive& archive, const ShutdownHook& shutdown, Dos::Handle& file,
-                  std::string_view name) {
-  int index = OpenMember(pc, archive, file, name);
-  if (index != 0) return index;
-  shutdown();
-  FatalSilent(pc, FindMember(archive, name) == 0 ? "member " + std::string(name) + " missing from ZV17.DAT"
-                                                 : "cannot open ZV17.DAT for member " + std::string(name));
-}
-
-void ReadMemberBytes(Pc& pc, const ShutdownHook& shutdown, Dos::Handle file, uint8_t* buffer, uint32_t count,
-                     uint32_t& remaining) {
-  uint32_t want = std::min(count, remaining);
-  int error = doserr::kOk;
-  uint32_t total = ReadUpTo(pc.dos, file, buffer, want, error);
-  if (error != doserr::kOk) {
-    pc.dos.Close(file);
-    EndOnIoError(pc, shutdown, error);
-  }
-  std::memset(buffer + total, 0, count - total);
-  remaining -= total;
-}
-
 void SetWorkingPalette(Pc& pc, Display& display, const Config& config, const std::array<uint8_t, 768>& workingPalette) {
   for (int i = 0; i < 256; ++i)
     SetStoredColour(pc, display, config, static_cast<uint8_t>(i), workingPalette.data() + 3 * i);
@@ -145,7 +123,7 @@ void ShowPictures(Zv17& z, std::initializer_list<std::string_view> names) {
   for (std::string_view name : names) ShowRequiredPicture(z, name);
   if (VesaSetMode(z.pc, z.display, 0x100, true) != 0) {
     z.pc.console.WriteLn(kNoVesa);
-    ExitScreen(z);
+    ExitScreen(ExitPartsOf(z));
   }
   z.display.DrawPage = 0;
   SetMouseRange(z.pc, 0, 0, kMouseRangeX, kMouseRangeY);

@@ -3,15 +3,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
-
-#include "gfx/display.h"
-#include "pc/dos.h"
 
 namespace zv {
 
 class Pc;
-struct Archive;
 struct Config;
 struct Display;
 struct Zv17;
@@ -32,14 +29,5 @@ void SetWorkingPalette(Pc& pc, Display& display, const Config& config, const std
 // Shows pictures one after the other full screen, then brings the frame back; a mode that
 // cannot be set again leads to the exit screen.
 void ShowPictures(Zv17& z, std::initializer_list<std::string_view> names);
-
-// Opens a member that must exist; a missing one runs `shutdown`, names it on standard error and
-// ends the program. Returns its directory index.
-int RequireMember(Pc& pc, const Archive& archive, const ShutdownHook& shutdown, Dos::Handle& file,
-                  std::string_view name);
-// Reads `count` bytes of the open member (at most `remaining` of it; the rest is zero) and
-// ends the program with the error number on an I/O error, after `shutdown`.
-void ReadMemberBytes(Pc& pc, const ShutdownHook& shutdown, Dos::Handle file, uint8_t* buffer, uint32_t count,
-                     uint32_t& remaining);
 
 }  // namespace zv

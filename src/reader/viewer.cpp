@@ -17,6 +17,7 @@
 #include "reader/menu_frame.h"
 #include "reader/settings_screen.h"
 #include "reader/startup.h"
+#include "reader/zv17_parts.h"
 #include "reader/zv17_state.h"
 #include "rtl/keys.h"
 
@@ -126,7 +127,7 @@ void LargePicture(Zv17& z, Viewer& v) {
               z.pictureMode, z.shutdown);
   if (VesaSetMode(z.pc, z.display, 0x100, true) != 0) {
     z.pc.console.WriteLn(u8"Tényleg nem megy VESA-s kártya nélkül..."_z);
-    ExitScreen(z);
+    ExitScreen(ExitPartsOf(z));
   }
   z.display.DrawPage = 0;
   SetMouseRange(z.pc, 0, 0, kMouseRangeX, kMouseRangeY);
@@ -211,7 +212,7 @@ uint8_t Act(Zv17& z, Viewer& v, Action action, uint8_t key) {
                         v.topLine);
       RebuildPage(z, v, true);
       break;
-    case Action::Exit: ExitScreen(z);
+    case Action::Exit: ExitScreen(ExitPartsOf(z));
   }
   return key;
 }

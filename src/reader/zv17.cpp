@@ -8,6 +8,7 @@
 #include "reader/shutdown.h"
 #include "reader/startup.h"
 #include "reader/viewer.h"
+#include "reader/zv17_parts.h"
 #include "reader/zv17_state.h"
 
 namespace zv {
@@ -42,7 +43,7 @@ void MainLoop(Zv17& z) {
       if (z.nav.currentMenu == 0) z.nav.quitFlag = true;
     }
   } while (!z.nav.quitFlag);
-  ExitScreen(z);
+  ExitScreen(ExitPartsOf(z));
 }
 
 void Zv17Main(Pc& pc, const std::vector<std::string>&) {
@@ -59,7 +60,7 @@ void Zv17Main(Pc& pc, const std::vector<std::string>&) {
       Shutdown(*z);
       pc.Halt(0);
     }
-    ExitScreen(*z);
+    ExitScreen(ExitPartsOf(*z));
   }
 }
 

@@ -2,12 +2,14 @@
 // whole state in one place, for the program's entry and for tests.
 #pragma once
 
+#include "reader/exit_screen.h"
 #include "reader/inline_picture_loader.h"
 
 namespace zv {
 
 struct Zv17;
 
+ExitParts ExitPartsOf(Zv17& z);
 InlinePictureParts InlinePicturePartsOf(Zv17& z);
 
 }  // namespace zv
