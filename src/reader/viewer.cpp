@@ -132,7 +132,7 @@ void LargePicture(Zv17& z, Viewer& v) {
   z.display.DrawPage = 0;
   SetMouseRange(z.pc, 0, 0, kMouseRangeX, kMouseRangeY);
   SetMousePos(z.pc, static_cast<int16_t>(z.cursor.CursorX * 4), static_cast<int16_t>(z.cursor.CursorY * 4));
-  ReloadFrame(z);
+  ReloadFrame(FramePartsOf(z));
   FullDraw(z, v);
   HideCursor(z.pc, z.display, z.cursor);
   SetWorkingPalette(z.pc, z.display, z.config, z.workingPalette);

@@ -23,8 +23,8 @@ void ActOn(Zv17& z, uint8_t slot) {
     case EntryKind::Article: ShowArticle(z, e.target.view(), slot, true, 1); break;
     case EntryKind::ArticleNoExport: ShowArticle(z, e.target.view(), slot, false, 1); break;
     case EntryKind::Exit: z.nav.quitFlag = true; break;
-    case EntryKind::Picture: ShowPictures(z, {e.target.view()}); break;
-    case EntryKind::PictureSequence: ShowPictures(z, {e.target.view(), "SCROLL2.PCX", "SCROLL3.PCX"}); break;
+    case EntryKind::Picture: ShowPictures(ExitPartsOf(z), FramePartsOf(z), z.cursor, z.mouse, z.pictureMode, {e.target.view()}); break;
+    case EntryKind::PictureSequence: ShowPictures(ExitPartsOf(z), FramePartsOf(z), z.cursor, z.mouse, z.pictureMode, {e.target.view(), "SCROLL2.PCX", "SCROLL3.PCX"}); break;
     case EntryKind::Submenu: z.nav.currentMenu = MenuNumber(e.target.view()); break;
     case EntryKind::MenuTen: z.nav.currentMenu = 10; break;
     default: break;

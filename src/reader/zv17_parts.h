@@ -4,12 +4,14 @@
 
 #include "reader/exit_screen.h"
 #include "reader/inline_picture_loader.h"
+#include "reader/startup.h"
 
 namespace zv {
 
 struct Zv17;
 
 ExitParts ExitPartsOf(Zv17& z);
+FrameParts FramePartsOf(Zv17& z);
 InlinePictureParts InlinePicturePartsOf(Zv17& z);
 
 }  // namespace zv
