@@ -81,9 +81,9 @@ void BM_MovementRedrawWithPicture(benchmark::State& state) {
   for (auto _ : state) {
     zv::BeginCursorFreeze(pc, z->display, z->cursor);
     zv::ClearScreenArea(z->pc, z->display);
-    zv::DrawArticlePage(*z, v.slot, v.topLine);
-    zv::SetViewerButtons(*z, v);
-    zv::DrawPositionLine(*z, v);
+    zv::DrawArticlePage(zv::InlinePicturePartsOf(*z), z->display, z->text, z->article, v.slot, v.topLine);
+    zv::SetViewerButtons(pc, z->display, z->toolbar, z->images, z->article, z->picture, v);
+    zv::DrawPositionLine(pc, z->display, z->text, z->article, v);
     zv::EndCursorFreeze(pc, z->display, z->cursor);
   }
   zv::FreeInlinePicture(z->pc, z->picture);

@@ -47,8 +47,8 @@ void RecallBookmark(Zv17& z, int n, int sel, uint8_t m) {
   z.content.menuSelection[m] = static_cast<uint8_t>(sel);
   z.nav.currentMenu = e.menu;
   auto line = static_cast<uint16_t>(static_cast<uint32_t>(b.line) & 0xFFFF);
-  if (e.kind == static_cast<uint8_t>(EntryKind::Article)) ShowArticle(z, e.target.view(), b.slot, true, line);
-  if (e.kind == static_cast<uint8_t>(EntryKind::ArticleNoExport)) ShowArticle(z, e.target.view(), b.slot, false, line);
+  if (e.kind == static_cast<uint8_t>(EntryKind::Article)) ShowArticle(ViewerPartsOf(z), e.target.view(), b.slot, true, line);
+  if (e.kind == static_cast<uint8_t>(EntryKind::ArticleNoExport)) ShowArticle(ViewerPartsOf(z), e.target.view(), b.slot, false, line);
   int row = 0;
   for (int j = 1; j <= b.slot; ++j)
     if (z.content.slots[j].menu == e.menu) ++row;

@@ -20,8 +20,8 @@ constexpr uint32_t kChoice = 13, kEscape = 27;
 void ActOn(Zv17& z, uint8_t slot) {
   const ContentEntry& e = z.content.slots[slot];
   switch (static_cast<EntryKind>(e.kind)) {
-    case EntryKind::Article: ShowArticle(z, e.target.view(), slot, true, 1); break;
-    case EntryKind::ArticleNoExport: ShowArticle(z, e.target.view(), slot, false, 1); break;
+    case EntryKind::Article: ShowArticle(ViewerPartsOf(z), e.target.view(), slot, true, 1); break;
+    case EntryKind::ArticleNoExport: ShowArticle(ViewerPartsOf(z), e.target.view(), slot, false, 1); break;
     case EntryKind::Exit: z.nav.quitFlag = true; break;
     case EntryKind::Picture: ShowPictures(ExitPartsOf(z), FramePartsOf(z), z.cursor, z.mouse, z.pictureMode, {e.target.view()}); break;
     case EntryKind::PictureSequence: ShowPictures(ExitPartsOf(z), FramePartsOf(z), z.cursor, z.mouse, z.pictureMode, {e.target.view(), "SCROLL2.PCX", "SCROLL3.PCX"}); break;

@@ -4,16 +4,16 @@
 
 namespace zv {
 
-ExitParts ExitPartsOf(Zv17& z) {
-  return {z.pc, z.config, z.workingPalette, z.article, z.picture, z.images, z.shutdown};
+ViewerParts ViewerPartsOf(Zv17& z) {
+  return {z.pc, z.display, z.cursor, z.text, z.toolbar, z.images, z.mouse, z.archive, z.content, z.config,
+          z.article, z.picture, z.workingPalette, z.selectedColour, z.pictureMode, z.nav, z.music.state,
+          z.shutdown};
 }
 
-FrameParts FramePartsOf(Zv17& z) {
-  return {z.pc, z.display, z.toolbar, z.images, z.archive, z.config, z.nav, z.music.state, z.shutdown};
-}
-
-InlinePictureParts InlinePicturePartsOf(Zv17& z) {
-  return {z.pc, z.archive, z.content, z.picture, z.article.blockBuffer, z.workingPalette, z.shutdown};
-}
+// The others through the viewer's: their references are to the state's parts, not to the
+// temporary that hands them on.
+ExitParts ExitPartsOf(Zv17& z) { return ViewerPartsOf(z).Exit(); }
+FrameParts FramePartsOf(Zv17& z) { return ViewerPartsOf(z).Frame(); }
+InlinePictureParts InlinePicturePartsOf(Zv17& z) { return ViewerPartsOf(z).Pictures(); }
 
 }  // namespace zv
