@@ -16,4 +16,6 @@ ExitParts ExitPartsOf(Zv17& z) { return ViewerPartsOf(z).Exit(); }
 FrameParts FramePartsOf(Zv17& z) { return ViewerPartsOf(z).Frame(); }
 InlinePictureParts InlinePicturePartsOf(Zv17& z) { return ViewerPartsOf(z).Pictures(); }
 
+MenuParts MenuPartsOf(Zv17& z) { return {ViewerPartsOf(z), z.content, z.nav, z.music}; }
+
 }  // namespace zv

@@ -4,6 +4,7 @@
 
 #include "reader/exit_screen.h"
 #include "reader/inline_picture_loader.h"
+#include "reader/menu_screen.h"
 #include "reader/startup.h"
 #include "reader/viewer.h"
 
@@ -14,6 +15,7 @@ struct Zv17;
 ExitParts ExitPartsOf(Zv17& z);
 FrameParts FramePartsOf(Zv17& z);
 InlinePictureParts InlinePicturePartsOf(Zv17& z);
+MenuParts MenuPartsOf(Zv17& z);
 ViewerParts ViewerPartsOf(Zv17& z);
 
 }  // namespace zv
