@@ -32,6 +32,7 @@ std::string_view TitlePicture(int r);
 
 // Steps 1 to 18: archive, hint, mouse, settings, title picture, mode, charset, interface
 // graphics, cursor, palette, content table, music, cursor shown. Ends the program on failure.
+// It fills nearly every part, so it takes the whole state, as do its own steps.
 void StartUp(Zv17& z);
 
 // What repainting the frame touches: both bars from ZVTHINGS.DAT on both pages, and the menus'
