@@ -14,7 +14,6 @@ class Pc;
 struct Archive;
 struct Config;
 struct Cursor;
-struct Display;
 struct ExitParts;
 struct InterfaceImages;
 struct Mouse;
