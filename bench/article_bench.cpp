@@ -15,6 +15,7 @@
 #include "reader/inline_picture_loader.h"
 #include "reader/menu_frame.h"
 #include "reader/viewer.h"
+#include "reader/zv17_parts.h"
 #include "reader/zv17_state.h"
 #include "zvdat/lib/archive_file.h"
 
@@ -59,7 +60,7 @@ void BM_LoadArticle10000Lines(benchmark::State& state) {
   zv::Pc pc(issue.Options());
   auto z = Reader(pc);
   for (auto _ : state) {
-    zv::LoadArticle(*z, "TEST.TXT");
+    zv::LoadArticle(z->pc, z->archive, z->shutdown, z->article, "TEST.TXT");
     benchmark::DoNotOptimize(z->article.lineCount);
     zv::FreeArticle(z->pc, z->article);
   }
@@ -72,17 +73,17 @@ void BM_MovementRedrawWithPicture(benchmark::State& state) {
   zv::Pc pc(issue.Options());
   auto z = Reader(pc);
   zv::VesaSetMode(pc, z->display, 0x100, true);
-  zv::LoadArticle(*z, "TEST.TXT");
+  zv::LoadArticle(z->pc, z->archive, z->shutdown, z->article, "TEST.TXT");
   zv::Viewer v;
   v.slot = 7;
   v.topLine = 1;
-  zv::SelectPagePicture(*z, 7, 1);
+  zv::SelectPagePicture(zv::InlinePicturePartsOf(*z), 7, 1);
   for (auto _ : state) {
     zv::BeginCursorFreeze(pc, z->display, z->cursor);
     zv::ClearScreenArea(z->pc, z->display);
-    zv::DrawArticlePage(*z, v.slot, v.topLine);
-    zv::SetViewerButtons(*z, v);
-    zv::DrawPositionLine(*z, v);
+    zv::DrawArticlePage(zv::InlinePicturePartsOf(*z), z->display, z->text, z->article, v.slot, v.topLine);
+    zv::SetViewerButtons(pc, z->display, z->toolbar, z->images, z->article, z->picture, v);
+    zv::DrawPositionLine(pc, z->display, z->text, z->article, v);
     zv::EndCursorFreeze(pc, z->display, z->cursor);
   }
   zv::FreeInlinePicture(z->pc, z->picture);
@@ -94,7 +95,7 @@ void BM_LoadInlinePicture320x208(benchmark::State& state) {
   BenchIssue issue(1);
   zv::Pc pc(issue.Options());
   auto z = Reader(pc);
-  for (auto _ : state) zv::LoadInlinePicture(*z, 1);
+  for (auto _ : state) zv::LoadInlinePicture(zv::InlinePicturePartsOf(*z), 1);
   zv::FreeInlinePicture(z->pc, z->picture);
   state.SetBytesProcessed(int64_t(state.iterations()) * 320 * 208);
 }

@@ -13,7 +13,7 @@ void Entry(zv::Pc& pc, const std::vector<std::string>&) {
   if (zv::OpenArchive(pc, z->archive) != zv::ArchiveStatus::Ok) return;
   z->shutdown = [] {};
   size_t before = pc.heap.BlocksInUse();
-  zv::LoadArticle(*z, "ELOSZO.DAT");
+  zv::LoadArticle(z->pc, z->archive, z->shutdown, z->article, "ELOSZO.DAT");
   int lines = 0;
   for (uint8_t* line = z->article.articleHead; line; line = zv::NextLine(line)) {
     if (zv::LineText(line).size() > zv::kArticleTextMax) __builtin_trap();

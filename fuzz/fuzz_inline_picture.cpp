@@ -5,6 +5,7 @@
 #include "fuzz_support.h"
 #include "reader/inline_picture.h"
 #include "reader/inline_picture_loader.h"
+#include "reader/zv17_parts.h"
 #include "reader/zv17_state.h"
 
 namespace {
@@ -17,7 +18,7 @@ void Entry(zv::Pc& pc, const std::vector<std::string>& commandLine) {
   if (zv::VesaSetMode(pc, z->display, 0x100, true) != 0) __builtin_trap();
   size_t before = pc.heap.BlocksInUse();
   auto n = static_cast<uint8_t>(std::stoi(commandLine.at(0)));
-  zv::LoadInlinePicture(*z, n);
+  zv::LoadInlinePicture(zv::InlinePicturePartsOf(*z), n);
   const zv::InlinePicture& pic = z->picture;
   if (pic.stripCount > zv::kMaxStrips || pic.width > zv::kMaxPictureWidth) __builtin_trap();
   for (int top = pic.firstLine - 16; top <= pic.firstLine + pic.stripCount; top += 5)

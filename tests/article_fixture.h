@@ -16,6 +16,7 @@
 #include "reader/config.h"
 #include "reader/startup.h"
 #include "reader/viewer.h"
+#include "reader/zv17_parts.h"
 #include "reader/zv17_state.h"
 #include "reader_fixture.h"
 #include "test_support.h"
@@ -180,7 +181,7 @@ inline std::function<void(zv::Zv17&)> OpenArticle(int16_t startLine = 1, bool ex
   return [=](zv::Zv17& z) {
     z.content.slots[kArticleSlot].author = "AU";
     z.content.slots[kArticleSlot].title = "TI";
-    zv::ShowArticle(z, kArticle, kArticleSlot, exportAllowed, static_cast<uint16_t>(startLine));
+    zv::ShowArticle(zv::ViewerPartsOf(z), kArticle, kArticleSlot, exportAllowed, static_cast<uint16_t>(startLine));
   };
 }
 

@@ -32,7 +32,7 @@ Loaded Load(const Bytes& member, uint32_t heapBytes = 512 * 1024) {
   auto z = std::make_unique<zv::Zv17>(pc);
   EXPECT_EQ(zv::OpenArchive(pc, z->archive), zv::ArchiveStatus::Ok);
   size_t before = pc.heap.BlocksInUse();
-  zv::LoadArticle(*z, kArticle);
+  zv::LoadArticle(z->pc, z->archive, z->shutdown, z->article, kArticle);
   Loaded out;
   out.lineCount = z->article.lineCount;
   for (uint8_t* line = z->article.articleHead; line; line = zv::NextLine(line)) out.lines.emplace_back(zv::LineText(line));
@@ -127,7 +127,7 @@ TEST(ArticleStore, RecordsGoThroughTheMemoryGuard) {
   bool shutDown = false;
   z->shutdown = [&] { shutDown = true; };
   try {
-    zv::LoadArticle(*z, kArticle);
+    zv::LoadArticle(z->pc, z->archive, z->shutdown, z->article, kArticle);
     ADD_FAILURE() << "loaded without memory";
   } catch (const zv::HaltException& halt) {
     EXPECT_EQ(halt.code, zv::kOutOfMemoryExitCode);
@@ -142,7 +142,7 @@ TEST(ArticleStore, LineAtWalksTheChain) {
   zv::Pc pc(issue.Options());
   auto z = std::make_unique<zv::Zv17>(pc);
   ASSERT_EQ(zv::OpenArchive(pc, z->archive), zv::ArchiveStatus::Ok);
-  zv::LoadArticle(*z, kArticle);
+  zv::LoadArticle(z->pc, z->archive, z->shutdown, z->article, kArticle);
   EXPECT_EQ(z->article.lineCount, 40);
   EXPECT_EQ(zv::LineText(zv::LineAt(z->article, 1)), "L001");
   EXPECT_EQ(zv::LineText(zv::LineAt(z->article, 40)), "L040");

@@ -18,6 +18,7 @@
 #include "reader/config.h"
 #include "reader/inline_picture.h"
 #include "reader/inline_picture_loader.h"
+#include "reader/zv17_parts.h"
 #include "reader_fixture.h"
 #include "zvdat/lib/amd_writer.h"
 
@@ -174,7 +175,7 @@ void LoadP(zv::Pc& pc, const std::vector<std::string>&) {
   z->shutdown = [] {};
   zv::VesaSetMode(pc, z->display, 0x100, true);
   size_t before = pc.heap.BlocksInUse();
-  zv::LoadInlinePicture(*z, 1);
+  zv::LoadInlinePicture(zv::InlinePicturePartsOf(*z), 1);
   const zv::InlinePicture& pic = z->picture;
   bool bounded = pic.stripCount <= z->content.pictureTable[1].height && pic.width <= zv::kMaxPictureWidth;
   for (int top = pic.firstLine - 16; top <= pic.firstLine + pic.stripCount; ++top)

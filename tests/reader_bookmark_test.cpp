@@ -7,6 +7,7 @@
 #include "reader/bookmark_screen.h"
 #include "reader/exit_screen.h"
 #include "reader/menu_frame.h"
+#include "reader/zv17_parts.h"
 #include "reader_fixture.h"
 
 namespace {
@@ -156,7 +157,7 @@ void SetScreenEntry(zv::Pc& pc, const std::vector<std::string>&) {
   auto z = std::make_unique<zv::Zv17>(pc);
   zv::StartUp(*z);
   zv::BookmarkSetScreen({z->pc, z->display, z->cursor, z->text, z->toolbar, z->images}, z->config.bookmarks, 41, -7);
-  zv::ExitScreen(*z);
+  zv::ExitScreen(zv::ExitPartsOf(*z));
 }
 
 std::array<uint8_t, 5> SavedBookmark(const zvtest::Bytes& cfg, int n) {

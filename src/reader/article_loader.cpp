@@ -3,11 +3,12 @@
 
 #include <cstddef>
 
+#include "archive/archive.h"
 #include "archive/article_lines.h"
 #include "pc/pc.h"
+#include "reader/article_store.h"
+#include "reader/member_reader.h"
 #include "reader/memory_guard.h"
-#include "reader/startup.h"
-#include "reader/zv17_state.h"
 
 namespace zv {
 
@@ -19,8 +20,8 @@ void SetLink(uint8_t* line, const uint8_t* next) {
   for (int i = 0; i < 4; ++i) line[kLineLinkOffset + i] = static_cast<uint8_t>(u >> (8 * i));
 }
 
-uint8_t* NewLine(Zv17& z) {
-  uint8_t* line = AllocLineNode(z.pc, z.shutdown);
+uint8_t* NewLine(Pc& pc, const ShutdownHook& shutdown) {
+  uint8_t* line = AllocLineNode(pc, shutdown);
   line[0] = 0;
   SetLink(line, nullptr);
   return line;
@@ -34,22 +35,22 @@ void SetText(uint8_t* line, std::string_view text) {
 
 }  // namespace
 
-void LoadArticle(Zv17& z, std::string_view name) {
-  ArticleStore& store = z.article;
+void LoadArticle(Pc& pc, const Archive& archive, const ShutdownHook& shutdown, ArticleStore& store,
+                 std::string_view name) {
   Dos::Handle file = 0;
-  int index = RequireMember(z, file, name);
-  uint32_t remaining = static_cast<uint32_t>(z.archive.directory[index].length);
+  int index = RequireMember(pc, archive, shutdown, file, name);
+  uint32_t remaining = static_cast<uint32_t>(archive.directory[index].length);
 
   // The record to be filled always waits at the end of the chain; the last one stays empty.
   uint8_t* previous = nullptr;
-  uint8_t* filling = NewLine(z);
+  uint8_t* filling = NewLine(pc, shutdown);
   store.articleHead = filling;
   int count = 1;  // wider than lineCount while the spare record is counted
   ArticleLineCutter cutter;
   auto onLine = [&](const ShortString<255>& stored) {
     if (count > kMaxArticleLines) return;  // lineCount's limit: the rest is dropped
-    SetText(filling, DescrambleText(z.archive, stored.view()).view());
-    uint8_t* next = NewLine(z);
+    SetText(filling, DescrambleText(archive, stored.view()).view());
+    uint8_t* next = NewLine(pc, shutdown);
     SetLink(filling, next);
     previous = filling;
     filling = next;
@@ -57,15 +58,15 @@ void LoadArticle(Zv17& z, std::string_view name) {
   };
   while (remaining > 0) {
     uint32_t before = remaining;
-    ReadMemberBytes(z, file, store.blockBuffer.data(), kBlockBytes, remaining);
+    ReadMemberBytes(pc, shutdown, file, store.blockBuffer.data(), kBlockBytes, remaining);
     uint32_t got = before - remaining;
     if (got == 0) break;  // the file ended early: cut what arrived
     cutter.Feed(store.blockBuffer.data(), got, onLine);
   }
   cutter.Finish(onLine);
-  z.pc.dos.Close(file);
+  pc.dos.Close(file);
 
-  FreeGuarded(z.pc, filling, kLineNodeBytes);
+  FreeGuarded(pc, filling, kLineNodeBytes);
   if (previous)
     SetLink(previous, nullptr);
   else

@@ -5,9 +5,11 @@
 #include "gfx/mouse.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
+#include "reader/article_store.h"
+#include "reader/config.h"
+#include "reader/inline_picture.h"
+#include "reader/interface_images.h"
 #include "reader/memory_guard.h"
-#include "reader/shutdown.h"
-#include "reader/zv17_state.h"
 #include "rtl/keys.h"
 
 namespace zv {
@@ -56,12 +58,13 @@ std::array<std::string, kBannerLines> Banner(std::string_view word) {
 
 // Whatever was open when the program ends, an article and its picture included (the window's
 // close button can end it from inside the viewer).
-void ReleaseHeap(Zv17& z) {
-  FreeInlinePicture(z.pc, z.picture);
-  FreeArticle(z.pc, z.article);
+void ReleaseHeap(const ExitParts& parts) {
+  Pc& pc = parts.pc;
+  FreeInlinePicture(pc, parts.picture);
+  FreeArticle(pc, parts.article);
   for (int i = 1; i <= kButtonImages; ++i)
-    FreeGuarded(z.pc, z.images.buttons[i], i <= 20 ? kSmallButtonBytes : kWideButtonBytes);
-  FreeGuarded(z.pc, z.images.statusBackground, kStatusBackgroundBytes);
+    FreeGuarded(pc, parts.images.buttons[i], i <= 20 ? kSmallButtonBytes : kWideButtonBytes);
+  FreeGuarded(pc, parts.images.statusBackground, kStatusBackgroundBytes);
 }
 
 bool EndsWait(Pc& pc) {
@@ -89,11 +92,11 @@ const std::array<std::string, kBannerLines>& SloganBanner() {
   return banner;
 }
 
-void ExitScreen(Zv17& z) {
-  Pc& pc = z.pc;
-  Shutdown(z);
-  WriteConfig(pc, z.config, z.workingPalette);
-  ReleaseHeap(z);
+void ExitScreen(const ExitParts& parts) {
+  Pc& pc = parts.pc;
+  parts.shutdown();
+  WriteConfig(pc, parts.config, parts.workingPalette);
+  ReleaseHeap(parts);
 
   pc.console.TextColor(14);
   pc.console.WriteLn();

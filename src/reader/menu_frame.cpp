@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "content/content_table.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "reader/config.h"
+#include "reader/navigation.h"
 #include "reader/toolbar.h"
-#include "reader/zv17_state.h"
 
 namespace zv {
 
@@ -54,10 +55,6 @@ void DrawMenuList(Pc& pc, Display& display, Text& text, const Config& config, co
     DrawTextMasked(pc, display, text, static_cast<int16_t>(325 - 4 * static_cast<int>(caption.size())), top,
                    caption, 255);
   }
-}
-
-MenuWayBack MenuWayBackOf(Zv17& z) {
-  return {{z.pc, z.display, z.cursor, z.text, z.toolbar, z.images}, z.nav, z.config, z.content, z.music.state};
 }
 
 void ReturnToMenu(const MenuWayBack& back, const MenuLayout& layout, int sel) {

@@ -16,7 +16,6 @@ struct InterfaceImages;
 struct Navigation;
 struct Text;
 struct Toolbar;
-struct Zv17;
 
 inline constexpr int kMaxRows = 16;
 inline constexpr uint8_t kRowPaletteBase = 230;  // row r's bar is palette entry 230 + r
@@ -55,7 +54,6 @@ struct MenuWayBack {
   const ContentTable& content;
   const uint8_t& musicState;
 };
-MenuWayBack MenuWayBackOf(Zv17& z);
 // After a side screen on the visible page: the menu list and toolbar rebuilt on the hidden
 // page and shown, the header fields of the page left cleared, row `sel` highlighted.
 void ReturnToMenu(const MenuWayBack& back, const MenuLayout& layout, int sel);

@@ -1,18 +1,18 @@
-// Where the reader meets the music: the card detection at start-up, the song player with the
-// reader's memory guard and fatal end for a missing member. The player's
-// state (z.music.state) is the reader's musicState.
+// Where the reader meets the music: the card detection at start-up gives the song player the
+// reader's memory guard and fatal end for a missing member. The player's state (music.state)
+// is the reader's musicState; with a card the reader plays and stops songs through the player
+// itself (PlaySong, StopSong in music/song_player.h).
 #pragma once
-#include <cstdint>
+
+#include "gfx/display.h"
 
 namespace zv {
 
-struct Zv17;
+class Pc;
+struct Music;
 
-// The AdLib detection; with a card the player gets the reader's hooks and state 255.
-bool DetectAdlib(Zv17& z);
-// 0 stops the music, 1-10 loads and starts that song; the state becomes its number.
-void PlaySong(Zv17& z, uint8_t song);
-// Stops the song and releases the module.
-void StopSong(Zv17& z);
+// The AdLib detection; with a card the player gets the reader's hooks and state 255. The
+// hooks keep references to `pc` and `shutdown`.
+bool DetectAdlib(Pc& pc, Music& music, const ShutdownHook& shutdown);
 
 }  // namespace zv

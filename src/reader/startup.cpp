@@ -1,20 +1,20 @@
 #include "reader/startup.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "gfx/fatal.h"
 #include "gfx/pcx_picture.h"
+#include "music/song_player.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 #include "reader/exit_screen.h"
 #include "reader/fatal_exit.h"
+#include "reader/member_reader.h"
 #include "reader/memory_guard.h"
 #include "reader/music_hooks.h"
 #include "reader/shutdown.h"
 #include "reader/zv17_state.h"
-#include "rtl/dos_file.h"
 #include "rtl/palette.h"
 
 namespace zv {
@@ -26,60 +26,62 @@ namespace {
 constexpr std::string_view kNoVesa = u8"Tényleg nem megy VESA-s kártya nélkül..."_z;
 
 // Nothing is saved: the settings reach the file only through the exit screen.
-[[noreturn]] void NoVesaAtStartUp(Zv17& z) {
-  z.pc.console.WriteLn(kNoVesa);
-  z.pc.Halt(kFatalExitCode);
+[[noreturn]] void NoVesaAtStartUp(Pc& pc) {
+  pc.console.WriteLn(kNoVesa);
+  pc.Halt(kFatalExitCode);
 }
 
 // Both bars from ZVTHINGS.DAT onto both pages, each through one temporary block.
-void PutBar(Zv17& z, Dos::Handle file, uint16_t bytes, int16_t y, uint32_t& remaining) {
-  uint8_t* block = AllocGuarded(z.pc, z.shutdown, bytes);
-  ReadMemberBytes(z, file, block, bytes, remaining);
+void PutBar(Pc& pc, Display& display, const ShutdownHook& shutdown, Dos::Handle file, uint16_t bytes, int16_t y,
+            uint32_t& remaining) {
+  uint8_t* block = AllocGuarded(pc, shutdown, bytes);
+  ReadMemberBytes(pc, shutdown, file, block, bytes, remaining);
   // The block sizes are fixed; the words inside are not trusted.
   SetImageSize(block, 640, static_cast<uint16_t>((bytes - 4) / 640));
-  PutImage(z.pc, z.display, 0, y, block);
-  PutImage(z.pc, z.display, 0, static_cast<int16_t>(y + kPageLines), block);
-  FreeGuarded(z.pc, block, bytes);
+  PutImage(pc, display, 0, y, block);
+  PutImage(pc, display, 0, static_cast<int16_t>(y + kPageLines), block);
+  FreeGuarded(pc, block, bytes);
 }
 
-void BlackDac(Zv17& z) {
-  for (int i = 0; i < 256; ++i) SetDacEntry(z.pc, static_cast<uint8_t>(i), 0, 0, 0);
+void BlackDac(Pc& pc) {
+  for (int i = 0; i < 256; ++i) SetDacEntry(pc, static_cast<uint8_t>(i), 0, 0, 0);
 }
 
 void LoadInterface(Zv17& z) {
   Dos::Handle file = 0;
-  int index = RequireMember(z, file, "ZVTHINGS.DAT");
+  int index = RequireMember(z.pc, z.archive, z.shutdown, file, "ZVTHINGS.DAT");
   uint32_t remaining = static_cast<uint32_t>(z.archive.directory[index].length);
-  ReadMemberBytes(z, file, z.workingPalette.data(), 768, remaining);
+  ReadMemberBytes(z.pc, z.shutdown, file, z.workingPalette.data(), 768, remaining);
   std::copy(z.config.textColours.begin(), z.config.textColours.end(), z.workingPalette.begin() + 254 * 3);
   for (int i = 1; i <= kButtonImages; ++i) {
     uint16_t bytes = i <= 20 ? kSmallButtonBytes : kWideButtonBytes;
     z.images.buttons[i] = AllocGuarded(z.pc, z.shutdown, bytes);
-    ReadMemberBytes(z, file, z.images.buttons[i], bytes, remaining);
+    ReadMemberBytes(z.pc, z.shutdown, file, z.images.buttons[i], bytes, remaining);
     SetImageSize(z.images.buttons[i], i <= 20 ? 33 : 67, 33);
   }
-  PutBar(z, file, kBottomBarBytes, 329, remaining);
-  PutBar(z, file, kTopBarBytes, 0, remaining);
+  PutBar(z.pc, z.display, z.shutdown, file, kBottomBarBytes, 329, remaining);
+  PutBar(z.pc, z.display, z.shutdown, file, kTopBarBytes, 0, remaining);
   z.images.statusBackground = AllocGuarded(z.pc, z.shutdown, kStatusBackgroundBytes);
   GetImage(z.pc, z.display, 24, 5, 231, 20, z.images.statusBackground);
   for (int i = 1; i <= 3; ++i) {
-    ReadMemberBytes(z, file, z.images.cursors[i].data(), kCursorImageBytes, remaining);
+    ReadMemberBytes(z.pc, z.shutdown, file, z.images.cursors[i].data(), kCursorImageBytes, remaining);
     SetImageSize(z.images.cursors[i].data(), 16, 16);
   }
-  ReadMemberBytes(z, file, z.images.radioOff.data(), kRadioBytes, remaining);
-  ReadMemberBytes(z, file, z.images.radioOn.data(), kRadioBytes, remaining);
+  ReadMemberBytes(z.pc, z.shutdown, file, z.images.radioOff.data(), kRadioBytes, remaining);
+  ReadMemberBytes(z.pc, z.shutdown, file, z.images.radioOn.data(), kRadioBytes, remaining);
   SetImageSize(z.images.radioOff.data(), 27, 27);
   SetImageSize(z.images.radioOn.data(), 27, 27);
   z.pc.dos.Close(file);
 }
 
 // ShowPicture ends the program quietly with 0 on a missing member; ours says which and fails.
-void ShowRequiredPicture(Zv17& z, std::string_view name) {
-  if (FindMember(z.archive, name) == 0) {
-    Shutdown(z);
-    FatalSilent(z.pc, "member " + std::string(name) + " missing from ZV17.DAT");
+void ShowRequiredPicture(Pc& pc, Display& display, const Archive& archive, const Mouse& mouse, uint8_t& pictureMode,
+                         const ShutdownHook& shutdown, std::string_view name) {
+  if (FindMember(archive, name) == 0) {
+    shutdown();
+    FatalSilent(pc, "member " + std::string(name) + " missing from ZV17.DAT");
   }
-  ShowPicture(z.pc, z.display, z.archive, z.mouse, name, true, z.pictureMode, z.shutdown);
+  ShowPicture(pc, display, archive, mouse, name, true, pictureMode, shutdown);
 }
 
 }  // namespace
@@ -90,66 +92,53 @@ std::string_view TitlePicture(int r) {
   return "U6.PCX";
 }
 
-int RequireMember(Zv17& z, Dos::Handle& file, std::string_view name) {
-  int index = OpenMember(z.pc, z.archive, file, name);
-  if (index != 0) return index;
-  Shutdown(z);
-  FatalSilent(z.pc, FindMember(z.archive, name) == 0 ? "member " + std::string(name) + " missing from ZV17.DAT"
-                                                     : "cannot open ZV17.DAT for member " + std::string(name));
-}
-
-void ReadMemberBytes(Zv17& z, Dos::Handle file, uint8_t* buffer, uint32_t count, uint32_t& remaining) {
-  uint32_t want = std::min(count, remaining);
-  int error = doserr::kOk;
-  uint32_t total = ReadUpTo(z.pc.dos, file, buffer, want, error);
-  if (error != doserr::kOk) {
-    z.pc.dos.Close(file);
-    EndOnIoError(z.pc, z.shutdown, error);
-  }
-  std::memset(buffer + total, 0, count - total);
-  remaining -= total;
-}
-
 void SetWorkingPalette(Pc& pc, Display& display, const Config& config, const std::array<uint8_t, 768>& workingPalette) {
   for (int i = 0; i < 256; ++i)
     SetStoredColour(pc, display, config, static_cast<uint8_t>(i), workingPalette.data() + 3 * i);
 }
 
-void ReloadFrame(Zv17& z) {
-  BlackDac(z);
+void ReloadFrame(const FrameParts& frame) {
+  Pc& pc = frame.pc;
+  Display& display = frame.display;
+  BlackDac(pc);
   Dos::Handle file = 0;
-  int index = RequireMember(z, file, "ZVTHINGS.DAT");
-  uint32_t length = static_cast<uint32_t>(z.archive.directory[index].length);
+  int index = RequireMember(pc, frame.archive, frame.shutdown, file, "ZVTHINGS.DAT");
+  uint32_t length = static_cast<uint32_t>(frame.archive.directory[index].length);
   uint32_t remaining = length > kBottomBarOffset ? length - kBottomBarOffset : 0;
-  int error = z.pc.dos.Seek(file, static_cast<uint32_t>(z.archive.directory[index].offset) + kBottomBarOffset);
+  int error = pc.dos.Seek(file, static_cast<uint32_t>(frame.archive.directory[index].offset) + kBottomBarOffset);
   if (error != doserr::kOk) {
-    z.pc.dos.Close(file);
-    EndOnIoError(z.pc, z.shutdown, error);
+    pc.dos.Close(file);
+    EndOnIoError(pc, frame.shutdown, error);
   }
-  uint16_t page = z.display.DrawPage;
-  z.display.DrawPage = 0;
-  PutBar(z, file, kBottomBarBytes, 329, remaining);
-  PutBar(z, file, kTopBarBytes, 0, remaining);
-  z.display.DrawPage = page;
-  z.pc.dos.Close(file);
-  ClearToolbarDrawn(z.toolbar);
-  MenuToolbar(z.pc, z.display, z.toolbar, z.images, z.nav.currentMenu, z.config.bookmarks, z.music.state);
+  uint16_t page = display.DrawPage;
+  display.DrawPage = 0;
+  PutBar(pc, display, frame.shutdown, file, kBottomBarBytes, 329, remaining);
+  PutBar(pc, display, frame.shutdown, file, kTopBarBytes, 0, remaining);
+  display.DrawPage = page;
+  pc.dos.Close(file);
+  ClearToolbarDrawn(frame.toolbar);
+  MenuToolbar(pc, display, frame.toolbar, frame.images, frame.nav.currentMenu, frame.config.bookmarks,
+              frame.musicState);
 }
 
-void ShowPictures(Zv17& z, std::initializer_list<std::string_view> names) {
-  HideCursor(z.pc, z.display, z.cursor);
-  z.pictureMode = picture_mode::kNone;
-  for (std::string_view name : names) ShowRequiredPicture(z, name);
-  if (VesaSetMode(z.pc, z.display, 0x100, true) != 0) {
-    z.pc.console.WriteLn(kNoVesa);
-    ExitScreen(z);
+void ShowPictures(const ExitParts& ending, const FrameParts& frame, Cursor& cursor, const Mouse& mouse,
+                  uint8_t& pictureMode, std::initializer_list<std::string_view> names) {
+  Pc& pc = frame.pc;
+  Display& display = frame.display;
+  HideCursor(pc, display, cursor);
+  pictureMode = picture_mode::kNone;
+  for (std::string_view name : names)
+    ShowRequiredPicture(pc, display, frame.archive, mouse, pictureMode, frame.shutdown, name);
+  if (VesaSetMode(pc, display, 0x100, true) != 0) {
+    pc.console.WriteLn(kNoVesa);
+    ExitScreen(ending);
   }
-  z.display.DrawPage = 0;
-  SetMouseRange(z.pc, 0, 0, kMouseRangeX, kMouseRangeY);
-  SetMousePos(z.pc, static_cast<int16_t>(z.cursor.CursorX * 4), static_cast<int16_t>(z.cursor.CursorY * 4));
-  ReloadFrame(z);
-  SetWorkingPalette(z.pc, z.display, z.config, z.workingPalette);
-  ShowCursor(z.pc, z.display, z.cursor);
+  display.DrawPage = 0;
+  SetMouseRange(pc, 0, 0, kMouseRangeX, kMouseRangeY);
+  SetMousePos(pc, static_cast<int16_t>(cursor.CursorX * 4), static_cast<int16_t>(cursor.CursorY * 4));
+  ReloadFrame(frame);
+  SetWorkingPalette(pc, display, frame.config, ending.workingPalette);
+  ShowCursor(pc, display, cursor);
 }
 
 void StartUp(Zv17& z) {
@@ -181,15 +170,16 @@ void StartUp(Zv17& z) {
   ShutdownHook titleShutdown = [&z] {
     Shutdown(z);
     uint8_t info[256];
-    if (z.pc.video.VbeControllerInfo(info) != vbe::kOk) NoVesaAtStartUp(z);
+    if (z.pc.video.VbeControllerInfo(info) != vbe::kOk) NoVesaAtStartUp(z.pc);
   };
-  if (FindMember(z.archive, TitlePicture(r)) == 0) ShowRequiredPicture(z, TitlePicture(r));
+  if (FindMember(z.archive, TitlePicture(r)) == 0)
+    ShowRequiredPicture(pc, z.display, z.archive, z.mouse, z.pictureMode, z.shutdown, TitlePicture(r));
   ShowPicture(pc, z.display, z.archive, z.mouse, TitlePicture(r), true, z.pictureMode, titleShutdown);
   if (VesaSetMode(pc, z.display, 0x100, true) != 0) {
     Shutdown(z);
-    NoVesaAtStartUp(z);
+    NoVesaAtStartUp(pc);
   }
-  BlackDac(z);
+  BlackDac(pc);
   ClearToolbarDrawn(z.toolbar);
 
   std::string charset = "ZVCHARS" + std::to_string(z.config.charsetNumber) + ".DAT";
@@ -209,7 +199,9 @@ void StartUp(Zv17& z) {
   BuildContentTable(z.content);
   z.nav.currentMenu = 1;
   SetMousePos(pc, 1280, 800);
-  if (DetectAdlib(z)) PlaySong(z, static_cast<uint8_t>(z.random.Random(5) + 1));
+  // With a card the state is 255, no song, so the player is asked directly.
+  if (DetectAdlib(pc, z.music, z.shutdown))
+    PlaySong(pc, z.archive, z.music, static_cast<uint8_t>(z.random.Random(5) + 1));
   ShowCursor(pc, z.display, z.cursor);
 }
 

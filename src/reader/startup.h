@@ -3,15 +3,22 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
-#include "pc/dos.h"
+#include "gfx/display.h"
 
 namespace zv {
 
 class Pc;
+struct Archive;
 struct Config;
-struct Display;
+struct Cursor;
+struct ExitParts;
+struct InterfaceImages;
+struct Mouse;
+struct Navigation;
+struct Toolbar;
 struct Zv17;
 
 inline constexpr uint32_t kThingsBytes = 125'312;
@@ -24,18 +31,27 @@ std::string_view TitlePicture(int r);
 
 // Steps 1 to 18: archive, hint, mouse, settings, title picture, mode, charset, interface
 // graphics, cursor, palette, content table, music, cursor shown. Ends the program on failure.
+// It fills nearly every part, so it takes the whole state, as do its own steps.
 void StartUp(Zv17& z);
-void ReloadFrame(Zv17& z);
+
+// What repainting the frame touches: both bars from ZVTHINGS.DAT on both pages, and the menus'
+// toolbar drawn afresh.
+struct FrameParts {
+  Pc& pc;
+  Display& display;
+  Toolbar& toolbar;
+  const InterfaceImages& images;
+  const Archive& archive;
+  const Config& config;  // the bookmarks, for the toolbar
+  const Navigation& nav;
+  const uint8_t& musicState;
+  const ShutdownHook& shutdown;  // the way out on a missing ZVTHINGS.DAT or an I/O error
+};
+void ReloadFrame(const FrameParts& frame);
 void SetWorkingPalette(Pc& pc, Display& display, const Config& config, const std::array<uint8_t, 768>& workingPalette);
 // Shows pictures one after the other full screen, then brings the frame back; a mode that
 // cannot be set again leads to the exit screen.
-void ShowPictures(Zv17& z, std::initializer_list<std::string_view> names);
-
-// Opens a member that must exist; a missing one shuts down, names it on standard error and
-// ends the program. Returns its directory index.
-int RequireMember(Zv17& z, Dos::Handle& file, std::string_view name);
-// Reads `count` bytes of the open member (at most `remaining` of it; the rest is zero) and
-// ends the program with the error number on an I/O error.
-void ReadMemberBytes(Zv17& z, Dos::Handle file, uint8_t* buffer, uint32_t count, uint32_t& remaining);
+void ShowPictures(const ExitParts& ending, const FrameParts& frame, Cursor& cursor, const Mouse& mouse,
+                  uint8_t& pictureMode, std::initializer_list<std::string_view> names);
 
 }  // namespace zv

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "content/content_table.h"
+#include "gfx/text.h"
 #include "pc/pc.h"
 #include "pc/zoz2.h"
 #include "reader/article_store.h"
 #include "reader/inline_picture.h"
 #include "reader/inline_picture_loader.h"
+#include "reader/interface_images.h"
 #include "reader/menu_frame.h"
-#include "reader/zv17_state.h"
+#include "reader/toolbar.h"
 
 namespace zv {
 
@@ -62,48 +65,51 @@ std::string PositionLineText(int16_t topLine, int16_t lineCount) {
          "%)";
 }
 
-void DrawArticleHeader(Zv17& z, uint8_t slot) {
-  const ContentEntry& e = z.content.slots[slot];
-  ClearHeaderFields(z.pc, z.display);
-  DrawText(z.pc, z.display, z.text, 8, 48, e.author.view(), 254);
-  DrawText(z.pc, z.display, z.text, 328, 48, e.title.view(), 254);
+void DrawArticleHeader(Pc& pc, Display& display, Text& text, const ContentTable& content, uint8_t slot) {
+  const ContentEntry& e = content.slots[slot];
+  ClearHeaderFields(pc, display);
+  DrawText(pc, display, text, 8, 48, e.author.view(), 254);
+  DrawText(pc, display, text, 328, 48, e.title.view(), 254);
 }
 
-void DrawPositionLine(Zv17& z, const Viewer& v) {
-  DrawText(z.pc, z.display, z.text, 24, 5, PositionLineText(v.topLine, z.article.lineCount), 120);
+void DrawPositionLine(Pc& pc, Display& display, Text& text, const ArticleStore& article, const Viewer& v) {
+  DrawText(pc, display, text, 24, 5, PositionLineText(v.topLine, article.lineCount), 120);
 }
 
-void DrawArticlePage(Zv17& z, uint8_t slot, int16_t topLine) {
-  SelectPagePicture(z, slot, topLine);
-  uint8_t* line = LineAt(z.article, topLine);
+void DrawArticlePage(const InlinePictureParts& pictures, Display& display, Text& text, const ArticleStore& article,
+                     uint8_t slot, int16_t topLine) {
+  SelectPagePicture(pictures, slot, topLine);
+  Pc& pc = pictures.pc;
+  uint8_t* line = LineAt(article, topLine);
   for (int r = 1; r <= kTextRows && line; ++r) {
-    DrawText(z.pc, z.display, z.text, 0, static_cast<int16_t>(56 + 16 * r), LineText(line), 255);
+    DrawText(pc, display, text, 0, static_cast<int16_t>(56 + 16 * r), LineText(line), 255);
     line = NextLine(line);
   }
-  DrawPictureStrips(z.pc, z.display, z.picture, topLine);
+  DrawPictureStrips(pc, display, pictures.picture, topLine);
 }
 
-void SetViewerButtons(Zv17& z, const Viewer& v) {
-  auto& state = z.toolbar.toolbarState;
+void SetViewerButtons(Pc& pc, Display& display, Toolbar& toolbar, const InterfaceImages& images,
+                      const ArticleStore& article, const InlinePicture& picture, const Viewer& v) {
+  auto& state = toolbar.toolbarState;
   auto on = [](bool enabled) { return enabled ? kEnabled : kDisabled; };
-  state[1] = on(v.topLine + 15 < z.article.lineCount);
+  state[1] = on(v.topLine + 15 < article.lineCount);
   state[2] = on(v.topLine > 1);
   state[3] = kEnabled;
-  state[4] = on(z.picture.largePictureAvailable);
+  state[4] = on(picture.largePictureAvailable);
   state[5] = on(v.exportAllowed);
   state[6] = state[7] = kEnabled;
   state[8] = kDisabled;
   state[9] = kEnabled;
-  DrawToolbar(z.pc, z.display, z.toolbar, z.images);
+  DrawToolbar(pc, display, toolbar, images);
 }
 
-void DrawViewerHelp(Zv17& z) {
-  ClearScreenArea(z.pc, z.display);
-  ClearHeaderFields(z.pc, z.display);
-  for (const HelpText& t : kViewerHelpTexts) DrawText(z.pc, z.display, z.text, t.x, t.y, t.text, t.colour);
+void DrawViewerHelp(Pc& pc, Display& display, Text& text, Toolbar& toolbar, const InterfaceImages& images) {
+  ClearScreenArea(pc, display);
+  ClearHeaderFields(pc, display);
+  for (const HelpText& t : kViewerHelpTexts) DrawText(pc, display, text, t.x, t.y, t.text, t.colour);
   for (const HelpImage& i : kViewerHelpImages)
-    if (const uint8_t* image = z.images.buttons[i.image]) PutImage(z.pc, z.display, i.x, i.y, image);
-  ToolbarOnly(z.pc, z.display, z.toolbar, z.images, 3);
+    if (const uint8_t* image = images.buttons[i.image]) PutImage(pc, display, i.x, i.y, image);
+  ToolbarOnly(pc, display, toolbar, images, 3);
 }
 
 }  // namespace zv

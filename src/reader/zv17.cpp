@@ -1,6 +1,8 @@
 #include "reader/zv17.h"
 
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 
 #include "pc/pc.h"
 #include "reader/exit_screen.h"
@@ -8,6 +10,7 @@
 #include "reader/shutdown.h"
 #include "reader/startup.h"
 #include "reader/viewer.h"
+#include "reader/zv17_parts.h"
 #include "reader/zv17_state.h"
 
 namespace zv {
@@ -16,14 +19,18 @@ namespace {
 
 constexpr uint32_t kChoice = 13, kEscape = 27;
 
+void Pictures(Zv17& z, std::initializer_list<std::string_view> names) {
+  ShowPictures(ExitPartsOf(z), FramePartsOf(z), z.cursor, z.mouse, z.pictureMode, names);
+}
+
 void ActOn(Zv17& z, uint8_t slot) {
   const ContentEntry& e = z.content.slots[slot];
   switch (static_cast<EntryKind>(e.kind)) {
-    case EntryKind::Article: ShowArticle(z, e.target.view(), slot, true, 1); break;
-    case EntryKind::ArticleNoExport: ShowArticle(z, e.target.view(), slot, false, 1); break;
+    case EntryKind::Article: ShowArticle(ViewerPartsOf(z), e.target.view(), slot, true, 1); break;
+    case EntryKind::ArticleNoExport: ShowArticle(ViewerPartsOf(z), e.target.view(), slot, false, 1); break;
     case EntryKind::Exit: z.nav.quitFlag = true; break;
-    case EntryKind::Picture: ShowPictures(z, {e.target.view()}); break;
-    case EntryKind::PictureSequence: ShowPictures(z, {e.target.view(), "SCROLL2.PCX", "SCROLL3.PCX"}); break;
+    case EntryKind::Picture: Pictures(z, {e.target.view()}); break;
+    case EntryKind::PictureSequence: Pictures(z, {e.target.view(), "SCROLL2.PCX", "SCROLL3.PCX"}); break;
     case EntryKind::Submenu: z.nav.currentMenu = MenuNumber(e.target.view()); break;
     case EntryKind::MenuTen: z.nav.currentMenu = 10; break;
     default: break;
@@ -35,14 +42,14 @@ void ActOn(Zv17& z, uint8_t slot) {
 void MainLoop(Zv17& z) {
   do {
     z.nav.quitFlag = false;
-    uint32_t result = MenuScreen(z, z.nav.currentMenu);
+    uint32_t result = MenuScreen(MenuPartsOf(z), z.nav.currentMenu);
     if (result / 2000 == kChoice) ActOn(z, static_cast<uint8_t>(result % 2000));
     if (result / 2000 == kEscape) {
       z.nav.currentMenu = z.content.menuParent[z.nav.currentMenu];
       if (z.nav.currentMenu == 0) z.nav.quitFlag = true;
     }
   } while (!z.nav.quitFlag);
-  ExitScreen(z);
+  ExitScreen(ExitPartsOf(z));
 }
 
 void Zv17Main(Pc& pc, const std::vector<std::string>&) {
@@ -59,7 +66,7 @@ void Zv17Main(Pc& pc, const std::vector<std::string>&) {
       Shutdown(*z);
       pc.Halt(0);
     }
-    ExitScreen(*z);
+    ExitScreen(ExitPartsOf(*z));
   }
 }
 
