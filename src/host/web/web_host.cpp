@@ -29,7 +29,6 @@ EM_JS(int, zv_web_frame_pending, (), { return Module.zv.framePending(); });
 EM_JS(int, zv_web_audio_wanted, (), { return Module.zv.audioWanted(); });
 EM_JS(void, zv_web_audio_push, (const int16_t* samples, int n), { Module.zv.audioPush(samples >> 1, n); });
 EM_JS(double, zv_web_audio_next_ms, (), { return Module.zv.audioNextMs(); });
-EM_JS(void, zv_web_wake, (), { Module.zv.wakeUp(); });
 
 namespace zv {
 namespace {
@@ -38,13 +37,10 @@ WebHost* feedingHost = nullptr;  // the host whose sound the page's timer tops u
 }  // namespace zv
 
 // The page's audio timer, while the program sleeps in a wait: the worklet's buffer is topped up
-// (the ticks and the card's samples, as the window host's audio thread renders them), and then
-// the program's wait ends, as a tick on the page's thread would end it: what the ticks did may
-// be what it waits for (zv17 does, between its title picture and its menu).
+// (the ticks and the card's samples, as the window host's audio thread renders them). The
+// program sleeps on, as it does on the window host while its audio thread runs the ticks.
 extern "C" EMSCRIPTEN_KEEPALIVE void zv_web_feed_audio() {
-  if (!zv::feedingHost) return;
-  zv::feedingHost->FeedAudio(true);
-  zv_web_wake();
+  if (zv::feedingHost) zv::feedingHost->FeedAudio(true);
 }
 
 namespace zv {

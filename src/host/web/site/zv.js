@@ -369,7 +369,6 @@
         wake = () => { clearTimeout(t); resolve(); };
       });
     },
-    wakeUp() { if (wake) { const w = wake; wake = null; w(); } },
     nextEvent(at) {
       const e = events.shift();
       if (!e) return 0;
