@@ -121,7 +121,7 @@ try:
     # picture, the picture to the canvas), and in which animation frame after the key it shows
     # (the one it was drawn in, or the next one for a picture drawn between frames).
     d.execute_script(FRAME_PROBE)
-    lat, parts, frames = [], [], []
+    lat, parts, frames, seen = [], [], [], []
     for i in range(KEYS):
         before = d.execute_script("return zvStats.framesDrawn")
         ActionChains(d).send_keys(Keys.DOWN if i % 2 == 0 else Keys.UP).perform()
@@ -134,6 +134,9 @@ try:
         if taken is not None:  # (a page without these probes: the figure alone)
             parts.append((taken - k, shown - taken, drawn - shown))
         frames.append(max(1, sum(1 for t in fr if k < t <= drawn) + (0 if in_frame else 1)))
+        # The start of the animation frame that shows it.
+        shows = max((t for t in fr if t <= drawn), default=k) if in_frame else min(t for t in fr if t > drawn)
+        seen.append(max(shows, k) - k)
         time.sleep(0.05 + 0.1 * (i % 3) / 3)  # keys at different phases of the frames
     d.execute_script("zvFramesOn = false")
     report(f"key -> next drawn frame (median, max of {KEYS})", f"{statistics.median(lat):.1f} ms, {max(lat):.1f} ms",
@@ -142,6 +145,8 @@ try:
                              if parts else []):
         v = [p[n] for p in parts]
         report(f"  of which {name} (median, max)", f"{statistics.median(v):.1f} ms, {max(v):.1f} ms")
+    report("key -> the animation frame that shows its picture (median, max)",
+           f"{statistics.median(seen):.1f} ms, {max(seen):.1f} ms")
     report("key's picture in the 1st / 2nd / later animation frame after the key",
            " / ".join(f"{100 * c / KEYS:.0f} %" for c in
                       (frames.count(1), frames.count(2), sum(1 for f in frames if f > 2))))
@@ -166,8 +171,8 @@ try:
     report("audio underruns in those 10 s", d.execute_script("return zvStats.audioUnderruns") - u0)
     report("audio latency: ahead at most + the context's own (+ the device's)",
            "%d ms + %d ms (+ %d ms)" % tuple(d.execute_script(
-               "return [Math.min(40, Math.max(25, 50 - zvStats.audioLatencyMs)), zvStats.audioLatencyMs, "
-               "zvStats.audioOutputLatencyMs]")), "20-50 ms")
+               "return [Math.min(40, Math.max(25, 50 - (zvStats.audioLatencyMs || 10))), zvStats.audioLatencyMs || 0, "
+               "zvStats.audioOutputLatencyMs || 0]")), "20-50 ms")
     # The same without music: a menu of zv17b, nothing but the cursor's blink.
     d.get(f"{BASE}/asyncify/?program=zv17b&seed=1&args=S+N")
     wait_for("document.body.dataset.state === 'running'")
