@@ -30,6 +30,7 @@ from serve_site import Handler  # noqa: E402
 
 WEB = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
 NOASYNC = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-web-noasync")
+KEYS = 40
 SCRIPT = ("wait 500\nkey Space\nwait 300\nkey Home\n" + "key Down\nwait 30\n" * 4 +
           "key Enter\nwait 300\nkey Home\nkey Down\nwait 30\nkey Enter\nwait 500\n" +
           "key PgDn\nwait 30\n" * 30 + "key Esc\nwait 300\n" + "key Down\nwait 100\n" * 20)
@@ -74,6 +75,9 @@ def report(name, value, goal=""):
 
 
 KEY_PROBE = """window.zvKeys = []; window.addEventListener('keydown', () => zvKeys.push(performance.now()), true);"""
+# The animation frames' start times while keys are measured (stopped before the CPU figures).
+FRAME_PROBE = """window.zvFrames = []; window.zvFramesOn = true;
+  (function f(t) { if (zvFramesOn) { zvFrames.push(t); requestAnimationFrame(f); } })(performance.now());"""
 
 
 def first_draw_after(t):
@@ -112,16 +116,40 @@ try:
     k = d.execute_script("return zvKeys[0]")
     report("key on the title -> menu drawn", f"{d.execute_script('return zvStats.lastDrawAt') - k:.0f} ms")
 
-    # Key -> next drawn frame, in the menu (Down and Up in turn).
-    lat = []
-    for i in range(20):
+    # Key -> next drawn frame, in the menu (Down and Up in turn): to the picture on the canvas,
+    # what that is made of (the key to the program taking it, the program's reaction up to its
+    # picture, the picture to the canvas), and in which animation frame after the key it shows
+    # (the one it was drawn in, or the next one for a picture drawn between frames).
+    d.execute_script(FRAME_PROBE)
+    lat, parts, frames, seen = [], [], [], []
+    for i in range(KEYS):
         before = d.execute_script("return zvStats.framesDrawn")
         ActionChains(d).send_keys(Keys.DOWN if i % 2 == 0 else Keys.UP).perform()
         wait_for(f"zvStats.framesDrawn > {before}", 5)
-        lat.append(d.execute_script("return zvStats.lastDrawAt - zvKeys[zvKeys.length - 1]"))
-        time.sleep(0.15)
-    report("key -> next drawn frame (median, max of 20)", f"{statistics.median(lat):.1f} ms, {max(lat):.1f} ms",
+        time.sleep(0.1)  # the frame that shows it has come
+        k, taken, shown, drawn, in_frame, fr = d.execute_script(
+            "return [zvKeys[zvKeys.length - 1], zvStats.keyTakenAt, zvStats.presentedAt, zvStats.lastDrawAt, "
+            "zvStats.drawnInFrame, zvFrames.slice(-40)]")
+        lat.append(drawn - k)
+        if taken is not None:  # (a page without these probes: the figure alone)
+            parts.append((taken - k, shown - taken, drawn - shown))
+        frames.append(max(1, sum(1 for t in fr if k < t <= drawn) + (0 if in_frame else 1)))
+        # The start of the animation frame that shows it.
+        shows = max((t for t in fr if t <= drawn), default=k) if in_frame else min(t for t in fr if t > drawn)
+        seen.append(max(shows, k) - k)
+        time.sleep(0.05 + 0.1 * (i % 3) / 3)  # keys at different phases of the frames
+    d.execute_script("zvFramesOn = false")
+    report(f"key -> next drawn frame (median, max of {KEYS})", f"{statistics.median(lat):.1f} ms, {max(lat):.1f} ms",
            "<= one animation frame, 16.7 ms")
+    for n, name in enumerate(["key -> program takes it", "program's reaction to its picture", "picture -> canvas"]
+                             if parts else []):
+        v = [p[n] for p in parts]
+        report(f"  of which {name} (median, max)", f"{statistics.median(v):.1f} ms, {max(v):.1f} ms")
+    report("key -> the animation frame that shows its picture (median, max)",
+           f"{statistics.median(seen):.1f} ms, {max(seen):.1f} ms")
+    report("key's picture in the 1st / 2nd / later animation frame after the key",
+           " / ".join(f"{100 * c / KEYS:.0f} %" for c in
+                      (frames.count(1), frames.count(2), sum(1 for f in frames if f > 2))))
 
     # CPU of the page idle in the menu with music playing, from Performance.getMetrics over 10 s.
     ActionChains(d).move_to_element(d.find_element("id", "canvas")).click().perform()
@@ -141,11 +169,10 @@ try:
            f"{100 * (m1['TaskDuration'] - m0['TaskDuration']) / span:.2f} % of a core "
            f"(script {100 * (m1['ScriptDuration'] - m0['ScriptDuration']) / span:.2f} %)", "<= 2 %")
     report("audio underruns in those 10 s", d.execute_script("return zvStats.audioUnderruns") - u0)
-    lat_s = d.execute_script("return [0, 0]")
-    report("audio latency: 40 ms buffered ahead + context base/output latency",
-           "%s" % d.execute_script("""const c = new AudioContext(); const r = [c.baseLatency, c.outputLatency];
-                                      c.close(); return r.map(x => (1000 * (x || 0)).toFixed(1) + ' ms').join(' + ');"""))
-    del lat_s
+    report("audio latency: ahead at most + the context's own (+ the device's)",
+           "%d ms + %d ms (+ %d ms)" % tuple(d.execute_script(
+               "return [Math.min(40, Math.max(25, 50 - (zvStats.audioLatencyMs || 10))), zvStats.audioLatencyMs || 0, "
+               "zvStats.audioOutputLatencyMs || 0]")), "20-50 ms")
     # The same without music: a menu of zv17b, nothing but the cursor's blink.
     d.get(f"{BASE}/asyncify/?program=zv17b&seed=1&args=S+N")
     wait_for("document.body.dataset.state === 'running'")

@@ -110,4 +110,23 @@ TEST_F(IdleModel, ARetraceWaitSleepsToTheEdgeAndTextBlinksWakeOnlyWhenSomethingB
   EXPECT_EQ(host.waits.back().second % (16 * zv::VideoCard::kFrameNs), 0);
 }
 
+TEST_F(IdleModel, InputPollsRightAfterATimedWaitDoNotWait) {
+  pc.SetTicksFromAudio(true);  // nothing but input ends a wait
+  pc.video.BiosSetCursorShape(0x20, 0);
+  PollUntil(200 * kMs);  // long quiet: the next input poll would wait
+  // The program waits 80 ms for a time (as the card's detection does), then polls the mouse a
+  // few times on its way, as drawing its cursor does: none of those polls may wait.
+  const int64_t until = host.clock + 80 * kMs;
+  while (pc.Now() < until) pc.Idle(until);
+  host.waits.clear();
+  int16_t x, y;
+  uint16_t buttons;
+  for (int i = 0; i < 4; ++i) pc.mouse.GetStatus(buttons, x, y);
+  EXPECT_TRUE(host.waits.empty());
+  // A program that then goes on polling waits once a retrace period has passed without change.
+  PollUntil(host.clock + 100 * kMs);
+  ASSERT_FALSE(host.waits.empty());
+  EXPECT_GE(host.waits.front().first, until + zv::Pc::kQuietNs);
+}
+
 }  // namespace

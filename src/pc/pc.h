@@ -66,7 +66,8 @@ class Pc {
   // A host in virtual time moves the clock itself (HostLink::Idle); without a host the clock
   // jumps to the deadline, or by a millisecond. With a host in real time this is the idle model:
   //  - input that has arrived is delivered on every poll, and the clock follows real time;
-  //  - a poll with a deadline (a retrace, a delay) lets the host wait until it at once;
+  //  - a poll with a deadline (a retrace, a delay) lets the host wait until it at once, and the
+  //    input polls after it count their period without change from its end;
   //  - a poll for input lets the host wait only once polling has gone on for a retrace period
   //    without any change (no input, no key taken, nothing drawn), so that a program reacting
   //    to input over several polls never waits between them;

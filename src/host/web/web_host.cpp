@@ -25,26 +25,29 @@ EM_JS(int, zv_web_next_event, (int* out), { return Module.zv.nextEvent(out >> 2)
 EM_JS(void, zv_web_present,
       (const uint8_t* rgba, int w, int h, int aspectX, int aspectY, int textMode, double renderMs),
       { Module.zv.present(rgba, w, h, aspectX, aspectY, textMode, renderMs); });
-EM_JS(int, zv_web_frame_pending, (), { return Module.zv.framePending(); });
+EM_JS(int, zv_web_may_draw, (), { return Module.zv.mayDraw(); });
 EM_JS(int, zv_web_audio_wanted, (), { return Module.zv.audioWanted(); });
 EM_JS(void, zv_web_audio_push, (const int16_t* samples, int n), { Module.zv.audioPush(samples >> 1, n); });
 EM_JS(double, zv_web_audio_next_ms, (), { return Module.zv.audioNextMs(); });
-EM_JS(void, zv_web_wake, (), { Module.zv.wakeUp(); });
 
 namespace zv {
 namespace {
-WebHost* feedingHost = nullptr;  // the host whose sound the page's timer tops up
+WebHost* feedingHost = nullptr;  // the host whose sound the worklet asks for
+WebScreen* showingScreen = nullptr;  // the screen whose next picture the page asks for
 }  // namespace
 }  // namespace zv
 
-// The page's audio timer, while the program sleeps in a wait: the worklet's buffer is topped up
-// (the ticks and the card's samples, as the window host's audio thread renders them), and then
-// the program's wait ends, as a tick on the page's thread would end it: what the ticks did may
-// be what it waits for (zv17 does, between its title picture and its menu).
+// The page's animation frame, while the program sleeps, when the PC's picture changed in the
+// frame before (which had one drawn already): the picture as it stands now.
+extern "C" EMSCRIPTEN_KEEPALIVE void zv_web_show_frame() {
+  if (zv::showingScreen) zv::showingScreen->Show();
+}
+
+// The worklet's request for samples, while the program sleeps in a wait: its buffer is topped
+// up (the ticks and the card's samples, as the window host's audio thread renders them). The
+// program sleeps on, as it does on the window host while its audio thread runs the ticks.
 extern "C" EMSCRIPTEN_KEEPALIVE void zv_web_feed_audio() {
-  if (!zv::feedingHost) return;
-  zv::feedingHost->FeedAudio(true);
-  zv_web_wake();
+  if (zv::feedingHost) zv::feedingHost->FeedAudio(true);
 }
 
 namespace zv {
@@ -54,7 +57,6 @@ namespace {
 enum EventType { kNone = 0, kKey = 1, kPointer = 2, kButton = 3, kClose = 4, kAudio = 5 };
 enum KeyModBits { kShift = 1, kCtrl = 2, kAlt = 4, kCaps = 8, kRepeat = 16 };
 constexpr char kShiftedDigits[] = "!@#$%^&*()";
-constexpr int64_t kFramePendingRetryNs = 4'000'000;
 
 int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
@@ -62,22 +64,26 @@ int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
 void YieldToPage(int64_t ns) { zv_web_wait(static_cast<double>(ns) / 1e6); }
 
+WebScreen::WebScreen(Pc& pc) : pc_(pc) { showingScreen = this; }
+
+WebScreen::~WebScreen() {
+  if (showingScreen == this) showingScreen = nullptr;
+}
+
 int64_t WebScreen::Show(bool force) {
   ShownState s = ShownStateOf(pc_);
   if (!force && s == shown_) return kNoDeadline;
-  if (!force && zv_web_frame_pending()) return pc_.Now() + kFramePendingRetryNs;
+  if (!force && !zv_web_may_draw()) return kNoDeadline;  // the page asks again in its next frame
   shown_ = s;
   const double start = emscripten_get_now();
   RenderFrame(pc_, pc_.Now(), frame_);
-  rgba_.resize(frame_.pixels.size() * 4);
+  // 0xRRGGBB to the canvas's bytes R, G, B, 255: one little-endian word a pixel.
+  rgba_.resize(frame_.pixels.size());
   for (size_t i = 0; i < frame_.pixels.size(); ++i) {
     uint32_t p = frame_.pixels[i];
-    rgba_[i * 4] = static_cast<uint8_t>(p >> 16);
-    rgba_[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-    rgba_[i * 4 + 2] = static_cast<uint8_t>(p);
-    rgba_[i * 4 + 3] = 255;
+    rgba_[i] = 0xFF000000u | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
   }
-  zv_web_present(rgba_.data(), frame_.width, frame_.height, frame_.aspectX, frame_.aspectY,
+  zv_web_present(reinterpret_cast<const uint8_t*>(rgba_.data()), frame_.width, frame_.height, frame_.aspectX, frame_.aspectY,
                  pc_.video.Mode() == VideoMode::Text80x25, emscripten_get_now() - start);
   return kNoDeadline;
 }

@@ -18,16 +18,19 @@ class Pc;
 // Draws changed pictures on the canvas, at most one per animation frame.
 class WebScreen {
  public:
-  explicit WebScreen(Pc& pc) : pc_(pc) {}
-  // Sends the picture if it changed and the page drew the last one; when the page has not, the
-  // PC time at which to look again.
+  explicit WebScreen(Pc& pc);
+  ~WebScreen();
+  WebScreen(const WebScreen&) = delete;
+  WebScreen& operator=(const WebScreen&) = delete;
+  // Sends the picture if it changed and the page may draw one now; if it may not, the page's
+  // next animation frame calls this again (zv_web_show_frame). Returns kNoDeadline.
   int64_t Show(bool force = false);
 
  private:
   Pc& pc_;
   ShownState shown_;
   Frame frame_;
-  std::vector<uint8_t> rgba_;
+  std::vector<uint32_t> rgba_;
 };
 
 // The page gets the thread back at least this often, however busy the program.
@@ -46,7 +49,7 @@ class WebHost : public RealTimeHost {
   // The program ended: the canvas shows its last picture.
   void Finish() { screen_.Show(true); }
   // The sound: renders what the worklet's buffer lacks, once it is due (or now: `due`, the
-  // page's timer, which calls it while the program waits); the page then sets that timer again.
+  // worklet's request, which comes while the program waits).
   void FeedAudio(bool due = false);
 
  private:

@@ -17,7 +17,7 @@
 
   // What tests and the benchmark read.
   const stats = window.zvStats = {
-    framesDrawn: 0, framesRendered: 0, renderMsTotal: 0, startedAt: 0, endedAt: 0, lastDrawAt: 0, firstPictureAt: 0, audioPlayed: 0, audioPeak: 0, audioUnderruns: 0,
+    framesDrawn: 0, framesRendered: 0, renderMsTotal: 0, startedAt: 0, endedAt: 0, lastDrawAt: 0, firstPictureAt: 0, keyTakenAt: 0, presentedAt: 0, drawnInFrame: false, audioPlayed: 0, audioPeak: 0, audioUnderruns: 0, audioLatencyMs: 0,
     audioStarted: false, exports: {}, exitCode: null, scriptErrors: '', console: '',
   };
 
@@ -150,9 +150,12 @@
   }
 
   // --- The canvas: a new picture goes on it at once, so that it shows in the very next animation
-  // frame; one that comes after it before that frame waits for it (at most one a frame).
-  let pending = null;  // {w, h, ax, ay, text, image}
+  // frame. Once one has gone on it, the PC's next change waits for that frame to pass, and the
+  // next animation frame then asks the module for the picture of that moment (at most one
+  // picture a frame, and always the newest).
+  let pending = null;  // a picture the program's end showed in a frame already drawn
   let drawnThisFrame = false;
+  let frameWanted = false;  // the PC's picture changed in a frame already drawn
   let shape = { w: 640, h: 400, ax: 5, ay: 6 };
   let imageData = null;  // the picture's pixels, copied straight out of the module's memory
   function layout() {
@@ -182,17 +185,33 @@
     stats.framesDrawn++;
     stats.textMode = !!f.text;
     stats.lastDrawAt = performance.now();
+    stats.drawnInFrame = inFrame;
     if (stats.framesDrawn === 1) setTimeout(prepareSound, 0);
     if (!f.text && !stats.firstPictureAt) {
       stats.firstPictureAt = stats.lastDrawAt;
       performance.mark('zv-first-picture');
     }
   }
+  // Whether a drawing is part of an animation frame's update (the figures say which frame shows
+  // a key's picture): from the frame's callbacks to the task after it.
+  let inFrame = false;
+  const frameEnd = new MessageChannel();
+  frameEnd.port1.onmessage = () => { inFrame = false; };
+  function frameBegins() {
+    if (inFrame) return;
+    inFrame = true;
+    frameEnd.port2.postMessage(0);
+  }
   function nextFrame() {
     drawnThisFrame = false;
+    frameBegins();
     const f = pending;
     pending = null;
     if (f) draw(f);
+    if (frameWanted) {
+      frameWanted = false;
+      if (running) Module._zv_web_show_frame();  // the program is asleep: its picture as it stands
+    }
   }
 
   // --- Keys: KeyboardEvent.code as the USB HID usage the shared key table speaks.
@@ -207,9 +226,10 @@
 
   const events = [];
   let wake = null;
+  const SHORT_WAIT_MS = 20;
   function post(type, a = 0, b = 0, c = 0) {
     events.push([type, a, b, c]);
-    if (wake) { const w = wake; wake = null; w(); }
+    host.wakeUp();
   }
 
   async function toggleFullscreen() {
@@ -287,8 +307,19 @@
 
   // --- Sound: a context at the chip's own rate; the browser resamples it to the device.
   const CHIP_RATE = 49716;
-  const AHEAD_S = 0.040, REFILL_S = 0.015;
-  const audio = { ctx: null, node: null, gain: null, produced: 0, reported: 0, reportedAt: 0, ready: false, feedTimer: 0 };
+  // The worklet asks for more when LOW_S are left; a request is answered with what fills it to
+  // what may be ahead: 50 ms in all with the context's own processing (baseLatency). The
+  // device's own latency beyond it (outputLatency) is not counted, as the window host does not
+  // count its sound server's; and never so little ahead that the page's thread could not keep up.
+  const LOW_S = 0.010, LATENCY_S = 0.050, AHEAD_MIN_S = 0.025, AHEAD_MAX_S = 0.040;
+  const audio = { ctx: null, node: null, gain: null, produced: 0, reported: 0, reportedAt: 0, ready: false };
+  function aheadS() {
+    const c = audio.ctx;
+    const latency = c.baseLatency || 0;
+    stats.audioLatencyMs = Math.round(latency * 1000);
+    stats.audioOutputLatencyMs = Math.round((c.outputLatency || 0) * 1000);
+    return Math.min(AHEAD_MAX_S, Math.max(AHEAD_MIN_S, LATENCY_S - latency));
+  }
   let soundStarting = false;
   // The context is made once the first picture is up (making one holds the page's thread for tens
   // of milliseconds, which neither the first picture nor the first key should wait for), and
@@ -324,15 +355,23 @@
       const gain = ac.createGain();
       gain.gain.value = localStorage.getItem('zv17-muted') === '1' ? 0 : 1;
       node.connect(gain).connect(ac.destination);
+      // The worklet's request: the module renders what it lacks (the ticks and the card's
+      // samples) while the program sleeps on.
       node.port.onmessage = (e) => {
         audio.reported = e.data.played;
         audio.reportedAt = ac.currentTime;
         stats.audioPlayed = e.data.played;
         stats.audioPeak = Math.max(stats.audioPeak, e.data.peak);
         stats.audioUnderruns = e.data.underruns;
+        const before = audio.produced;
+        if (running) Module._zv_web_feed_audio();
+        if (audio.produced === before) node.port.postMessage(new Int16Array(0));
       };
       await resumed;
-      Object.assign(audio, { ctx: ac, node, gain, ready: true });
+      node.port.postMessage({ low: Math.round(LOW_S * CHIP_RATE) });
+      // The count of what the worklet played starts now: the context's clock may have run
+      // before, with nothing to play.
+      Object.assign(audio, { ctx: ac, node, gain, ready: true, reported: 0, reportedAt: ac.currentTime });
       stats.audioStarted = true;
       $('sound-hint').hidden = true;
       $('mute').hidden = false;
@@ -367,18 +406,33 @@
         // short of its deadline would only make it wait again.
         const t = setTimeout(() => { wake = null; resolve(); }, Math.ceil(ms));
         wake = () => { clearTimeout(t); resolve(); };
+        // A short wait (a retrace) may also end in the next animation frame: the browser runs
+        // that frame before any timer that comes due after a key, and what the program then
+        // draws in the frame goes on the canvas in that very frame rather than the next.
+        if (ms < SHORT_WAIT_MS) {
+          const due = performance.now() + ms, mine = wake;
+          const frame = () => {
+            if (wake !== mine) return;
+            frameBegins();
+            if (performance.now() >= due) host.wakeUp();
+            else requestAnimationFrame(frame);
+          };
+          requestAnimationFrame(frame);
+        }
       });
     },
     wakeUp() { if (wake) { const w = wake; wake = null; w(); } },
     nextEvent(at) {
       const e = events.shift();
       if (!e) return 0;
+      if (e[0] === 1) stats.keyTakenAt = performance.now();
       const heap = Module.HEAP32;
       heap[at] = e[1]; heap[at + 1] = e[2]; heap[at + 2] = e[3];
       return e[0];
     },
     present(ptr, w, h, ax, ay, text, renderMs) {
       stats.framesRendered++;
+      stats.presentedAt = performance.now();
       stats.renderMsTotal += renderMs;
       if (!imageData || imageData.width !== w || imageData.height !== h) imageData = new ImageData(w, h);
       imageData.data.set(Module.HEAPU8.subarray(ptr, ptr + w * h * 4));
@@ -386,10 +440,15 @@
       if (drawnThisFrame) pending = f;
       else draw(f);
     },
-    framePending() { return pending !== null; },
+    // May a new picture go on the canvas now? If not, the next animation frame asks for it.
+    mayDraw() {
+      if (!drawnThisFrame) return 1;
+      frameWanted = true;
+      return 0;
+    },
     audioWanted() {
       if (!audio.ready) return 0;
-      const want = Math.round(AHEAD_S * CHIP_RATE - buffered());
+      const want = Math.round(aheadS() * CHIP_RATE - buffered());
       return want >= 256 ? want : 0;
     },
     audioPush(at, n) {
@@ -397,13 +456,10 @@
       audio.node.port.postMessage(s, [s.buffer]);
       audio.produced += n;
     },
-    // When the worklet next wants samples; the timer then tops it up while the program sleeps.
+    // When the worklet will ask next: a program polling then tops it up itself.
     audioNextMs() {
       if (!audio.ready) return Infinity;
-      const ms = Math.max(0, (buffered() / CHIP_RATE - REFILL_S) * 1000);
-      clearTimeout(audio.feedTimer);
-      audio.feedTimer = setTimeout(() => Module._zv_web_feed_audio(), Math.ceil(ms));
-      return performance.now() + ms;
+      return performance.now() + Math.max(0, (buffered() / CHIP_RATE - LOW_S) * 1000);
     },
     console(text) { stats.console += text; },
     failed(kind, text) {
@@ -415,7 +471,6 @@
       stats.exitCode = code;
       stats.endedAt = performance.now();
       stats.scriptErrors = errors;
-      clearTimeout(audio.feedTimer);
       if (soundPrep && soundPrep.ac) soundPrep.ac.close();
       if (scripted) {
         setState('script-done');
