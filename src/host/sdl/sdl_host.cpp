@@ -65,6 +65,7 @@ class WindowHost : public RealTimeHost {
       if (!audio_.Open(audioError)) std::fprintf(stderr, "no sound device: running without sound\n");
     }
     if (options_.fullscreen) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+    if (Uint32 type = SDL_RegisterEvents(1); type != static_cast<Uint32>(-1)) wakeEvent_ = type;
     start_ = SDL_GetPerformanceCounter();
     pc_.dos.SetCreateObserver([this](const std::filesystem::path& path) { NoteExport(path); });
     pc_.AttachHost(this);
@@ -86,10 +87,18 @@ class WindowHost : public RealTimeHost {
     // Whole milliseconds, rounded up: waking early would only mean polling again.
     int64_t ms = std::min<int64_t>((until - now + 999'999) / 1'000'000, 1000);
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, static_cast<int>(ms))) return false;  // it read the window's queue
-    lastPump_ = RealNow();
+    bool got = SDL_WaitEventTimeout(&e, static_cast<int>(ms));
+    lastPump_ = RealNow();  // it read the window's queue as it returned: the next poll need not
+    if (!got) return false;
     bool any = Handle(e);
     return HandlePending() || any;
+  }
+
+  // The audio thread ran a tick the program may wait on: an event of our own ends the wait.
+  void WakeFromTick() override {
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
   }
 
   // At most one present a retrace, however often the program polls: a change seen in a frame
@@ -302,6 +311,7 @@ class WindowHost : public RealTimeHost {
   ShownState shown_;
   std::string titlePrompt_;
   Uint64 start_ = 0;
+  Uint32 wakeEvent_ = SDL_USEREVENT;
   int64_t lastFrameNo_ = -1;
   int64_t lastPump_ = INT64_MIN / 2;  // when the window system's queue was last read
   bool minimised_ = false;
