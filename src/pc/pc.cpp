@@ -101,8 +101,13 @@ void Pc::RealTimeIdle(int64_t deadline) {
       return;
     }
   }
-  if (host.AwaitInput(wake)) lastChange_ = host.RealNow();
-  tickWaiter_.store(false);
+  {
+    struct EndWait {  // also when the host throws out of its wait
+      std::atomic<bool>& waiter;
+      ~EndWait() { waiter.store(false); }
+    } end{tickWaiter_};
+    if (host.AwaitInput(wake)) lastChange_ = host.RealNow();
+  }
   if (timedInput_ && timedInput_->Step(*this)) lastChange_ = host.RealNow();
   FollowRealTime(deadline);
   host.Show();
