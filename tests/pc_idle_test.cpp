@@ -129,4 +129,85 @@ TEST_F(IdleModel, InputPollsRightAfterATimedWaitDoNotWait) {
   EXPECT_GE(host.waits.front().first, until + zv::Pc::kQuietNs);
 }
 
+// The audio clock's ticks, as a window with a sound device runs them: the device's callback
+// renders 1,024 frames at a time as real time passes, running the ticks among them on its own
+// thread. A wait ends when input comes, at `until`, or at the end of a callback that asked to
+// wake the program (RealTimeHost::WakeFromTick).
+struct AudioClockHost : ClockHost {
+  static constexpr int64_t kCallbackNs = 1024LL * 1'000'000'000 / 48000;
+  int64_t rendered = 0;  // real time the callbacks have covered
+  int wakes = 0;
+  bool woken = false;
+  void WakeFromTick() override {
+    ++wakes;
+    woken = true;
+  }
+  void RenderTo(int64_t t) {
+    while (rendered + kCallbackNs <= t && !woken) {
+      rendered += kCallbackNs;
+      std::vector<int16_t> samples(static_cast<size_t>(zv::Opl2Audio::SampleAt(rendered) - pc->audio.Taken()));
+      pc->RenderAudio(samples.data(), samples.size());
+    }
+  }
+  bool AwaitInput(int64_t until) override {
+    clock += 10'000;
+    woken = false;
+    if (until > clock) {
+      waits.push_back({clock, until});
+      int64_t end = keysAt.empty() ? until : std::min(until, std::max(clock, keysAt.front()));
+      RenderTo(end);
+      clock = woken ? std::max(clock, rendered) : end;
+    }
+    RenderTo(clock);
+    return false;
+  }
+};
+
+struct TicksFromAudio : ::testing::Test {
+  zv::Pc pc;
+  AudioClockHost host;
+  int ticks = 0;  // the program's own tick counter, which its timer handler counts
+  TicksFromAudio() {
+    host.pc = &pc;
+    pc.AttachHost(&host);
+    pc.SetTicksFromAudio(true);
+    pc.video.BiosSetCursorShape(0x20, 0);  // nothing blinks
+    pc.timer.SetVector(8, [this] { ++ticks; });
+  }
+  ~TicksFromAudio() override {
+    pc.timer.SetVector(8, nullptr);
+    pc.AttachHost(nullptr);
+  }
+  // Reads the counter as a DOS program does, with interrupts off.
+  int Ticks() {
+    pc.Cli();
+    int n = ticks;
+    pc.Sti();
+    return n;
+  }
+};
+
+// A program that polls the keyboard while it waits for its tick counter sees each tick as it
+// comes, not at the next key or a second later; a program that only polls for input is not
+// woken by ticks at all.
+TEST_F(TicksFromAudio, APollThatWaitsOnTheTickCounterSeesEachTick) {
+  const int64_t period = pc.timer.PeriodNs();
+  host.clock = host.rendered = 100 * kMs;
+  int from = Ticks();
+  while (Ticks() < from + 25) pc.keyboard.KeyPressed();
+  // 25 ticks, each seen by the end of the callback that ran it.
+  EXPECT_LT(host.clock - 100 * kMs, 26 * period + AudioClockHost::kCallbackNs);
+  EXPECT_GT(host.wakes, 0);
+
+  pc.keyboard.KeyPressed();  // the poll after the counter's last look
+  host.wakes = 0;
+  host.waits.clear();
+  int64_t start = host.clock;
+  while (host.clock < start + 3000 * kMs) pc.keyboard.KeyPressed();
+  EXPECT_EQ(host.wakes, 0);
+  ASSERT_FALSE(host.waits.empty());
+  EXPECT_NEAR(host.waits.back().second - host.waits.back().first, zv::Pc::kLongestWaitNs, 20'000);
+  EXPECT_GE(ticks, from + 25 + 3000 * kMs / period - 1);  // the ticks ran all along
+}
+
 }  // namespace

@@ -44,6 +44,10 @@ class RealTimeHost : public HostLink {
   // the host wants to be asked again although nothing else changes (a drawing held back by its
   // own rate, the next retrace), or kNoDeadline.
   virtual int64_t Show() { return kNoDeadline; }
+  // Called on the audio thread (with the interrupt lock held) when it has run a timer tick while
+  // the program waits in AwaitInput after looking at what ticks change: end that wait soon.
+  // Must be safe from any thread.
+  virtual void WakeFromTick() {}
 
   RealTimeHost* RealTime() final { return this; }
   void Idle(int64_t) final {}  // never called: the PC's idle model runs instead

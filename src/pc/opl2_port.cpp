@@ -1,10 +1,21 @@
 #include "pc/opl2_port.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "pc/pc.h"
 
 namespace zv {
+namespace {
+
+// The interrupt lock for a port access, unless this thread's timer interrupt holds it already.
+std::unique_lock<std::recursive_mutex> AccessLock(Pc& pc) {
+  std::unique_lock lock(pc.InterruptLock(), std::defer_lock);
+  if (!Pc::InAudioTickOnThisThread()) lock.lock();
+  return lock;
+}
+
+}  // namespace
 
 void Opl2Port::CatchUp() {
   pc_.BusAccess(kBusAccessNs);
@@ -23,7 +34,7 @@ void Opl2Port::CatchUp() {
 
 void Opl2Port::Out(uint16_t p, uint8_t value) {
   if (!present_) return;
-  std::lock_guard lock(pc_.InterruptLock());
+  auto lock = AccessLock(pc_);
   CatchUp();
   if (p == port::kOplAddress) {
     address_ = value;
@@ -35,7 +46,7 @@ void Opl2Port::Out(uint16_t p, uint8_t value) {
 uint8_t Opl2Port::In(uint16_t p) {
   if (!present_) return 0xFF;  // nothing answers on the bus
   if (p != port::kOplAddress) return 0xFF;
-  std::lock_guard lock(pc_.InterruptLock());
+  auto lock = AccessLock(pc_);
   CatchUp();
   return static_cast<uint8_t>(status_ | 0x06);  // bits 1-2 read as set on the YM3812
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace zv {
 
@@ -84,6 +85,7 @@ void Pc::FollowRealTime(int64_t deadline) {
 
 void Pc::RealTimeIdle(int64_t deadline) {
   RealTimeHost& host = *realTime_;
+  const bool lookedAtTicks = ticksFromAudio_ && std::exchange(cliSinceIdle_, false);
   bool input = host.AwaitInput(0);
   if (timedInput_) input |= timedInput_->Step(*this);
   int64_t now = host.RealNow();
@@ -95,7 +97,21 @@ void Pc::RealTimeIdle(int64_t deadline) {
   int64_t wake = std::min({deadline, NextTick(), video.NextBlinkChange(Now()), showAgain, now + kLongestWaitNs});
   if (timedInput_) wake = std::min(wake, timedInput_->NextDue());
   if (wake <= host.RealNow()) return;
-  if (host.AwaitInput(wake)) lastChange_ = host.RealNow();
+  if (lookedAtTicks) {
+    // Either this sees the audio thread's count move, or the audio thread sees the waiter.
+    tickWaiter_.store(true);
+    if (audioTicks_.load() != audioTicksAtCli_) {
+      tickWaiter_.store(false);
+      return;
+    }
+  }
+  {
+    struct EndWait {  // also when the host throws out of its wait
+      std::atomic<bool>& waiter;
+      ~EndWait() { waiter.store(false); }
+    } end{tickWaiter_};
+    if (host.AwaitInput(wake)) lastChange_ = host.RealNow();
+  }
   if (timedInput_ && timedInput_->Step(*this)) lastChange_ = host.RealNow();
   FollowRealTime(deadline);
   host.Show();
@@ -159,10 +175,12 @@ void Pc::RenderAudio(int16_t* out, size_t count) {
     if (audioNextTick_ <= taken) {
       audioTickNs_ = audioNextTick_ / opl2::kSampleRate;
       if (!host_) now_.store(std::max(Now(), audioTickNs_), std::memory_order_relaxed);
-      inAudioTick_ = true;
+      inAudioTick_ = audioTickThread_ = true;
       if (!cliHeld_) RunTimerInterrupt();
-      inAudioTick_ = false;
+      inAudioTick_ = audioTickThread_ = false;
       audioNextTick_ += timer.PeriodNs() * opl2::kSampleRate;
+      audioTicks_.fetch_add(1);
+      if (tickWaiter_.load() && tickWaiter_.exchange(false)) realTime_->WakeFromTick();
       continue;
     }
     // The samples before the tick.
@@ -185,6 +203,10 @@ void Pc::Cli() {
   if (cliHeld_) return;
   interruptLock_.lock();
   cliHeld_ = true;
+  if (!inAudioTick_) {
+    cliSinceIdle_ = true;
+    audioTicksAtCli_ = audioTicks_.load(std::memory_order_relaxed);
+  }
 }
 
 void Pc::Sti() {

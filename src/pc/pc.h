@@ -74,7 +74,10 @@ class Pc {
   //  - the wait ends when input arrives, and at the latest at the next moment the PC knows of
   //    that can change what the program or the screen sees: the timer tick (unless the audio
   //    thread runs it), a blink phase of the text screen, the script's next step, the host's
-  //    next drawing; and after a second at most.
+  //    next drawing; and after a second at most;
+  //  - when the audio thread runs the ticks, a program that has looked at what they change
+  //    (with interrupts off, Cli) since its last poll is woken by the next tick
+  //    (RealTimeHost::WakeFromTick), or does not wait if one ran since it looked.
   void Idle(int64_t deadline = kNoDeadline);
   // Polling without change this long lets the host wait: one retrace period.
   static constexpr int64_t kQuietNs = VideoCard::kFrameNs;
@@ -110,6 +113,9 @@ class Pc {
   void Sti();
   bool InterruptsEnabled() const { return !cliHeld_; }
   std::recursive_mutex& InterruptLock() { return interruptLock_; }
+  // True on the thread while it runs a timer interrupt of the audio clock, which holds the lock
+  // already: a port device's access there needs no lock of its own.
+  static bool InAudioTickOnThisThread() { return audioTickThread_; }
 
   // Ends the program with an exit code: unwinds to the program's entry.
   [[noreturn]] void Halt(int code);
@@ -155,6 +161,13 @@ class Pc {
   uint64_t audioReloadGeneration_ = ~uint64_t{0};
   bool inAudioTick_ = false;
   int64_t audioTickNs_ = 0;
+  // The audio thread's ticks so far, the count when the program last took Cli, whether it did
+  // since its last poll, and whether it waits to be woken by the next tick.
+  std::atomic<uint64_t> audioTicks_{0};
+  uint64_t audioTicksAtCli_ = 0;
+  bool cliSinceIdle_ = false;
+  std::atomic<bool> tickWaiter_{false};
+  static inline thread_local bool audioTickThread_ = false;
   std::recursive_mutex interruptLock_;
   bool cliHeld_ = false;
   bool closeRequested_ = false;

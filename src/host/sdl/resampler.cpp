@@ -20,6 +20,22 @@ double BesselI0(double x) {
 
 constexpr double kBeta = 8.0;  // Kaiser window: about 80 dB in the stop band
 
+// How much of `in` is left after its trailing zeros, looked at a block at a time.
+size_t LoudLength(const int16_t* in, size_t count) {
+  constexpr size_t kBlock = 16;
+  size_t end = count;
+  while (end % kBlock != 0 && in[end - 1] == 0) --end;
+  if (end % kBlock != 0) return end;
+  while (end > 0) {
+    int any = 0;
+    for (size_t i = end - kBlock; i < end; ++i) any |= in[i];
+    if (any != 0) break;
+    end -= kBlock;
+  }
+  while (end > 0 && in[end - 1] == 0) --end;
+  return end;
+}
+
 }  // namespace
 
 Resampler::Resampler(int inRate, int outRate)
@@ -69,38 +85,56 @@ void Resampler::Run(const int16_t* in, size_t count, int16_t* out, size_t frames
     loudEnd_ = loudEnd_ > pos_ ? loudEnd_ - pos_ : 0;
     pos_ = 0;
   }
-  size_t at = buf_.size();
-  buf_.resize(at + count);
-  for (size_t i = 0; i < count; ++i) {
-    buf_[at + i] = in[i];
-    if (in[i] != 0) loudEnd_ = at + i + 1;
-  }
-  for (size_t k = 0; k < frames; ++k) {
-    if (pos_ + kTaps > buf_.size()) {  // more asked for than InputFor said to give: silence
-      std::fill(out + k, out + frames, int16_t{0});
-      break;
+  const size_t at = buf_.size();
+  buf_.insert(buf_.end(), in, in + count);
+  if (size_t loud = LoudLength(in, count); loud > 0) loudEnd_ = at + loud;
+
+  // Locals, so that the stores to `out` need not be taken to change them.
+  const int16_t* const buf = buf_.data();
+  const int16_t* const table = table_.data();
+  const size_t size = buf_.size();
+  const int64_t step = in_, wrap = out_;
+  const uint64_t perOut = perOut_;
+  size_t pos = pos_;
+  int64_t frac = frac_;
+  size_t k = 0;
+  // While a window reaches loud input: the window against the two table rows either side of its
+  // phase (sums of 16-bit products: the processor's multiply-add), blended by where the phase
+  // lies between them.
+  for (; k < frames && pos < loudEnd_ && pos + kTaps <= size; ++k) {
+    uint64_t phase = static_cast<uint64_t>(frac) * perOut;  // frac / out_, 40 bits
+    uint64_t p = phase >> 32;
+    auto blend = static_cast<int64_t>((phase >> 16) & 0xFFFF);
+    const int16_t* a = table + p * kTaps;
+    const int16_t* b = a + kTaps;
+    const int16_t* x = buf + pos;
+    int32_t sa = 0, sb = 0;
+    for (int j = 0; j < kTaps; ++j) {
+      sa += int32_t{x[j]} * a[j];
+      sb += int32_t{x[j]} * b[j];
     }
-    if (pos_ >= loudEnd_) {
-      out[k] = 0;  // every tap on silence: exactly what the sum would give
-    } else {
-      // The window against the two table rows either side of its phase (sums of
-      // 16-bit products: the processor's multiply-add), blended by where the
-      // phase lies between them.
-      uint64_t phase = static_cast<uint64_t>(frac_) * perOut_;  // frac_ / out_, 40 bits
-      uint64_t p = phase >> 32, blend = (phase >> 16) & 0xFFFF;
-      const int16_t* a = &table_[p * kTaps];
-      const int16_t* b = a + kTaps;
-      const int16_t* x = &buf_[pos_];
-      int32_t sa = 0, sb = 0;
-      for (int j = 0; j < kTaps; ++j) sa += int32_t{x[j]} * a[j];
-      for (int j = 0; j < kTaps; ++j) sb += int32_t{x[j]} * b[j];
-      int64_t v = (int64_t{sa} * (65536 - static_cast<int64_t>(blend)) + int64_t{sb} * static_cast<int64_t>(blend) +
-                   (int64_t{1} << 30)) >>
-                  31;
-      out[k] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
-    }
-    for (frac_ += in_; frac_ >= out_; frac_ -= out_) ++pos_;  // the exact step, no division
+    int64_t v = (int64_t{sa} * (65536 - blend) + int64_t{sb} * blend + (int64_t{1} << 30)) >> 31;
+    out[k] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
+    for (frac += step; frac >= wrap; frac -= wrap) ++pos;  // the exact step, no division
   }
+  // Every window from here on lies on silence: exactly what the sums would give, and the steps
+  // taken at once, as far as the input reaches.
+  if (k < frames && pos + kTaps <= size) {
+    const size_t room = size - kTaps - pos;  // window starts still ahead within the input
+    // Outputs whose window starts within that room: the last one's start is
+    // pos + (frac + (n - 1) * step) / wrap.
+    const auto fit = static_cast<size_t>(((static_cast<int64_t>(room) + 1) * wrap - 1 - frac) / step + 1);
+    const size_t n = std::min(frames - k, fit);
+    std::fill_n(out + k, n, int16_t{0});
+    const int64_t total = frac + static_cast<int64_t>(n) * step;
+    pos += static_cast<size_t>(total / wrap);
+    frac = total % wrap;
+    k += n;
+  }
+  // More asked for than InputFor said to give: silence.
+  std::fill(out + k, out + frames, int16_t{0});
+  pos_ = pos;
+  frac_ = frac;
 }
 
 }  // namespace zv

@@ -1,6 +1,10 @@
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +35,7 @@ class WindowHost : public RealTimeHost {
     audio_.Close();
     pc_.AttachTimedInput(nullptr);
     pc_.AttachHost(nullptr);
+    if (wakeFd_ >= 0) close(wakeFd_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -65,6 +70,8 @@ class WindowHost : public RealTimeHost {
       if (!audio_.Open(audioError)) std::fprintf(stderr, "no sound device: running without sound\n");
     }
     if (options_.fullscreen) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+    if (Uint32 type = SDL_RegisterEvents(1); type != static_cast<Uint32>(-1)) wakeEvent_ = type;
+    WatchConnection();
     start_ = SDL_GetPerformanceCounter();
     pc_.dos.SetCreateObserver([this](const std::filesystem::path& path) { NoteExport(path); });
     pc_.AttachHost(this);
@@ -85,11 +92,25 @@ class WindowHost : public RealTimeHost {
     if (until <= now) return false;
     // Whole milliseconds, rounded up: waking early would only mean polling again.
     int64_t ms = std::min<int64_t>((until - now + 999'999) / 1'000'000, 1000);
+    if (xFd_ >= 0) return AwaitConnection(static_cast<int>(ms));
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, static_cast<int>(ms))) return false;  // it read the window's queue
-    lastPump_ = RealNow();
+    bool got = SDL_WaitEventTimeout(&e, static_cast<int>(ms));
+    lastPump_ = RealNow();  // it read the window's queue as it returned: the next poll need not
+    if (!got) return false;
     bool any = Handle(e);
     return HandlePending() || any;
+  }
+
+  // The audio thread ran a tick the program may wait on: an event of our own ends the wait.
+  void WakeFromTick() override {
+    if (wakeFd_ >= 0) {
+      uint64_t one = 1;
+      [[maybe_unused]] ssize_t written = write(wakeFd_, &one, sizeof one);
+      return;
+    }
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
   }
 
   // At most one present a retrace, however often the program polls: a change seen in a frame
@@ -108,18 +129,67 @@ class WindowHost : public RealTimeHost {
   // only what SDL already holds. Input waits no more than that millisecond.
   bool HandlePending() {
     if (int64_t now = RealNow(); now - lastPump_ >= kPumpNs) {
-      SDL_PumpEvents();
+      if (xFd_ < 0 || MayHaveEvents(now)) Pump(now);
       lastPump_ = now;
     }
+    return HandleQueued();
+  }
+  static constexpr int64_t kPumpNs = 1'000'000;
+
+  bool HandleQueued() {
     bool any = false;
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) any |= Handle(e);
     return any;
   }
-  static constexpr int64_t kPumpNs = 1'000'000;
+
+  void Pump(int64_t now) {
+    SDL_PumpEvents();
+    lastFullPump_ = now;
+    xTalked_ = false;
+  }
+
+  // Under X, SDL's reading of the queue costs a dozen system calls even when nothing came, and
+  // its wait reads it twice more: the host watches the connection itself and lets SDL read it
+  // only when it has something, when a signal ended the wait (SDL turns SIGINT into a quit),
+  // every 100 ms while the program runs anyway, or when something of ours talked to the server
+  // since (a reply can bring events along, which then wait in Xlib's queue, not on the
+  // connection).
+  void WatchConnection() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ >= 0) xFd_ = ConnectionNumber(info.info.x11.display);
+  }
+
+  bool MayHaveEvents(int64_t now) {
+    if (xTalked_ || now - lastFullPump_ >= kFullPumpNs) return true;
+    pollfd fd{xFd_, POLLIN, 0};
+    return poll(&fd, 1, 0) != 0;
+  }
+  static constexpr int64_t kFullPumpNs = 100'000'000;
+
+  bool AwaitConnection(int ms) {
+    if (xTalked_) {
+      Pump(RealNow());
+      if (HandleQueued()) return true;
+    }
+    pollfd fds[2] = {{xFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    int ready = poll(fds, 2, ms);
+    if (fds[1].revents & POLLIN) {
+      uint64_t count;
+      [[maybe_unused]] ssize_t got = read(wakeFd_, &count, sizeof count);
+    }
+    int64_t now = RealNow();
+    if (ready < 0 || fds[0].revents != 0 || now - lastFullPump_ >= kFullPumpNs) Pump(now);  // a signal, X, or time
+    lastPump_ = now;
+    return HandleQueued();
+  }
 
   // True when the event gave the program something.
   bool Handle(const SDL_Event& e) {
+    xTalked_ = true;  // what an event does may talk to the server
     switch (e.type) {
       case SDL_QUIT:
         pc_.RequestClose();
@@ -204,6 +274,7 @@ class WindowHost : public RealTimeHost {
   void NoteExport(const std::filesystem::path& path) {
     if (exportNoted_ || path.filename().string().rfind("ZV17#", 0) != 0) return;
     exportNoted_ = true;
+    xTalked_ = true;
     std::fprintf(stderr, "article exported to %s (exports are saved in that folder)\n", path.c_str());
     std::string folder = path.parent_path().string();
     const char* home = std::getenv("HOME");
@@ -254,6 +325,7 @@ class WindowHost : public RealTimeHost {
   bool Present(bool force) {
     ShownState s = State();
     if (!force && s == shown_) return false;
+    xTalked_ = true;
     if (!(s == shown_) || frame_.pixels.empty()) {
       shown_ = s;
       RenderFrame(pc_, pc_.Now(), rendered_, options_.cells);
@@ -302,8 +374,13 @@ class WindowHost : public RealTimeHost {
   ShownState shown_;
   std::string titlePrompt_;
   Uint64 start_ = 0;
+  Uint32 wakeEvent_ = SDL_USEREVENT;
   int64_t lastFrameNo_ = -1;
   int64_t lastPump_ = INT64_MIN / 2;  // when the window system's queue was last read
+  int64_t lastFullPump_ = INT64_MIN / 2;  // ... by SDL
+  bool xTalked_ = true;  // since then, something of ours may have talked to the X server
+  int xFd_ = -1;         // the X connection, when the host watches it itself
+  int wakeFd_ = -1;      // WakeFromTick's signal to that watch
   bool minimised_ = false;
   EscPrefix escPrefix_;
 };
