@@ -29,6 +29,7 @@ EM_JS(int, zv_web_may_draw, (), { return Module.zv.mayDraw(); });
 EM_JS(int, zv_web_audio_wanted, (), { return Module.zv.audioWanted(); });
 EM_JS(void, zv_web_audio_push, (const int16_t* samples, int n), { Module.zv.audioPush(samples >> 1, n); });
 EM_JS(double, zv_web_audio_next_ms, (), { return Module.zv.audioNextMs(); });
+EM_JS(void, zv_web_wake_up, (), { Module.zv.wakeUp(); });
 
 namespace zv {
 namespace {
@@ -108,6 +109,9 @@ WebHost::~WebHost() {
 }
 
 int64_t WebHost::RealNow() const { return WallNs() - start_; }
+
+// A tick the worklet's request ran, which the sleeping program waits on: its wait ends now.
+void WebHost::WakeFromTick() { zv_web_wake_up(); }
 
 bool WebHost::AwaitInput(int64_t until) {
   StartAudio();

@@ -45,6 +45,7 @@ class WebHost : public RealTimeHost {
 
   int64_t RealNow() const override;
   bool AwaitInput(int64_t untilNs) override;
+  void WakeFromTick() override;
   int64_t Show() override { return screen_.Show(); }
   // The program ended: the canvas shows its last picture.
   void Finish() { screen_.Show(true); }
