@@ -213,7 +213,8 @@ def zv17_figures(args, display, x, rows):
             cpu["zv17 title picture"] = idle_cpu(r.proc.pid, args.idle)
         t0 = time.perf_counter()
         x.tap("Return")
-        title.append(s.settle(t0, 5, 0.8))
+        # Still for 2.5 s: a menu whose text came a second or two after its panel counts to the text.
+        title.append(s.settle(t0, 8, 2.5))
         if launch == 0:
             cpu["zv17 menu, music playing"] = idle_cpu(r.proc.pid, args.idle)
             menu += key_latency(x, s, "Down", args.keys)
