@@ -24,28 +24,18 @@ const Voice kVoices[] = {
     {{0x01, 0x14, 0xF8, 0x77, 0x00}, {0x01, 0x00, 0xF6, 0x56, 0x03}, 0x0A},
 };
 
-void BM_Opl2BusySong(benchmark::State& state) {
+// Plays a minute of 50 Hz ticks, `tick` writing the registers of each, and counts the seconds
+// of sound made per second.
+template <typename Tick>
+void PlaySong(benchmark::State& state, bool deep, Tick tick) {
   std::vector<int16_t> buffer(kTickSamples);
   for (auto _ : state) {
     Chip chip;
     Reset(chip);
     Write(chip, 0x01, 0x20);
-    Write(chip, 0xBD, 0xC0);  // deep tremolo and vibrato
-    int pitch[kChannels] = {};
-    int ticks = kSeconds * 50;
-    for (int t = 0; t < ticks; ++t) {
-      for (int c = 0; c < kChannels; ++c) {
-        if (t % kTicksPerRow == 0) {
-          LoadVoice(chip, c, kVoices[(c + t / kTicksPerRow) % 3]);
-          pitch[c] = 300 + ((c * 97 + t * 13) % 600);
-          SetPitch(chip, c, 2 + (c % 5), pitch[c], false);
-          KeyOn(chip, c, 2 + (c % 5), pitch[c]);
-        } else {
-          pitch[c] += (c & 1) ? 3 : -2;  // slides write A0h/B0h with the key held
-          KeyOn(chip, c, 2 + (c % 5), pitch[c]);
-          Write(chip, static_cast<uint8_t>(0x43 + kModulatorOffset[c]), static_cast<uint8_t>(t % 8));
-        }
-      }
+    if (deep) Write(chip, 0xBD, 0xC0);  // deep tremolo and vibrato
+    for (int t = 0; t < kSeconds * 50; ++t) {
+      tick(chip, t);
       Render(chip, buffer.data(), buffer.size());
       benchmark::DoNotOptimize(buffer.data());
     }
@@ -54,6 +44,41 @@ void BM_Opl2BusySong(benchmark::State& state) {
   state.counters["realtime_factor"] = benchmark::Counter(
       secondsPerIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_Opl2BusySong(benchmark::State& state) {
+  int pitch[kChannels] = {};
+  PlaySong(state, true, [&](Chip& chip, int t) {
+    for (int c = 0; c < kChannels; ++c) {
+      if (t % kTicksPerRow == 0) {
+        LoadVoice(chip, c, kVoices[(c + t / kTicksPerRow) % 3]);
+        pitch[c] = 300 + ((c * 97 + t * 13) % 600);
+        SetPitch(chip, c, 2 + (c % 5), pitch[c], false);
+        KeyOn(chip, c, 2 + (c % 5), pitch[c]);
+      } else {
+        pitch[c] += (c & 1) ? 3 : -2;  // slides write A0h/B0h with the key held
+        KeyOn(chip, c, 2 + (c % 5), pitch[c]);
+        Write(chip, static_cast<uint8_t>(0x43 + kModulatorOffset[c]), static_cast<uint8_t>(t % 8));
+      }
+    }
+  });
+}
 BENCHMARK(BM_Opl2BusySong)->Unit(benchmark::kMillisecond);
+
+// A sparse song, as the menu's songs mostly are: one new note a row on each of six channels in
+// turn, the note before released slowly, three channels never played. Most channels spend most
+// spans in a tail too attenuated to be heard or at rest, where the sample loop has a shortcut.
+void BM_Opl2SparseSong(benchmark::State& state) {
+  PlaySong(state, false, [](Chip& chip, int t) {
+    if (t % kTicksPerRow != 0) return;
+    int row = t / kTicksPerRow;
+    int c = row % 6;
+    KeyOff(chip, (c + 5) % 6);
+    Voice voice = kVoices[row % 3];
+    voice.modulator.sustainRelease = voice.carrier.sustainRelease = 0x54;
+    LoadVoice(chip, c, voice);
+    KeyOn(chip, c, 3 + row % 3, 340 + (row * 37) % 300);
+  });
+}
+BENCHMARK(BM_Opl2SparseSong)->Unit(benchmark::kMillisecond);
 
 }  // namespace

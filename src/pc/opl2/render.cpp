@@ -7,6 +7,7 @@
 #include "pc/opl2/envelope.h"
 #include "pc/opl2/opl2.h"
 #include "pc/opl2/registers.h"
+#include "pc/opl2/render.h"
 #include "pc/opl2/tables.h"
 
 namespace zv::opl2 {
@@ -241,6 +242,56 @@ void RenderGroup(ChannelRun* const* group, int size, SampleRunner run, const Spa
   run(group, sum, position, n);
 }
 
+// A quiet channel: both operators so attenuated that every level the exponent ROM can give is
+// below one, and growing no louder within the span (no attack), with a history of such levels.
+// Each operator then gives 0, or -1 on the negative half of a sine, so the channel's samples,
+// phases and history follow from the phases' sign bits alone, without the tables.
+bool Quiet(const ChannelRun& r) {
+  for (int k = 0; k < 2; ++k) {
+    if (r.op[k]->stage == EnvelopeStage::kAttack || r.attenuation[k] < kSilentLog) return false;
+  }
+  return (r.h0 == 0 || r.h0 == -1) && (r.h1 == 0 || r.h1 == -1);
+}
+
+// The samples of a quiet channel, as RunSamples would make them. Only the sine has a negative
+// half, and an offset of 0 or -1 (the feedback (h0 + h1) >> shift of such a history, or the
+// modulation) moves a wave index across the sign only from index 0 or 512. So unless feedback
+// meets one of those two, each sample follows from its phases alone and the run is made without
+// a dependency from sample to sample. Phases wrap at 2^32 here, which keeps the heard bits.
+void RunQuietSamples(ChannelRun* const* group, int* sum, int from, int to) {
+  ChannelRun& r = **group;
+  const uint32_t p0 = r.phase[0], p1 = r.phase[1], s0 = r.step[0], s1 = r.step[1];
+  const uint32_t sine0 = r.op[0]->waveform == 0, sine1 = r.op[1]->waveform == 0;
+  const int modulationMask = ~r.additiveMask, additiveMask = r.additiveMask;
+  const int n = to - from;
+  auto sample = [&](uint32_t index0, uint32_t phase1, int* h) {
+    int m = -static_cast<int>((index0 >> 9) & sine0);
+    int k = -static_cast<int>(((phase1 >> 9) + static_cast<uint32_t>(m & modulationMask)) >> 9 & sine1);
+    if (h) h[1] = h[0], h[0] = m;
+    return k + (m & additiveMask);
+  };
+  bool edge = false;
+  if (r.feedbackMask && sine0) {
+    for (int i = 0; i < n; ++i) edge |= (((p0 + static_cast<uint32_t>(i) * s0) >> 9) & 511) == 0;
+  }
+  int h[2] = {r.h0, r.h1};
+  if (edge) {
+    for (int i = 0; i < n; ++i) {
+      uint32_t phase0 = p0 + static_cast<uint32_t>(i) * s0, phase1 = p1 + static_cast<uint32_t>(i) * s1;
+      sum[from + i] += sample((phase0 >> 9) + static_cast<uint32_t>(h[0] | h[1]), phase1, h);
+    }
+  } else {
+    for (int i = 0; i < n; ++i)
+      sum[from + i] += sample((p0 + static_cast<uint32_t>(i) * s0) >> 9, p1 + static_cast<uint32_t>(i) * s1, nullptr);
+    auto modulator = [&](int i) { return -static_cast<int>(((p0 + static_cast<uint32_t>(i) * s0) >> 18) & sine0); };
+    if (n > 0) h[1] = n == 1 ? h[0] : modulator(n - 2), h[0] = modulator(n - 1);
+  }
+  r.phase[0] = p0 + static_cast<uint32_t>(n) * s0;
+  r.phase[1] = p1 + static_cast<uint32_t>(n) * s1;
+  r.h0 = h[0];
+  r.h1 = h[1];
+}
+
 // Renders the channels of one routing in groups of up to kMaxGroup.
 void RenderRouting(ChannelRun* const* channels, int count, const SampleRunner* runners, const SpanTicks& ticks,
                    int* sum, int n) {
@@ -250,19 +301,25 @@ void RenderRouting(ChannelRun* const* channels, int count, const SampleRunner* r
   }
 }
 
+template <bool kQuietShortcut>
 void RenderSpan(ChannelRun* runs, int count, uint32_t first, uint32_t& counter, int16_t* out, int n) {
   SpanTicks ticks;
   CountTicks(ticks, first, counter, n);
-  // The channels by routing: feedback or not, FM or additive.
+  int sum[kSpan] = {};
+  // The channels by routing: feedback or not, FM or additive; quiet ones apart.
   ChannelRun* byRouting[4][kChannels];
   int routingCount[4] = {};
   for (int c = 0; c < count; ++c) {
+    if (kQuietShortcut && Quiet(runs[c])) {
+      ChannelRun* one = &runs[c];
+      RenderGroup(&one, 1, RunQuietSamples, ticks, sum, n);
+      continue;
+    }
     int routing = (runs[c].feedbackMask ? 2 : 0) | (runs[c].additiveMask ? 1 : 0);
     byRouting[routing][routingCount[routing]++] = &runs[c];
   }
   static constexpr const SampleRunner* kRoutingRunners[4] = {kRunners<false, false>, kRunners<false, true>,
                                                             kRunners<true, false>, kRunners<true, true>};
-  int sum[kSpan] = {};
   for (int routing = 0; routing < 4; ++routing)
     RenderRouting(byRouting[routing], routingCount[routing], kRoutingRunners[routing], ticks, sum, n);
   for (int i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
@@ -296,7 +353,10 @@ bool Silent(const Chip& chip) {
   return true;
 }
 
-void Render(Chip& chip, int16_t* out, size_t count) {
+namespace {
+
+template <bool kQuietShortcut>
+void RenderChip(Chip& chip, int16_t* out, size_t count) {
   ChannelRun runs[kChannels];
   while (count > 0) {
     int n = static_cast<int>(std::min<size_t>(count, kSpan - (chip.sampleCounter & (kSpan - 1))));
@@ -309,7 +369,7 @@ void Render(Chip& chip, int16_t* out, size_t count) {
       std::fill(out, out + n, int16_t{0});
     } else {
       int active = StartRuns(chip, runs);
-      RenderSpan(runs, active, chip.sampleCounter, chip.envelopeCounter, out, n);
+      RenderSpan<kQuietShortcut>(runs, active, chip.sampleCounter, chip.envelopeCounter, out, n);
       FinishRuns(runs, active);
     }
     if (keyOns) {
@@ -326,5 +386,11 @@ void Render(Chip& chip, int16_t* out, size_t count) {
     count -= static_cast<size_t>(n);
   }
 }
+
+}  // namespace
+
+void Render(Chip& chip, int16_t* out, size_t count) { RenderChip<true>(chip, out, count); }
+
+void RenderWithoutQuietShortcut(Chip& chip, int16_t* out, size_t count) { RenderChip<false>(chip, out, count); }
 
 }  // namespace zv::opl2
