@@ -175,9 +175,9 @@ void Pc::RenderAudio(int16_t* out, size_t count) {
     if (audioNextTick_ <= taken) {
       audioTickNs_ = audioNextTick_ / opl2::kSampleRate;
       if (!host_) now_.store(std::max(Now(), audioTickNs_), std::memory_order_relaxed);
-      inAudioTick_ = audioTickThread_ = true;
+      inAudioTick_ = true;
       if (!cliHeld_) RunTimerInterrupt();
-      inAudioTick_ = audioTickThread_ = false;
+      inAudioTick_ = false;
       audioNextTick_ += timer.PeriodNs() * opl2::kSampleRate;
       audioTicks_.fetch_add(1);
       if (tickWaiter_.load() && tickWaiter_.exchange(false)) realTime_->WakeFromTick();

@@ -115,7 +115,7 @@ class Pc {
   std::recursive_mutex& InterruptLock() { return interruptLock_; }
   // True on the thread while it runs a timer interrupt of the audio clock, which holds the lock
   // already: a port device's access there needs no lock of its own.
-  static bool InAudioTickOnThisThread() { return audioTickThread_; }
+  static bool InAudioTickOnThisThread() { return inAudioTick_; }
 
   // Ends the program with an exit code: unwinds to the program's entry.
   [[noreturn]] void Halt(int code);
@@ -159,7 +159,6 @@ class Pc {
   // them), and the time of the tick it is running.
   int64_t audioNextTick_ = 0;
   uint64_t audioReloadGeneration_ = ~uint64_t{0};
-  bool inAudioTick_ = false;
   int64_t audioTickNs_ = 0;
   // The audio thread's ticks so far, the count when the program last took Cli, whether it did
   // since its last poll, and whether it waits to be woken by the next tick.
@@ -167,7 +166,9 @@ class Pc {
   uint64_t audioTicksAtCli_ = 0;
   bool cliSinceIdle_ = false;
   std::atomic<bool> tickWaiter_{false};
-  static inline thread_local bool audioTickThread_ = false;
+  // Set on the thread that runs a tick of the audio clock, for that tick: the program's own
+  // thread never sees it, whatever the audio thread does meanwhile.
+  static inline thread_local bool inAudioTick_ = false;
   std::recursive_mutex interruptLock_;
   bool cliHeld_ = false;
   bool closeRequested_ = false;
