@@ -17,10 +17,11 @@ struct ClockHost : zv::RealTimeHost {
   int64_t clock = 0;
   std::deque<int64_t> keysAt;  // real times at which Enter is pressed
   std::vector<std::pair<int64_t, int64_t>> waits;  // (from, until)
+  int64_t pollNs = 10'000;  // what the host's own look costs
 
   int64_t RealNow() const override { return clock; }
   bool AwaitInput(int64_t until) override {
-    clock += 10'000;
+    clock += pollNs;
     if (until > clock) {
       waits.push_back({clock, until});
       clock = keysAt.empty() ? until : std::min(until, std::max(clock, keysAt.front()));
@@ -127,6 +128,17 @@ TEST_F(IdleModel, InputPollsRightAfterATimedWaitDoNotWait) {
   PollUntil(host.clock + 100 * kMs);
   ASSERT_FALSE(host.waits.empty());
   EXPECT_GE(host.waits.front().first, until + zv::Pc::kQuietNs);
+
+  // The same on a host whose every look takes longer than a retrace period (a browser page
+  // busy with something else): a few polls on the program's way are still not a loop.
+  const int64_t again = host.clock + 80 * kMs;
+  while (pc.Now() < again) pc.Idle(again);
+  host.waits.clear();
+  host.pollNs = 20 * kMs;
+  for (int i = 0; i < 4; ++i) pc.mouse.GetStatus(buttons, x, y);
+  EXPECT_TRUE(host.waits.empty());
+  PollUntil(host.clock + 2000 * kMs);
+  EXPECT_FALSE(host.waits.empty());
 }
 
 // The audio clock's ticks, as a window with a sound device runs them: the device's callback
@@ -136,6 +148,7 @@ TEST_F(IdleModel, InputPollsRightAfterATimedWaitDoNotWait) {
 struct AudioClockHost : ClockHost {
   static constexpr int64_t kCallbackNs = 1024LL * 1'000'000'000 / 48000;
   int64_t rendered = 0;  // real time the callbacks have covered
+  int64_t audioFrom = 0;  // real time the sound started at
   int wakes = 0;
   bool woken = false;
   void WakeFromTick() override {
@@ -143,9 +156,11 @@ struct AudioClockHost : ClockHost {
     woken = true;
   }
   void RenderTo(int64_t t) {
+    if (!pc->TicksFromAudio()) return;
     while (rendered + kCallbackNs <= t && !woken) {
       rendered += kCallbackNs;
-      std::vector<int16_t> samples(static_cast<size_t>(zv::Opl2Audio::SampleAt(rendered) - pc->audio.Taken()));
+      std::vector<int16_t> samples(
+          static_cast<size_t>(zv::Opl2Audio::SampleAt(rendered - audioFrom) - pc->audio.Taken()));
       pc->RenderAudio(samples.data(), samples.size());
     }
   }
@@ -208,6 +223,58 @@ TEST_F(TicksFromAudio, APollThatWaitsOnTheTickCounterSeesEachTick) {
   ASSERT_FALSE(host.waits.empty());
   EXPECT_NEAR(host.waits.back().second - host.waits.back().first, zv::Pc::kLongestWaitNs, 20'000);
   EXPECT_GE(ticks, from + 25 + 3000 * kMs / period - 1);  // the ticks ran all along
+}
+
+// A delay on the tick counter that has ended sends the program on its way, and the few polls
+// it makes there (drawing the cursor reads the mouse) do not wait, though the program had been
+// polling without change for long.
+TEST_F(TicksFromAudio, PollsRightAfterATickTheProgramLookedAtDoNotWait) {
+  host.clock = host.rendered = 100 * kMs;
+  int from = Ticks();
+  while (Ticks() < from + 3) pc.keyboard.KeyPressed();
+  host.waits.clear();
+  int16_t x, y;
+  uint16_t buttons;
+  for (int i = 0; i < 4; ++i) pc.mouse.GetStatus(buttons, x, y);
+  EXPECT_TRUE(host.waits.empty());
+}
+
+// A host that moves the ticks to the audio clock in the middle of a poll (the page's sound
+// starts with the first key, while the program waits on its tick counter): the program is
+// woken by the audio clock's first tick, not after the longest wait.
+struct LateAudioHost : AudioClockHost {
+  int64_t soundAt = 0;
+  bool AwaitInput(int64_t until) override {
+    if (until == 0 && !pc->TicksFromAudio() && clock >= soundAt) {
+      pc->SetTicksFromAudio(true);
+      audioFrom = rendered = clock;
+    }
+    return AudioClockHost::AwaitInput(until);
+  }
+};
+
+TEST(TicksFromAudioLater, AProgramWaitingOnItsTicksAcrossTheSwitchSeesTheNextTick) {
+  zv::Pc pc;
+  LateAudioHost host;
+  host.pc = &pc;
+  host.soundAt = 300 * kMs;
+  pc.AttachHost(&host);
+  pc.video.BiosSetCursorShape(0x20, 0);
+  int ticks = 0;
+  pc.timer.SetVector(8, [&ticks] { ++ticks; });
+  auto read = [&] {
+    pc.Cli();
+    int n = ticks;
+    pc.Sti();
+    return n;
+  };
+  const int64_t period = pc.timer.PeriodNs();
+  int from = read();
+  while (read() < from + 10) pc.keyboard.KeyPressed();
+  EXPECT_TRUE(pc.TicksFromAudio());
+  EXPECT_LT(host.clock, 11 * period + 2 * AudioClockHost::kCallbackNs);
+  pc.timer.SetVector(8, nullptr);
+  pc.AttachHost(nullptr);
 }
 
 }  // namespace

@@ -50,9 +50,12 @@ void Pc::Idle(int64_t deadline) {
   if (realTime_) {
     RealTimeIdle(deadline);
     // A wait for a time is not a poll for input: the input polls after it count their quiet
-    // period from its end. (A lone mouse poll after the card's 80 ms detection otherwise waited
+    // period (its time and its polls) from its end. (A lone mouse poll after the card's 80 ms detection otherwise waited
     // a second, with nothing but input to end the wait while the audio clock runs the ticks.)
-    if (deadline != kNoDeadline) lastChange_ = realTime_->RealNow();
+    if (deadline != kNoDeadline) {
+      lastChange_ = realTime_->RealNow();
+      quietPolls_ = 0;
+    }
   } else if (host_) {
     host_->Idle(deadline);
   } else {
@@ -85,22 +88,36 @@ void Pc::FollowRealTime(int64_t deadline) {
 
 void Pc::RealTimeIdle(int64_t deadline) {
   RealTimeHost& host = *realTime_;
-  const bool lookedAtTicks = ticksFromAudio_ && std::exchange(cliSinceIdle_, false);
+  const bool looked = std::exchange(cliSinceIdle_, false);
+  const uint64_t ticks = ticksRun_.load();
+  // A tick the program has looked at may have sent it on its way (a delay that ended): the
+  // polls it makes on that way are not a polling loop yet.
+  if (looked && ticks != ticksAtPoll_) quietPolls_ = 0;
+  ticksAtPoll_ = ticks;
   bool input = host.AwaitInput(0);
+  // After the host's look: it may just have moved the ticks to the audio clock (a page's sound
+  // starting), and then only a tick wakes a program that waits on them.
+  const bool lookedAtTicks = ticksFromAudio_ && looked;
   if (timedInput_) input |= timedInput_->Step(*this);
   int64_t now = host.RealNow();
-  if (SomethingChanged() || input) lastChange_ = now;
+  if (SomethingChanged() || input) {
+    lastChange_ = now;
+    quietPolls_ = 0;
+  }
+  if (quietPolls_ < kQuietPolls) ++quietPolls_;
   FollowRealTime(deadline);
   int64_t showAgain = host.Show();
   if (input) return;
-  if (deadline == kNoDeadline && now - lastChange_ < kQuietNs) return;
+  // Quiet takes both time and polls: a host whose own look took a retrace period (a page busy
+  // elsewhere) has not seen the program poll for one.
+  if (deadline == kNoDeadline && (now - lastChange_ < kQuietNs || quietPolls_ < kQuietPolls)) return;
   int64_t wake = std::min({deadline, NextTick(), video.NextBlinkChange(Now()), showAgain, now + kLongestWaitNs});
   if (timedInput_) wake = std::min(wake, timedInput_->NextDue());
   if (wake <= host.RealNow()) return;
   if (lookedAtTicks) {
     // Either this sees the audio thread's count move, or the audio thread sees the waiter.
     tickWaiter_.store(true);
-    if (audioTicks_.load() != audioTicksAtCli_) {
+    if (ticksRun_.load() != ticksAtCli_) {
       tickWaiter_.store(false);
       return;
     }
@@ -129,6 +146,7 @@ void Pc::AdvanceTo(int64_t ns) {
       // (The bus time of a handler's port accesses may have carried the clock past the tick.)
       now_.store(std::max(Now(), nextTick_), std::memory_order_relaxed);
       if (!cliHeld_) RunTimerInterrupt();
+      ticksRun_.fetch_add(1, std::memory_order_relaxed);
       if (timer.ReloadGeneration() != tickReloadGeneration_) {
         tickReloadGeneration_ = timer.ReloadGeneration();
         nextTick_ = Now() + timer.PeriodNs();
@@ -179,7 +197,7 @@ void Pc::RenderAudio(int16_t* out, size_t count) {
       if (!cliHeld_) RunTimerInterrupt();
       inAudioTick_ = false;
       audioNextTick_ += timer.PeriodNs() * opl2::kSampleRate;
-      audioTicks_.fetch_add(1);
+      ticksRun_.fetch_add(1);
       if (tickWaiter_.load() && tickWaiter_.exchange(false)) realTime_->WakeFromTick();
       continue;
     }
@@ -205,7 +223,7 @@ void Pc::Cli() {
   cliHeld_ = true;
   if (!inAudioTick_) {
     cliSinceIdle_ = true;
-    audioTicksAtCli_ = audioTicks_.load(std::memory_order_relaxed);
+    ticksAtCli_ = ticksRun_.load(std::memory_order_relaxed);
   }
 }
 

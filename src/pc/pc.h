@@ -69,8 +69,9 @@ class Pc {
   //  - a poll with a deadline (a retrace, a delay) lets the host wait until it at once, and the
   //    input polls after it count their period without change from its end;
   //  - a poll for input lets the host wait only once polling has gone on for a retrace period
-  //    without any change (no input, no key taken, nothing drawn), so that a program reacting
-  //    to input over several polls never waits between them;
+  //    and kQuietPolls polls without any change (no input, no key taken, nothing drawn, no
+  //    tick the program looked at), so that a program reacting to input over several polls
+  //    never waits between them;
   //  - the wait ends when input arrives, and at the latest at the next moment the PC knows of
   //    that can change what the program or the screen sees: the timer tick (unless the audio
   //    thread runs it), a blink phase of the text screen, the script's next step, the host's
@@ -81,6 +82,9 @@ class Pc {
   void Idle(int64_t deadline = kNoDeadline);
   // Polling without change this long lets the host wait: one retrace period.
   static constexpr int64_t kQuietNs = VideoCard::kFrameNs;
+  // ... and this many polls: a polling loop makes them in microseconds, straight-line code on
+  // its way (drawing the cursor reads the mouse twice) never.
+  static constexpr int kQuietPolls = 32;
   static constexpr int64_t kLongestWaitNs = 1'000'000'000;
 
   // The host's side of time: moves the clock to `ns`, running the timer interrupt (vector 08h)
@@ -149,6 +153,7 @@ class Pc {
   RealTimeHost* realTime_ = nullptr;
   TimedInput* timedInput_ = nullptr;
   int64_t lastChange_ = 0;  // real time of the last input or change the program made
+  int quietPolls_ = 0;  // polls since then (up to kQuietPolls)
   uint64_t seenGeneration_ = 0;
   uint16_t seenKeyHead_ = 0;
   std::atomic<int64_t> now_{0};
@@ -160,10 +165,12 @@ class Pc {
   int64_t audioNextTick_ = 0;
   uint64_t audioReloadGeneration_ = ~uint64_t{0};
   int64_t audioTickNs_ = 0;
-  // The audio thread's ticks so far, the count when the program last took Cli, whether it did
-  // since its last poll, and whether it waits to be woken by the next tick.
-  std::atomic<uint64_t> audioTicks_{0};
-  uint64_t audioTicksAtCli_ = 0;
+  // The ticks run so far (on either clock), the count when the program last took Cli and at
+  // its last poll, whether it took Cli since its last poll, and whether it waits to be woken by
+  // the next tick of the audio thread.
+  std::atomic<uint64_t> ticksRun_{0};
+  uint64_t ticksAtCli_ = 0;
+  uint64_t ticksAtPoll_ = 0;
   bool cliSinceIdle_ = false;
   std::atomic<bool> tickWaiter_{false};
   // Set on the thread that runs a tick of the audio clock, for that tick: the program's own
