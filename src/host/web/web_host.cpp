@@ -17,9 +17,9 @@
 #ifdef ZV_WEB_NO_ASYNCIFY
 // Only to measure what ASYNCIFY costs: the program never gives the thread back, so only scripted
 // runs (virtual time) work.
-EM_JS(void, zv_web_wait, (double ms), {});
+EM_JS(double, zv_web_wait, (double ms), { return 0; });
 #else
-EM_ASYNC_JS(void, zv_web_wait, (double ms), { await Module.zv.wait(ms); });
+EM_ASYNC_JS(double, zv_web_wait, (double ms), { return await Module.zv.wait(ms); });
 #endif
 EM_JS(int, zv_web_next_event, (int* out), { return Module.zv.nextEvent(out >> 2); });
 EM_JS(void, zv_web_present,
@@ -63,7 +63,7 @@ int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
 }  // namespace
 
-void YieldToPage(int64_t ns) { zv_web_wait(static_cast<double>(ns) / 1e6); }
+int64_t YieldToPage(int64_t ns) { return static_cast<int64_t>(zv_web_wait(static_cast<double>(ns) / 1e6) * 1e6); }
 
 WebScreen::WebScreen(Pc& pc) : pc_(pc) { showingScreen = this; }
 
@@ -108,7 +108,7 @@ WebHost::~WebHost() {
   pc_.AttachHost(nullptr);
 }
 
-int64_t WebHost::RealNow() const { return WallNs() - start_; }
+int64_t WebHost::RealNow() const { return std::max(WallNs(), heldUntil_) - start_; }
 
 // A tick the worklet's request ran, which the sleeping program waits on: its wait ends now.
 void WebHost::WakeFromTick() { zv_web_wake_up(); }
@@ -119,7 +119,8 @@ bool WebHost::AwaitInput(int64_t until) {
   if (Drain()) return true;
   int64_t now = RealNow();
   if (until > now) {
-    YieldToPage(until - now);
+    // To the page's clock, which a held real time is ahead of.
+    heldUntil_ = std::max(heldUntil_, YieldToPage(until + start_ - WallNs()));
   } else if (WallNs() - lastYield_ > kYieldEveryNs) {
     YieldToPage(0);
   } else {

@@ -36,7 +36,9 @@ class WebScreen {
 // The page gets the thread back at least this often, however busy the program.
 inline constexpr int64_t kYieldEveryNs = 15'000'000;
 // Hands the thread to the browser for `ns` (0: just let it run its events), resuming on input.
-void YieldToPage(int64_t ns);
+// Returns the page's time (ns) the wait was due to end at if it ended sooner in an animation
+// frame, else 0.
+int64_t YieldToPage(int64_t ns);
 
 class WebHost : public RealTimeHost {
  public:
@@ -60,6 +62,9 @@ class WebHost : public RealTimeHost {
   Pc& pc_;
   WebScreen screen_;
   int64_t start_ = 0, lastYield_ = 0;
+  // A short wait that the animation frame ended early: real time stands at its end until the
+  // page's clock passes it.
+  int64_t heldUntil_ = 0;
   EscPrefix escPrefix_;
   // The sound starts once the page's worklet is ready and the program has used the card.
   void StartAudio();

@@ -202,7 +202,20 @@
     inFrame = true;
     frameEnd.port2.postMessage(0);
   }
-  function nextFrame() {
+  // The display's frame period, from the animation frames' start times (the shortest of the
+  // last few: a frame the page missed is not the display's period).
+  let lastFrameAt = 0, frameGaps = [];
+  function frameInterval(at) {
+    if (at > lastFrameAt) {
+      if (lastFrameAt) frameGaps.push(at - lastFrameAt);
+      if (frameGaps.length > 8) frameGaps.shift();
+      lastFrameAt = at;
+    }
+    const gap = frameGaps.length ? Math.min(...frameGaps) : 1000 / 60;
+    return Math.max(4, Math.min(50, gap));
+  }
+  function nextFrame(at) {
+    frameInterval(at);
     drawnThisFrame = false;
     frameBegins();
     const f = pending;
@@ -399,22 +412,29 @@
   // --- The host object the module calls.
   const host = {
     zoz2,
+    // Resolves with 0, or with the time (performance.now()) the wait was due to end if it ended
+    // before that in an animation frame: the module's clock then stands there until the page's
+    // catches up.
     wait(ms) {
-      if (events.length) return Promise.resolve();
+      if (events.length) return Promise.resolve(0);
       return new Promise((resolve) => {
         // Rounded up: a timer's delay counts whole milliseconds, and one that woke the program
         // short of its deadline would only make it wait again.
-        const t = setTimeout(() => { wake = null; resolve(); }, Math.ceil(ms));
-        wake = () => { clearTimeout(t); resolve(); };
-        // A short wait (a retrace) may also end in the next animation frame: the browser runs
-        // that frame before any timer that comes due after a key, and what the program then
-        // draws in the frame goes on the canvas in that very frame rather than the next.
+        const t = setTimeout(() => { wake = null; resolve(0); }, Math.ceil(ms));
+        let early = 0;
+        wake = () => { clearTimeout(t); resolve(early); };
+        // A short wait (a retrace) ends in the last animation frame before it is due: what the
+        // program then draws goes on the canvas in that very frame, not in the one after the
+        // timer (the display's 60 Hz against the card's 70 Hz retrace otherwise cost a frame
+        // after most keys).
         if (ms < SHORT_WAIT_MS) {
           const due = performance.now() + ms, mine = wake;
-          const frame = () => {
+          const frame = (at) => {
             if (wake !== mine) return;
             frameBegins();
+            const interval = frameInterval(at);
             if (performance.now() >= due) host.wakeUp();
+            else if (at + interval > due) { early = due; host.wakeUp(); }
             else requestAnimationFrame(frame);
           };
           requestAnimationFrame(frame);
