@@ -30,9 +30,11 @@ bool SdlAudio::Open(std::string& error) {
   want.freq = 48000;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  // About 21 ms at 48 kHz: a register write is heard within two buffers (under 50 ms), and the
-  // audio thread wakes 47 times a second.
-  want.samples = 1024;
+  // 32 ms at 48 kHz: the audio thread wakes 31 times a second, and a register write is heard
+  // within two buffers (64 ms; music only, nothing to keep in step with a picture). Each wake
+  // costs more than the samples it makes: at 1,024 frames (47 wakes) zv17 idle in a menu with
+  // music took 0.55-0.66 % of a core, at 1,536 0.39-0.41 %, at 2,048 no less.
+  want.samples = 1536;
   want.callback = &SdlAudio::Callback;
   want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
