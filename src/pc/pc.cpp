@@ -50,8 +50,9 @@ void Pc::Idle(int64_t deadline) {
   if (realTime_) {
     RealTimeIdle(deadline);
     // A wait for a time is not a poll for input: the input polls after it count their quiet
-    // period (its time and its polls) from its end. (A lone mouse poll after the card's 80 ms detection otherwise waited
-    // a second, with nothing but input to end the wait while the audio clock runs the ticks.)
+    // period (its time and its polls) from its end. (A lone mouse poll after the card's 80 ms
+    // detection otherwise waited a second, with nothing but input to end the wait while the
+    // audio clock runs the ticks.)
     if (deadline != kNoDeadline) {
       lastChange_ = realTime_->RealNow();
       quietPolls_ = 0;
