@@ -123,8 +123,13 @@ TEST_F(ReaderMessages, CommandsLeftWhenTheProgramEndsAreCountedNotDropped) {
 
 TEST_F(ReaderMessages, WithoutASoundDeviceOneLineSaysSo) {
   Issue issue("wait 200\nquit\n");
-  Result r = Reader("zv17b", "--dir " + Q(issue.dir.path()) + " --script " + Q(issue.dir / "s.txt") + " S N 1",
-                    "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa");
+  const std::string run = "--dir " + Q(issue.dir.path()) + " --script " + Q(issue.dir / "s.txt") + " S N 1";
+  // No sound library at all: on every machine.
+  Result none = Reader("zv17b", run, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=none-such");
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.err, "no sound device: running without sound\n");
+  // ALSA with no card: where the machine has none.
+  Result r = Reader("zv17b", run, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa");
   if (r.err.find("no sound device") == std::string::npos) GTEST_SKIP() << "this machine has a sound device";
   EXPECT_EQ(r.err, "no sound device: running without sound\n") << "no lines of the sound library before it";
 }
