@@ -203,11 +203,12 @@
     frameEnd.port2.postMessage(0);
   }
   // The display's frame period, from the animation frames' start times (the shortest of the
-  // last few: a frame the page missed is not the display's period).
+  // last few: a frame the page missed is not the display's period, nor is the gap after a time
+  // it asked for none).
   let lastFrameAt = 0, frameGaps = [];
   function frameInterval(at) {
     if (at > lastFrameAt) {
-      if (lastFrameAt) frameGaps.push(at - lastFrameAt);
+      if (lastFrameAt && at - lastFrameAt < 50) frameGaps.push(at - lastFrameAt);
       if (frameGaps.length > 8) frameGaps.shift();
       lastFrameAt = at;
     }
