@@ -39,7 +39,7 @@ uint8_t Pc::In(uint16_t port) {
 void Pc::AttachHost(HostLink* host) {
   host_ = host;
   realTime_ = host ? host->RealTime() : nullptr;
-  lastChange_ = realTime_ ? realTime_->RealNow() : 0;
+  QuietFrom(realTime_ ? realTime_->RealNow() : 0);
 }
 
 void Pc::Idle(int64_t deadline) {
@@ -53,10 +53,7 @@ void Pc::Idle(int64_t deadline) {
     // period (its time and its polls) from its end. (A lone mouse poll after the card's 80 ms
     // detection otherwise waited a second, with nothing but input to end the wait while the
     // audio clock runs the ticks.)
-    if (deadline != kNoDeadline) {
-      lastChange_ = realTime_->RealNow();
-      quietPolls_ = 0;
-    }
+    if (deadline != kNoDeadline) QuietFrom(realTime_->RealNow());
   } else if (host_) {
     host_->Idle(deadline);
   } else {
@@ -101,10 +98,7 @@ void Pc::RealTimeIdle(int64_t deadline) {
   const bool lookedAtTicks = ticksFromAudio_ && looked;
   if (timedInput_) input |= timedInput_->Step(*this);
   int64_t now = host.RealNow();
-  if (SomethingChanged() || input) {
-    lastChange_ = now;
-    quietPolls_ = 0;
-  }
+  if (SomethingChanged() || input) QuietFrom(now);
   if (quietPolls_ < kQuietPolls) ++quietPolls_;
   FollowRealTime(deadline);
   int64_t showAgain = host.Show();
@@ -128,9 +122,9 @@ void Pc::RealTimeIdle(int64_t deadline) {
       std::atomic<bool>& waiter;
       ~EndWait() { waiter.store(false); }
     } end{tickWaiter_};
-    if (host.AwaitInput(wake)) lastChange_ = host.RealNow();
+    if (host.AwaitInput(wake)) QuietFrom(host.RealNow());
   }
-  if (timedInput_ && timedInput_->Step(*this)) lastChange_ = host.RealNow();
+  if (timedInput_ && timedInput_->Step(*this)) QuietFrom(host.RealNow());
   FollowRealTime(deadline);
   host.Show();
 }

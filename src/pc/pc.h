@@ -145,6 +145,11 @@ class Pc {
 
  private:
   void RealTimeIdle(int64_t deadline);
+  // Input or a change at real time `now`: the quiet period (its time and its polls) starts again.
+  void QuietFrom(int64_t now) {
+    lastChange_ = now;
+    quietPolls_ = 0;
+  }
   void FollowRealTime(int64_t deadline);
   bool SomethingChanged();
 
