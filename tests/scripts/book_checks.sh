@@ -35,8 +35,19 @@ if [ -z "$browser" ]; then
 fi
 mkdir -p "$work/book"
 (cd "$work/book" && unzip -q ../zv17.epub)
+# Chromium's sandbox refuses root, and needs unprivileged user namespaces or the setuid helper
+# (chromium-sandbox); this browser only opens the files built here, so go without it then.
 sandbox=()
-[ "$(id -u)" = 0 ] && sandbox=(--no-sandbox)
+if [ "$(id -u)" = 0 ]; then
+  sandbox=(--no-sandbox)
+else
+  probe=$(mktemp -d "$work/chromium-XXXXXX")
+  if "$browser" --headless --disable-gpu --no-first-run --disable-background-networking --user-data-dir="$probe" \
+    --dump-dom about:blank 2>&1 | grep -q "No usable sandbox"; then
+    sandbox=(--no-sandbox)
+  fi
+  rm -rf "$probe"
+fi
 shot() {  # FILE.png W H URL
   local profile
   profile=$(mktemp -d "$work/chromium-XXXXXX")
