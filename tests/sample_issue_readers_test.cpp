@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "content/content_table.h"
 #include "content/text_content.h"
 #include "formats/pcx.h"
@@ -291,6 +293,15 @@ TEST_F(SampleIssueReaders, PagesWithTextBothSidesOfACentredPicture) {
                                              {"article_centred_20.png", 20, 4}});
 }
 
+// Puts a screenshot into <build>/screens whole: written beside its name, then renamed over it, so
+// that two runs at once never see each other's half-written file.
+void PublishScreen(const std::vector<uint8_t>& png, const std::string& name) {
+  std::filesystem::create_directories(kScreens);
+  const std::filesystem::path part = kScreens / (name + "." + std::to_string(::getpid()) + ".part");
+  zvtest::WriteBytes(part, png);
+  std::filesystem::rename(part, kScreens / name);
+}
+
 // Each picture zv17b shows with K, shot through the viewer: the picture's own pixels where it lies,
 // and black everywhere else on the 320x200 screen (the screen's fill is the picture's colour 0),
 // so no band of some other colour frames or underlines it.
@@ -306,7 +317,8 @@ TEST_F(SampleIssueReaders, TextModePicturesStandOnBlack) {
     const std::string picture(zv::PictureOfArticle(member));
     if (picture.empty()) continue;
     const std::string what = member + " " + picture;
-    const std::filesystem::path shot = kScreens / ("zv17b_picture_" + picture.substr(0, picture.find('.')) + ".png");
+    const std::string name = "zv17b_picture_" + picture.substr(0, picture.find('.')) + ".png";
+    const std::filesystem::path shot = dos / name;
     // Colour, VGA, charset 1; the title picture first, then the article and its picture.
     std::string script = "wait 100\nkey Space\nwait 100\n" + zvtr::PathTo(e.menu) + zvtr::Choose(s) +
                          "key K\nwait 100\nshot " + shot.string() + "\nkey Space\nwait 100\nkey Esc\nwait 50\nquit\n";
@@ -335,6 +347,7 @@ TEST_F(SampleIssueReaders, TextModePicturesStandOnBlack) {
     EXPECT_EQ(wrong, 0) << what;
     EXPECT_EQ(notBlack, 0) << what;
     EXPECT_GE(colourOf.size(), 8u) << what;
+    PublishScreen(zvtest::ReadBytes(shot), name);
     ++shown;
   }
   EXPECT_EQ(shown, 5);
@@ -349,7 +362,7 @@ TEST_F(SampleIssueReaders, CreditsPicturesArePhotographed) {
     zvdat::PcxImage image = zvdat::ReadPcxMember(archive.MemberBytes(*member));
     EXPECT_EQ(image.width, 640) << name;
     EXPECT_EQ(image.height, 400) << name;
-    zvtest::WriteBytes(kScreens / ("credits_" + std::string(name) + ".png"), zvdat::EncodePng(image));
+    PublishScreen(zvdat::EncodePng(image), "credits_" + std::string(name) + ".png");
   }
 }
 
