@@ -18,6 +18,8 @@ packages=(
   groff-base man-db dpkg-dev fakeroot lintian desktop-file-utils appstream
   # the issue as a book and a site
   epubcheck tidy
+  # the spelling check of the sample issue's articles
+  hunspell hunspell-hu
 )
 
 missing=()

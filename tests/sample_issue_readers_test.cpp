@@ -1,6 +1,7 @@
 // The built sample issue in both readers: every article opens from its menu by keys and shows
 // its first lines, and three pages with pictures (left, right, centre) are photographed into
-// <build>/screens. Fails while the issue is not built.
+// <build>/screens, as are zv17b's pictures and the two credits pictures. Fails while the issue is
+// not built.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "content/content_table.h"
 #include "content/text_content.h"
 #include "formats/pcx.h"
@@ -21,6 +24,7 @@
 #include "pc/pc.h"
 #include "reader/zv17.h"
 #include "test_support.h"
+#include "textreader/text_viewer.h"
 #include "textreader/zv17b.h"
 #include "textreader_fixture.h"
 #include "zvdat/lib/archive_file.h"
@@ -32,6 +36,12 @@ const std::filesystem::path kScripts = std::filesystem::path(ZV_SOURCE_DIR) / "t
 const std::filesystem::path kScreens = std::filesystem::path(ZV_BUILD_DIR) / "screens";
 
 bool IsArticle(uint8_t kind) { return kind == 1 || kind == 12; }
+
+// The member a zv17b entry opens as an article, or "" for an entry of another kind.
+std::string TextModeArticle(const zv::TextContentEntry& e) {
+  if (e.kind == static_cast<uint8_t>(zv::TextEntryKind::ArticleWithSuffix)) return e.target.str() + "1";
+  return IsArticle(e.kind) ? e.target.str() : "";
+}
 
 constexpr int kPageRows = 16;  // text rows on a page of the graphical reader
 
@@ -189,8 +199,8 @@ TEST_F(SampleIssueReaders, EveryArticleOpensInTheTextModeReader) {
   int opened = 0;
   for (int s = 1; s <= 100; ++s) {
     const zv::TextContentEntry& e = text.entries[s];
-    if (!IsArticle(e.kind) && e.kind != static_cast<uint8_t>(zv::TextEntryKind::ArticleWithSuffix)) continue;
-    const std::string member = e.kind == 7 ? e.target.str() + "1" : e.target.str();
+    const std::string member = TextModeArticle(e);
+    if (member.empty()) continue;
     const std::string what = "entry " + std::to_string(s) + " " + member;
     const std::vector<std::string> lines = Lines(member);
     ASSERT_FALSE(lines.empty()) << what;
@@ -281,6 +291,79 @@ TEST_F(SampleIssueReaders, PagesWithTextBothSidesOfACentredPicture) {
                                              {"article_centred_4.png", 4, 287},
                                              {"article_centred_9.png", 9, 1},
                                              {"article_centred_20.png", 20, 4}});
+}
+
+// Puts a screenshot into <build>/screens whole: written beside its name, then renamed over it, so
+// that two runs at once never see each other's half-written file.
+void PublishScreen(const std::vector<uint8_t>& png, const std::string& name) {
+  std::filesystem::create_directories(kScreens);
+  const std::filesystem::path part = kScreens / (name + "." + std::to_string(::getpid()) + ".part");
+  zvtest::WriteBytes(part, png);
+  std::filesystem::rename(part, kScreens / name);
+}
+
+// Each picture zv17b shows with K, shot through the viewer: the picture's own pixels where it lies,
+// and black everywhere else on the 320x200 screen (the screen's fill is the picture's colour 0),
+// so no band of some other colour frames or underlines it.
+TEST_F(SampleIssueReaders, TextModePicturesStandOnBlack) {
+  std::filesystem::create_directories(kScreens);
+  zv::TextContentTable text;
+  zv::BuildTextContentTable(text);
+  int shown = 0;
+  for (int s = 1; s <= 100; ++s) {
+    const zv::TextContentEntry& e = text.entries[s];
+    const std::string member = TextModeArticle(e);
+    if (member.empty()) continue;
+    const std::string picture(zv::PictureOfArticle(member));
+    if (picture.empty()) continue;
+    const std::string what = member + " " + picture;
+    const std::string name = "zv17b_picture_" + picture.substr(0, picture.find('.')) + ".png";
+    const std::filesystem::path shot = dos / name;
+    // Colour, VGA, charset 1; the title picture first, then the article and its picture.
+    std::string script = "wait 100\nkey Space\nwait 100\n" + zvtr::PathTo(e.menu) + zvtr::Choose(s) +
+                         "key K\nwait 100\nshot " + shot.string() + "\nkey Space\nwait 100\nkey Esc\nwait 50\nquit\n";
+    auto run = zv::RunHeadless(zv::Zv17bMain, Options(), script, {"S", "V", "1"});
+    ExpectCleanExit(run, what);
+    zv::Frame f;
+    ASSERT_TRUE(zv::ReadPng(shot.string(), f)) << what;
+    ASSERT_EQ(f.width, 320) << what;
+    ASSERT_EQ(f.height, 200) << what;
+    const auto* pcx = archive.Find(picture);
+    ASSERT_NE(pcx, nullptr) << what;
+    zvdat::PcxImage image = zvdat::ReadPcx(archive.MemberBytes(*pcx));
+    const int x0 = (320 - image.width) / 2;
+    std::map<uint8_t, uint32_t> colourOf;
+    int wrong = 0, notBlack = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        uint32_t p = At(f, x, y) & 0xFFFFFF;
+        if (x < x0 || x >= x0 + image.width || y >= image.height) {
+          notBlack += p != 0;
+          continue;
+        }
+        auto [it, added] = colourOf.emplace(image.pixels[static_cast<size_t>(y) * image.width + (x - x0)], p);
+        wrong += it->second != p;
+      }
+    EXPECT_EQ(wrong, 0) << what;
+    EXPECT_EQ(notBlack, 0) << what;
+    EXPECT_GE(colourOf.size(), 8u) << what;
+    PublishScreen(zvtest::ReadBytes(shot), name);
+    ++shown;
+  }
+  EXPECT_EQ(shown, 5);
+}
+
+// The credits pictures, which no menu row of this issue opens, as the toolkit reads them.
+TEST_F(SampleIssueReaders, CreditsPicturesArePhotographed) {
+  std::filesystem::create_directories(kScreens);
+  for (const char* name : {"SCROLL2", "SCROLL3"}) {
+    const auto* member = archive.Find(std::string(name) + ".PCX");
+    ASSERT_NE(member, nullptr) << name;
+    zvdat::PcxImage image = zvdat::ReadPcxMember(archive.MemberBytes(*member));
+    EXPECT_EQ(image.width, 640) << name;
+    EXPECT_EQ(image.height, 400) << name;
+    PublishScreen(zvdat::EncodePng(image), "credits_" + std::string(name) + ".png");
+  }
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ struct PictureSpec {
   int colours;   // palette entries it may use: 71 for pictures inside articles
   float dither;  // 0 for pixel art
   DrawFn draw;
+  // Colour 0 black: the text-mode reader shows the picture on a 320x200 screen filled with
+  // colour 0 around it.
+  bool black_zero = false;
 };
 
 std::span<const PictureSpec> Catalogue();

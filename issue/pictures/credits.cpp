@@ -65,49 +65,66 @@ void Divider(Canvas& c, float y) {
   c.Polygon({{320, y - 6}, {330, y}, {320, y + 6}, {310, y}}, kRed);
 }
 
-void WriteCredits(Canvas& c, const Context& ctx, const char* heading, std::initializer_list<Credit> credits,
-                  float top) {
+// The heading of a scroll, over its flourish.
+void WriteHeading(Canvas& c, const Context& ctx, const char* heading) {
   PsfFont big = ctx.Font("Lat2-TerminusBold32x16.psf.gz");
-  PsfFont text = ctx.Font("Lat2-TerminusBold16.psf.gz");
   DrawTextCentred(c, big, 321, 61, heading, Hex(0xc8a070));
   DrawTextCentred(c, big, 320, 60, heading, kRed);
   Divider(c, 104);
-  float y = top;
-  for (const Credit& cr : credits) {
-    DrawTextCentred(c, text, 320, static_cast<int>(y), cr.role, kInk * 1.6f);
-    DrawTextCentred(c, big, 320, static_cast<int>(y + 16), cr.name, kInk, 1, 1);
-    y += 44;
+}
+
+// One person: the role in small letters right above the name, so that each role reads as the
+// name's own; the gap to the next person is more than twice the one inside a credit.
+constexpr int kRoleToName = 18, kRowPitch = 68;
+
+void WriteCredit(Canvas& c, const Context& ctx, int cx, int y, const Credit& cr) {
+  PsfFont big = ctx.Font("Lat2-TerminusBold32x16.psf.gz");
+  PsfFont text = ctx.Font("Lat2-TerminusBold16.psf.gz");
+  DrawTextCentred(c, text, cx, y, cr.role, kInk * 1.6f);
+  DrawTextCentred(c, big, cx, y + kRoleToName, cr.name, kInk, 1, 1);
+}
+
+// Credits in rows of one (centred) or two (in two columns either side of the middle).
+void WriteCreditRows(Canvas& c, const Context& ctx, std::initializer_list<std::initializer_list<Credit>> rows,
+                     int top) {
+  int y = top;
+  for (const auto& row : rows) {
+    int column = 0;
+    for (const Credit& cr : row) {
+      int cx = row.size() == 1 ? 320 : (column++ == 0 ? 212 : 428);
+      WriteCredit(c, ctx, cx, y, cr);
+    }
+    y += kRowPitch;
   }
 }
 
 }  // namespace
 
-// SCROLL2: the editors, the code, the music and the pictures.
+// SCROLL2: the editor, the code, the music and the pictures, and the guest who wrote two songs.
 Canvas DrawScroll2(const Context& ctx) {
   Canvas c = Scroll(2);
-  WriteCredits(c, ctx, "A 17. szám készítői",
-               {{"főszerkesztő", "Vorbel"},
-                {"szerkesztő, tördelés", "Brindel"},
-                {"a két olvasóprogram kódja", "ZOZ"},
-                {"zene", "Kakukk"},
-                {"grafika, címképek", "Pixelbaron"}},
-               112);
+  WriteHeading(c, ctx, "A 17. szám készítői");
+  WriteCreditRows(c, ctx,
+                  {{{"főszerkesztő, korrektor", "Vorbel"}},
+                   {{"programok, effektek, POD", "ZOZ"}, {"zene, hangszerek", "Kakukk"}},
+                   {{"grafika, címképek", "Pixelbaron"}, {"vendégzenész", "Dob"}}},
+                  116);
+  Divider(c, 330);
   return c;
 }
 
 // SCROLL3: the columnists, under the group's seal.
 Canvas DrawScroll3(const Context& ctx) {
   Canvas c = Scroll(3);
-  WriteCredits(c, ctx, "Rovatok, írások",
-               {{"technika rovat", "Dr. Mikrobi"},
-                {"novellák, folytatásos történet", "Hajnalcsillag"},
-                {"játékok", "Orkmester"},
-                {"POD, a sugárkövető", "Bitbölcs"},
-                {"levelek, humor", "Lady Lamer"}},
-               112);
+  WriteHeading(c, ctx, "Rovatok, írások");
+  WriteCreditRows(c, ctx,
+                  {{{"novellák, vámpírok", "Brindel"}, {"regény, versek", "Hajnalcsillag"}},
+                   {{"hardver, technika", "Dr. Mikrobi"}, {"levelek, partik", "Lady Lamer"}},
+                   {{"játékok", "Orkmester"}, {"tippek, szótár, tesztek", "Bitbölcs"}}},
+                  116);
   PsfFont text = ctx.Font("Lat2-TerminusBold16.psf.gz");
-  // The wax seal.
-  const float sx = 488, sy = 318;
+  // The wax seal, below the columns in the middle.
+  const float sx = 320, sy = 330;
   c.Ellipse(sx + 2, sy + 3, 30, 30 / kTall, Rgb{0, 0, 0}, 0.35f);
   for (int k = 0; k < 14; ++k) {
     float a = k * 2 * kPi / 14;

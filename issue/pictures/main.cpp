@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
                      canvas.height(), p.width, p.height);
         return 1;
       }
-      zvdat::PcxImage image = Quantise(canvas, p.colours, p.dither);
+      zvdat::PcxImage image = Quantise(canvas, p.colours, p.dither, p.black_zero);
       std::vector<uint8_t> pcx = zvdat::WritePcx(image);
       zvdat::WriteFileAtomic(argv[3], pcx);
       // The preview goes through the reader, so it shows what the member holds.

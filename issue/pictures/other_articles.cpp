@@ -280,6 +280,12 @@ Canvas DrawVillage(const Context&) {
   };
   bat(222, 34, 13);
   bat(262, 22, 5);
+  // The street below the windows sinks into black, the colour the text-mode reader fills the
+  // rest of its screen with, so the night goes on under the picture there.
+  for (int y = 103; y < 112; ++y) {
+    float dark = Smooth(103, 110, static_cast<float>(y));
+    for (int col = 0; col < 320; ++col) c.At(col, y) = Mix(c.At(col, y), Rgb{0, 0, 0}, dark);
+  }
   return c;
 }
 

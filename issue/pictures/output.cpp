@@ -4,11 +4,12 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 namespace pictures {
 
-zvdat::PcxImage Quantise(const Canvas& canvas, int colours, float dither) {
+zvdat::PcxImage Quantise(const Canvas& canvas, int colours, float dither, bool blackZero) {
   const int w = canvas.width(), h = canvas.height();
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
   for (size_t i = 0; i < canvas.pixels().size(); ++i) {
@@ -26,6 +27,8 @@ zvdat::PcxImage Quantise(const Canvas& canvas, int colours, float dither) {
   std::unique_ptr<liq_image, void (*)(liq_image*)> image(
       liq_image_create_rgba(attr.get(), rgba.data(), w, h, 0), liq_image_destroy);
   if (!image) throw std::runtime_error("quantiser refused the picture");
+  if (blackZero && liq_image_add_fixed_color(image.get(), liq_color{0, 0, 0, 255}) != LIQ_OK)
+    throw std::runtime_error("quantiser refused black");
   liq_result* raw = nullptr;
   if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK) {
     throw std::runtime_error("quantiser failed");
@@ -46,6 +49,15 @@ zvdat::PcxImage Quantise(const Canvas& canvas, int colours, float dither) {
     out.palette[3 * i] = pal->entries[i].r;
     out.palette[3 * i + 1] = pal->entries[i].g;
     out.palette[3 * i + 2] = pal->entries[i].b;
+  }
+  if (blackZero) {
+    // The fixed black may sit anywhere in the palette: swap it into entry 0.
+    unsigned black = 0;
+    while (black < pal->count && (pal->entries[black].r | pal->entries[black].g | pal->entries[black].b) != 0) ++black;
+    if (black == pal->count) throw std::runtime_error("quantiser dropped black");
+    for (int k = 0; k < 3; ++k) std::swap(out.palette[3 * black + k], out.palette[k]);
+    for (uint8_t& p : out.pixels)
+      p = p == black ? 0 : p == 0 ? static_cast<uint8_t>(black) : p;
   }
   return out;
 }
