@@ -310,7 +310,7 @@ PcxImage Spectrogram(std::span<const int16_t> samples, int rate, const std::vect
 }
 
 PcxImage LoudnessPicture(std::span<const int16_t> samples, int rate, const std::vector<double>& marks, double around) {
-  constexpr int kPerSecond = 10, kCurveHeight = 120, kRange = 60, kZoom = 100, kGap = 4;
+  constexpr int kPerSecond = 10, kCurveHeight = 120, kRange = 48, kZoom = 100, kGap = 4;
   constexpr uint8_t kCurve = 200, kMark = 254, kGrid = 255;
   const std::vector<double> curve = LoudnessCurve(samples, rate, 1.0 / kPerSecond, 1);
   std::vector<PcxImage> zooms;

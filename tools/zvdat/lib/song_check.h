@@ -93,7 +93,7 @@ struct PeakLevel {
 PeakLevel Peak(std::span<const int16_t> samples);
 
 // A picture of a render's loudness: the curve of `LoudnessCurve` (0.1 s steps, 1 s windows) over
-// 0 to -60 dB, a grey line every 6 dB and 10 s, white lines at `marks` (seconds); then, under
+// 0 to -48 dB, a grey line every 6 dB and 10 s, white lines at `marks` (seconds); then, under
 // it, a spectrogram of the `around` seconds either side of each mark, at 100 pixels a second.
 PcxImage LoudnessPicture(std::span<const int16_t> samples, int rate, const std::vector<double>& marks, double around = 1.5);
 
