@@ -1,6 +1,7 @@
 // Songs heard by numbers: the band analysis, the loop check that catches a note held over the
-// wrap, and the issue's ten songs, each of which must loop as cleanly as it starts (their
-// spectrograms go to <build>/screens for looking at).
+// wrap or a song that stops before it starts again, loudness shapes, and the issue's ten songs,
+// each of which must turn around into its start as cleanly as it starts, and none of which may
+// share its form with another (their spectrograms go to <build>/screens for looking at).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,7 +220,7 @@ TEST(SongCheck, ShapeCorrelationComparesFormNotLevelOrLength) {
 }
 
 // The loop-point silence: frames far under the song's level, counted in a row.
-TEST(SongCheck, LongestSilenceCountsTheQuietFramesInARow) {
+TEST(SongCheck, LongestSilenceCountsTheQuietFramesInARowAndPeakTheClippedSamples) {
   const int rate = zv::opl2::kSampleRate;
   std::vector<int16_t> samples(static_cast<size_t>(rate) * 2, 0);
   for (size_t i = 0; i < samples.size(); ++i)
@@ -236,6 +237,11 @@ TEST(SongCheck, LongestSilenceCountsTheQuietFramesInARow) {
   }
   EXPECT_EQ(zvdat::Peak(samples).clipped, 0u);
   EXPECT_NEAR(zvdat::Peak(samples).db, 20 * std::log10(8000 / 32767.0), 0.01);
+  // A mix that overflows sits on the rails.
+  samples[10] = 32767;
+  samples[20] = -32768;
+  EXPECT_EQ(zvdat::Peak(samples).clipped, 2u);
+  EXPECT_NEAR(zvdat::Peak(samples).db, 0, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(TheTen, IssueSong, ::testing::ValuesIn(zv::kSongMembers),
