@@ -73,12 +73,14 @@ constexpr Command kCommands[] = {
      "The song is played by the readers' own music engine, as zvdat wav plays it, and every write\n"
      "to the OPL2 chip is logged as a VGM 1.51 file for a YM3812, with the song's loop point and\n"
      "its title and composer as the jukebox names them. SECONDS is at most 3600.\n"},
-    {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet] [--spectrogram OUT.png]",
+    {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet] [--spectrogram OUT.png] [--loudness OUT.png]",
      "compile a song in the issue's text notation (issue/songs) into an AMD module",
      "issue/songs/README.md describes the notation. Without --quiet the module's size, patterns,\n"
      "positions, length before it repeats, the channels it uses and a measure of its sound are\n"
      "printed. The song is played past its loop: when the seconds after the wrap differ from the\n"
-     "seconds they repeat, a warning says so. --spectrogram writes a picture of its sound.\n"},
+     "seconds they repeat, when a band comes back louder, when the loop point falls silent or the\n"
+     "mix clips, a warning says so. --spectrogram writes a picture of its sound; --loudness one of\n"
+     "its loudness over two passes, with the seconds around each loop point drawn close up.\n"},
     {"utf8", zvdat::CmdUtf8, "utf8 FILE [OUT]", "a text a reader saved (ZOZ-2, CR LF) as UTF-8 with LF line ends",
      "The readers export articles in the magazine's code page ZOZ-2 with DOS line ends. This\n"
      "writes the UTF-8 text to OUT, or to standard output when OUT is missing or '-'.\n"},

@@ -124,15 +124,93 @@ LoopCheck CheckLoop(const std::vector<uint8_t>& module, double passSeconds, doub
   check.start = BandLevels(span(returnsTo + firstRow), rate);
   check.afterLoop = BandLevels(span(passSeconds + firstRow), rate);
   check.difference = CompareSpectra(check.start, check.afterLoop);
+  double loudest = -1e9;
+  for (double v : check.start) loudest = std::max(loudest, v);
+  for (double v : check.afterLoop) loudest = std::max(loudest, v);
+  const double floor = loudest - 50;
+  check.louder = -1e9;
+  for (size_t b = 0; b < check.start.size(); ++b)
+    check.louder = std::max(check.louder, std::max(check.afterLoop[b], floor) - std::max(check.start[b], floor));
+  check.wrapSeconds = passSeconds + firstRow;
+  const size_t passEnd = std::min(check.samples.size(), static_cast<size_t>(check.wrapSeconds * rate));
+  check.silence = LongestSilence(check.samples, rate, check.wrapSeconds - kLoopSilenceSpan,
+                                 check.wrapSeconds + kLoopSilenceSpan, RmsDb({check.samples.data(), passEnd}));
   return check;
+}
+
+double RmsDb(std::span<const int16_t> samples) {
+  double sum = 0;
+  for (int16_t v : samples) sum += double(v) * v;
+  return 10 * std::log10(std::max(sum / std::max<size_t>(samples.size(), 1) / (32767.0 * 32767.0), 1e-15));
+}
+
+double LongestSilence(std::span<const int16_t> samples, int rate, double from, double to, double referenceDb,
+                      double belowDb) {
+  const size_t frame = static_cast<size_t>(rate / 100);
+  const size_t begin = static_cast<size_t>(std::max(0.0, from) * rate);
+  const size_t end = std::min(samples.size(), static_cast<size_t>(std::max(0.0, to) * rate));
+  size_t run = 0, longest = 0;
+  for (size_t at = begin; at + frame <= end; at += frame) {
+    run = RmsDb(samples.subspan(at, frame)) < referenceDb - belowDb ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return double(longest * frame) / rate;
+}
+
+PeakLevel Peak(std::span<const int16_t> samples) {
+  PeakLevel peak;
+  int most = 0;
+  for (int16_t v : samples) {
+    most = std::max(most, std::abs(int(v)));
+    peak.clipped += v >= 32767 || v <= -32767;
+  }
+  if (most > 0) peak.db = 20 * std::log10(most / 32767.0);
+  return peak;
+}
+
+std::vector<double> LoudnessCurve(std::span<const int16_t> samples, int rate, double hop, double window) {
+  std::vector<double> curve;
+  const double seconds = double(samples.size()) / rate;
+  for (double centre = hop / 2; centre < seconds; centre += hop) {
+    size_t from = static_cast<size_t>(std::max(0.0, centre - window / 2) * rate);
+    size_t to = std::min(samples.size(), static_cast<size_t>((centre + window / 2) * rate));
+    curve.push_back(std::max(RmsDb(samples.subspan(from, to - from)), -90.0));
+  }
+  return curve;
+}
+
+double ShapeCorrelation(const std::vector<double>& a, const std::vector<double>& b, int points) {
+  if (a.empty() || b.empty() || points < 2) return 0;
+  auto stretch = [points](const std::vector<double>& c) {
+    std::vector<double> out(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i) {
+      double x = double(i) * double(c.size() - 1) / (points - 1);
+      size_t k = std::min(static_cast<size_t>(x), c.size() - 1);
+      double t = x - double(k);
+      out[static_cast<size_t>(i)] = k + 1 < c.size() ? c[k] * (1 - t) + c[k + 1] * t : c[k];
+    }
+    return out;
+  };
+  std::vector<double> x = stretch(a), y = stretch(b);
+  double mx = 0, my = 0;
+  for (int i = 0; i < points; ++i) mx += x[size_t(i)], my += y[size_t(i)];
+  mx /= points;
+  my /= points;
+  double sxy = 0, sxx = 0, syy = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    sxy += (x[i] - mx) * (y[i] - my);
+    sxx += (x[i] - mx) * (x[i] - mx);
+    syy += (y[i] - my) * (y[i] - my);
+  }
+  // Rounding leaves a flat curve a trace of spread; a hundredth of a dB is no shape.
+  const double flat = 1e-4 * points;
+  return sxx > flat && syy > flat ? sxy / std::sqrt(sxx * syy) : 0;
 }
 
 SongStats AnalyseSong(std::span<const int16_t> samples, int rate) {
   constexpr size_t kFft = 1024, kHop = 512;
   SongStats stats;
-  double sum = 0;
-  for (int16_t v : samples) sum += double(v) * v;
-  stats.rmsDb = 10 * std::log10(std::max(sum / std::max<size_t>(samples.size(), 1) / (32767.0 * 32767.0), 1e-15));
+  stats.rmsDb = RmsDb(samples);
   std::vector<double> flux, previous;
   double weighted = 0, total = 0;
   Frames(samples, kFft, kHop, [&](size_t, const std::vector<double>& power) {
@@ -228,6 +306,47 @@ PcxImage Spectrogram(std::span<const int16_t> samples, int rate, const std::vect
   };
   for (int s = 10; s * pixelsPerSecond < image.width; s += 10) column(s, kGrid);
   for (double m : marks) column(m, kMark);
+  return image;
+}
+
+PcxImage LoudnessPicture(std::span<const int16_t> samples, int rate, const std::vector<double>& marks, double around) {
+  constexpr int kPerSecond = 10, kCurveHeight = 120, kRange = 48, kZoom = 100, kGap = 4;
+  constexpr uint8_t kCurve = 200, kMark = 254, kGrid = 255;
+  const std::vector<double> curve = LoudnessCurve(samples, rate, 1.0 / kPerSecond, 1);
+  std::vector<PcxImage> zooms;
+  for (double m : marks) {
+    size_t from = static_cast<size_t>(std::max(0.0, m - around) * rate);
+    size_t to = std::min(samples.size(), static_cast<size_t>((m + around) * rate));
+    if (from < to) zooms.push_back(Spectrogram(samples.subspan(from, to - from), rate, {m - double(from) / rate}, kZoom));
+  }
+  int zoomWidth = 0, zoomHeight = 0;
+  for (const PcxImage& z : zooms) zoomWidth += z.width + kGap, zoomHeight = std::max(zoomHeight, z.height);
+  PcxImage image = Spectrogram({}, rate);  // for its palette
+  image.width = std::max(static_cast<int>(curve.size()), zoomWidth);
+  image.height = kCurveHeight + (zooms.empty() ? 0 : kGap + zoomHeight);
+  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+  auto put = [&](int x, int y, uint8_t c) {
+    if (x >= 0 && x < image.width && y >= 0 && y < image.height) image.pixels[size_t(y) * image.width + x] = c;
+  };
+  auto yOf = [&](double db) {
+    return static_cast<int>(std::lround(std::clamp(-db, 0.0, double(kRange)) * (kCurveHeight - 1) / kRange));
+  };
+  for (int db = 6; db < kRange; db += 6)
+    for (int x = 0; x < static_cast<int>(curve.size()); x += 3) put(x, yOf(-db), kGrid);
+  for (int s = 10; s * kPerSecond < static_cast<int>(curve.size()); s += 10)
+    for (int y = 0; y < kCurveHeight; y += 3) put(s * kPerSecond, y, kGrid);
+  for (double m : marks)
+    for (int y = 0; y < kCurveHeight; ++y) put(static_cast<int>(m * kPerSecond), y, kMark);
+  for (size_t x = 0; x < curve.size(); ++x) {
+    int y = yOf(curve[x]), previous = x ? yOf(curve[x - 1]) : y;
+    for (int v = std::min(y, previous); v <= std::max(y, previous); ++v) put(static_cast<int>(x), v, kCurve);
+  }
+  int left = 0;
+  for (const PcxImage& z : zooms) {
+    for (int y = 0; y < z.height; ++y)
+      for (int x = 0; x < z.width; ++x) put(left + x, kCurveHeight + kGap + y, z.pixels[size_t(y) * z.width + x]);
+    left += z.width + kGap;
+  }
   return image;
 }
 
