@@ -24,7 +24,11 @@ constexpr Command kCommands[] = {
      "the UTF-8 articles of ISSUEDIR/articles to ZOZ-2 and flows them around their pictures, and\n"
      "writes OUT.DAT. Members built elsewhere (pictures, songs, fonts) are taken from each --members\n"
      "DIR. A member the readers open but nobody provided is listed at the end; the archive is still\n"
-     "written unless --strict is given, but the readers cannot run it.\n"},
+     "written unless --strict is given, but the readers cannot run it.\n"
+     "\n"
+     "Warnings name every file that no menu or table opens (the menus are compiled into the readers,\n"
+     "so a new file alone never shows) and every article longer than a reader holds at its default\n"
+     "memory, with the most lines it holds. --strict makes them errors.\n"},
     {"pack", zvdat::CmdPack, "pack OUT.DAT NAME=FILE|NAME=article:FILE ...",
      "write an archive of the given members, in that order",
      "NAME=FILE stores FILE's bytes as member NAME (at most 12 characters). NAME=article:FILE\n"
