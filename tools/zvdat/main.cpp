@@ -75,8 +75,10 @@ constexpr Command kCommands[] = {
     {"vgm", zvdat::CmdVgm, "vgm SONG.AMD SECONDS OUT.vgm | vgm ARCHIVE MEMBER SECONDS OUT.vgm",
      "a song (AMD module) played for SECONDS, its register writes as a VGM file",
      "The song is played by the readers' own music engine, as zvdat wav plays it, and every write\n"
-     "to the OPL2 chip is logged as a VGM 1.51 file for a YM3812, with the song's loop point and\n"
-     "its title and composer as the jukebox names them. SECONDS is at most 3600.\n"},
+     "to the OPL2 chip is logged as a VGM 1.51 file for a YM3812, with its title and composer as the\n"
+     "jukebox names them. The file ends where the song wraps and loops the pass that wraps there: it\n"
+     "holds the whole passes that fit in SECONDS (at most 3600), or, when SECONDS is shorter than the\n"
+     "song's first pass, that pass whole, looped from the row the song goes back to.\n"},
     {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet] [--spectrogram OUT.png]",
      "compile a song in the issue's text notation (issue/songs) into an AMD module",
      "issue/songs/README.md describes the notation. Without --quiet the module's size, patterns,\n"
