@@ -90,8 +90,9 @@ constexpr Command kCommands[] = {
      "writes the UTF-8 text to OUT, or to standard output when OUT is missing or '-'.\n"},
     {"epub", zvdat::CmdEpub, "epub ARCHIVE OUT.epub", "the issue in an archive as an EPUB 3 book",
      "The title picture is the cover, the menus are the table of contents (nested as they nest), each\n"
-     "article is a chapter with its author and title and its pictures where the reader shows them,\n"
-     "the lines joined back into paragraphs; the jukebox's songs and the credits close the book.\n"
+     "article is a chapter with its author and title, the lines joined back into paragraphs and its\n"
+     "pictures between the paragraphs nearest where the reader shows them; the jukebox's songs and\n"
+     "the credits close the book.\n"
      "Members the archive lacks are named on standard error and left out. The book is written under\n"
      "a temporary name and put in place when complete.\n"},
     {"html", zvdat::CmdHtml, "html ARCHIVE OUTDIR [--no-music]", "the issue in an archive as a static web site",
