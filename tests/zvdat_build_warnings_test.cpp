@@ -80,6 +80,9 @@ TEST(ZvdatBuild, NamesWhatNoMenuOpensAndWhatNoReaderHolds) {
       {"an article no menu opens",
        [](const fs::path& issue, const fs::path&) { std::ofstream(issue / "articles" / "NEWONE.txt") << "Új cikk.\n"; },
        {"articles/NEWONE.txt: no menu opens it, so it is not packed " + menus}},
+      {"an article's source named in the wrong case",
+       [](const fs::path& issue, const fs::path&) { fs::rename(issue / "articles" / "MESE.txt", issue / "articles" / "mese.txt"); },
+       {"articles/mese.txt: not packed: the menus open MESE.DAT from articles/MESE.txt, a name in this case"}},
       {"a picture no table places",
        [](const fs::path&, const fs::path& members) { fs::copy_file(members / "1.PCX", members / "21.PCX"); },
        {"/21.PCX: packed as 21.PCX, but no menu or table opens it " + menus}},
@@ -116,7 +119,8 @@ TEST(ZvdatBuild, NamesWhatNoMenuOpensAndWhatNoReaderHolds) {
       const std::string mark = strict ? "zvdat build: error: " : "zvdat build: warning: ";
       for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
         std::string line = r.out.substr(at, end - at);
-        if (line.rfind(mark, 0) == 0) warned.push_back(line.substr(mark.size()));
+        // (--strict's line of missing members is not one of them.)
+        if (line.rfind(mark, 0) == 0 && line.rfind(mark + "missing ", 0) != 0) warned.push_back(line.substr(mark.size()));
       }
       ASSERT_EQ(warned.size(), c.said.size()) << r.out;
       for (size_t i = 0; i < c.said.size(); ++i) EXPECT_NE(warned[i].find(c.said[i]), std::string::npos) << warned[i];
@@ -124,8 +128,8 @@ TEST(ZvdatBuild, NamesWhatNoMenuOpensAndWhatNoReaderHolds) {
       EXPECT_EQ(r.status, refused ? 1 : 0) << r.out;
       EXPECT_EQ(fs::exists(out), !refused) << r.out;
       if (!refused) {
-        const bool more = c.what == "a picture no table places";
-        EXPECT_NE(r.out.find(": " + std::to_string(more ? 91 : 90) + " members"), std::string::npos) << r.out;
+        const int members = c.what == "a picture no table places" ? 91 : c.what == "an article's source named in the wrong case" ? 89 : 90;
+        EXPECT_NE(r.out.find(": " + std::to_string(members) + " members"), std::string::npos) << r.out;
       }
     }
   }

@@ -166,8 +166,18 @@ IssueBuild CollectIssue(const std::filesystem::path& issueDir, const std::vector
   for (const auto& entry : std::filesystem::directory_iterator(issueDir / "articles", ec))
     if (entry.is_regular_file() && !sources.count(entry.path().filename())) strays.push_back(entry.path().filename());
   std::sort(strays.begin(), strays.end());
-  for (const auto& name : strays)
-    build.warnings.push_back("articles/" + name.string() + ": no menu opens it, so it is not packed " + kCompiledMenus);
+  std::set<std::string> articleMembers;
+  for (int s = 1; s <= zv::kSlots; ++s)
+    if (IsArticleKind(table.slots[s].kind)) articleMembers.insert(table.slots[s].target.str());
+  for (const auto& name : strays) {
+    // A source whose name differs only in case from one a menu opens is that article misnamed.
+    std::string member = Upper(name.stem().string()) + ".DAT";
+    if (Upper(name.extension().string()) == ".TXT" && articleMembers.count(member))
+      build.warnings.push_back("articles/" + name.string() + ": not packed: the menus open " + member + " from articles/" +
+                               member.substr(0, member.size() - 4) + ".txt, a name in this case");
+    else
+      build.warnings.push_back("articles/" + name.string() + ": no menu opens it, so it is not packed " + kCompiledMenus);
+  }
 
   const std::vector<std::string> required = RequiredMembers();
   const std::set<std::string> opened(required.begin(), required.end());
