@@ -33,8 +33,9 @@ bool StartUp(zv::Heap& heap, uint32_t songBytes) {
 }
 
 // What a page of the article takes beside its lines: the strips of its picture (the one that
-// stays loaded once a page met it) and the image of one row of text, drawn while they are there.
-// The longest text the viewer and its side screens draw is a row of the article.
+// stays loaded once a page met it) and the image of one text, drawn while they are there. The
+// longest text the viewer and its side screens draw is one of 80 characters, a full row of the
+// article or a line of the set-bookmark screen, whatever the article holds.
 bool PageFits(zv::Heap& heap, const PictureSize* picture) {
   std::vector<std::pair<uint8_t*, uint32_t>> taken;
   bool fits = true;
