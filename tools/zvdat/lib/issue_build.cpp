@@ -35,12 +35,14 @@ uint32_t LargestSongBytes(const std::map<std::string, Bytes>& files) {
   uint32_t largest = 0;
   for (std::string_view song : zv::kSongMembers) {
     auto it = files.find(std::string(song));
-    if (it != files.end()) largest = std::max(largest, std::min<uint32_t>(static_cast<uint32_t>(it->second.size()), zv::amd::kMaxModuleBytes));
+    if (it == files.end()) continue;
+    // The player keeps at most the module's first 65,535 bytes.
+    largest = std::max(largest, std::min<uint32_t>(static_cast<uint32_t>(it->second.size()), zv::amd::kMaxModuleBytes));
   }
   return largest;
 }
 
-// One warning a reader that cannot hold the article, with the limit and the reader's own ending.
+// A warning for each reader that cannot hold the article, with its limit and its own ending.
 void CheckArticleLength(const std::string& file, size_t lines, const std::vector<PictureSize>& pictures,
                         uint32_t songBytes, std::vector<std::string>& warnings) {
   const std::string heap = std::to_string(kDefaultHeapBytes / 1024) + " KB";
