@@ -3,6 +3,7 @@
 // the site leads somewhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -197,38 +198,37 @@ TEST_F(SampleIssueBook, EveryPictureSitsOnceInItsChapterAtItsLine) {
       }
     }
   }
-  // In the document: a floated picture stands in its paragraph's text exactly where its line
-  // begins; one that stands alone comes right before the block that holds its line (or the
-  // first text after it).
+  // In the document every picture stands between blocks, never inside a sentence: a figure of its
+  // own, or first in the paragraph it opens. The boundary is the one nearest its line: before the
+  // block that holds the line, or after it when the line lies in the block's second half.
   for (const zvdat::DocChapter& c : doc->chapters) {
     SCOPED_TRACE(c.member);
-    const std::vector<std::string>& lines = CatLines(*archive, c.member);
+    std::vector<size_t> text;  // the blocks that are not figures, in order
+    for (size_t b = 0; b < c.blocks.size(); ++b)
+      if (c.blocks[b].kind != zvdat::DocBlock::Kind::Figure) text.push_back(b);
     for (size_t b = 0; b < c.blocks.size(); ++b) {
       const zvdat::DocBlock& block = c.blocks[b];
-      std::string before;
+      bool textSeen = false;
       for (const zvdat::DocSpan& s : block.spans) {
         if (s.picture < 0) {
-          before += s.text;
+          textSeen = true;
           continue;
         }
         const zvdat::DocPicture& p = c.pictures[s.picture];
-        if (block.kind == zvdat::DocBlock::Kind::Figure) {
-          ASSERT_LT(b + 1, c.blocks.size());
-          EXPECT_LE(p.line, c.blocks[b + 1].lastLine);
-          if (b > 0) {
-            EXPECT_LT(c.blocks[b - 1].lastLine, p.line);
-          }
-          continue;
+        SCOPED_TRACE(p.member);
+        EXPECT_FALSE(textSeen) << "inside the text of a paragraph";
+        // The text block the picture comes before (text.size(): after the last).
+        size_t opens = static_cast<size_t>(std::lower_bound(text.begin(), text.end(), b) - text.begin());
+        size_t nearest = 0;
+        while (nearest < text.size() && c.blocks[text[nearest]].lastLine < p.line) ++nearest;
+        if (nearest < text.size()) {
+          const zvdat::DocBlock& holder = c.blocks[text[nearest]];
+          if (p.line - holder.firstLine > holder.lastLine + 1 - p.line) ++nearest;
         }
-        // A picture whose line is empty (left of it, where reading starts) waits for the text
-        // that follows.
-        size_t left = static_cast<size_t>(table.pictureTable[std::stoi(p.member)].x / 8);
-        for (int l = p.line; l < block.firstLine; ++l)
-          EXPECT_EQ(Trim(lines[l - 1].substr(0, left)), "") << p.member << " line " << l;
-        ASSERT_GE(block.lastLine, p.line);
-        std::string expected;
-        for (int l = block.firstLine; l < p.line; ++l) expected += lines[l - 1] + " ";
-        EXPECT_EQ(Words(before), Words(expected)) << p.member;
+        EXPECT_EQ(opens, nearest) << "line " << p.line;
+        if (block.kind != zvdat::DocBlock::Kind::Figure) {
+          EXPECT_NE(p.place, zvdat::DocPicture::Place::Centre);
+        }
       }
     }
   }

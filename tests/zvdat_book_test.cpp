@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 #include "content/content_table.h"
@@ -12,6 +13,7 @@
 #include "zvdat/lib/article_join.h"
 #include "zvdat/lib/epub_book.h"
 #include "zvdat/lib/issue_document.h"
+#include "zvdat/lib/issue_markup.h"
 #include "zvdat/lib/zip_writer.h"
 
 namespace {
@@ -214,6 +216,83 @@ TEST_F(SmallIssue, TheBookEscapesTheTextAndHoldsEveryFileItLists) {
   EXPECT_NE(opf.find("<dc:language>hu</dc:language>"), std::string::npos);
   EXPECT_NE(opf.find("<dc:publisher>Zentravolia</dc:publisher>"), std::string::npos);
   EXPECT_NE(opf.find("property=\"group-position\">17<"), std::string::npos);
+}
+
+// A picture whose line falls in the middle of a paragraph, as the flow sets text beside it: the
+// book and the site put it between paragraphs (at the boundary nearest its line), as a figure
+// when it is centred, opening the paragraph when it floats, and every sentence stays whole.
+TEST(BookPictures, StandBetweenParagraphsNeverInsideASentence) {
+  zv::ContentTable table;
+  zv::BuildContentTable(table);
+  struct Case {
+    int picture;  // its record gives the article, the line and the place
+    int width;
+    zvdat::DocPicture::Place place;
+  };
+  for (const Case& c : {Case{20, 160, zvdat::DocPicture::Place::Centre}, Case{3, 160, zvdat::DocPicture::Place::Left},
+                        Case{10, 160, zvdat::DocPicture::Place::Right}}) {
+    const zv::PictureRecord& r = table.pictureTable[c.picture];
+    SCOPED_TRACE("picture " + std::to_string(c.picture) + " on line " + std::to_string(r.first));
+    zvdat::PcxImage image;
+    image.width = c.width;
+    image.height = r.height * 16 - 4;
+    image.pixels.assign(static_cast<size_t>(image.width * image.height), 7);
+    // Paragraphs of a few sentences, enough to reach past the picture, so many that the picture's
+    // first line lies inside one (its line and the lines around it hold text).
+    zvdat::PictureBox box{r.first, r.height, r.x, c.width};
+    std::vector<std::string> sentences, lines;
+    for (int per = 3; per <= 8; ++per) {
+      std::vector<std::string> source;
+      sentences.clear();
+      for (int i = 0; static_cast<int>(sentences.size()) < (r.first + 40) * 2; ++i) {
+        std::string paragraph;
+        for (int k = 0; k < per; ++k) {
+          sentences.push_back("Mondat " + std::to_string(i) + "/" + std::to_string(k) +
+                              ": a kép mellett folyó szöveg, amely több sort is kitölt, mert hosszú.");
+          paragraph += (k ? " " : "") + sentences.back();
+        }
+        source.insert(source.end(), {paragraph, ""});
+      }
+      lines = zvdat::FlowArticle(Z(source), {box});
+      if (!lines[r.first - 2].empty() && !lines[r.first - 1].empty() && !lines[r.first].empty()) break;
+    }
+    ASSERT_GT(static_cast<int>(lines.size()), r.first + r.height);
+    ASSERT_FALSE(lines[r.first - 1].empty()) << "no paragraph reaches over the picture's line";
+    zvtest::TempDir dir;
+    zvdat::WriteFileAtomic(dir / "ZV17.DAT", zvdat::BuildArchive({{table.slots[r.slot].target.str(), zvdat::StoredArticle(lines)},
+                                                                   {std::to_string(c.picture) + ".PCX", zvdat::WritePcx(image)}}));
+    zvdat::IssueDocument doc = zvdat::ReadIssueDocument(zvdat::ReadArchive(dir / "ZV17.DAT"), "ZV17.DAT");
+    ASSERT_EQ(doc.chapters.size(), 1u);
+    const zvdat::DocChapter& chapter = doc.chapters[0];
+    ASSERT_EQ(chapter.pictures.size(), 1u);
+    EXPECT_EQ(chapter.pictures[0].place, c.place);
+    std::string markup = zvdat::ArticleMarkup(chapter, "");
+    const std::string img = "src=\"kep" + std::to_string(c.picture) + ".png\"";
+    size_t at = markup.find(img);
+    ASSERT_NE(at, std::string::npos) << markup;
+    size_t tagStart = markup.rfind("<img", at);
+    // What stands right before the picture's tag: the opening of a figure, or of a paragraph.
+    std::string before = markup.substr(0, tagStart);
+    std::smatch m;
+    if (c.place == zvdat::DocPicture::Place::Centre) {
+      EXPECT_TRUE(std::regex_search(before, m, std::regex("</p>\n<figure class=\"centre\"[^>]*>$"))) << before.substr(before.size() - 200);
+    } else {
+      EXPECT_TRUE(std::regex_search(before, m, std::regex("</p>\n<p data-line=\"[0-9]+\">$"))) << before.substr(before.size() - 200);
+    }
+    // Every sentence whole, within one paragraph.
+    std::string text = std::regex_replace(markup, std::regex("<img[^>]*>"), "");
+    for (const std::string& sentence : sentences) EXPECT_NE(text.find(sentence), std::string::npos) << sentence;
+    // The nearest boundary: the paragraph after the picture starts no more lines after its line
+    // than the paragraph it left started before it.
+    const std::regex paragraph("<p data-line=\"([0-9]+)\">");
+    std::smatch next;
+    std::string after = markup.substr(tagStart);
+    ASSERT_TRUE(std::regex_search(after, next, paragraph)) << after;
+    std::string previous;
+    for (std::sregex_iterator i(before.begin(), before.end(), paragraph), e; i != e; ++i) previous = (*i)[1];
+    int opened = std::stoi(c.place == zvdat::DocPicture::Place::Centre ? next[1].str() : previous);
+    EXPECT_LE(std::abs(opened - r.first), 4) << "the paragraph after the picture starts on line " << opened;
+  }
 }
 
 // Runs zvdat with `args`; the exit status and what it wrote to standard error.

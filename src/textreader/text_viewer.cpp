@@ -16,11 +16,7 @@ namespace {
 
 constexpr int kBlockBytes = 8096;
 
-// One line record on the PC's heap, as the DOS program allocates it: a string of up to 80
-// characters (length byte first) and the far pointer to the next record.
-constexpr uint32_t kLineRecordBytes = 1 + 80 + 4;
-// Turbo Pascal's run-time error for an allocation the heap cannot satisfy.
-constexpr int kHeapOverflow = 203;
+constexpr uint32_t kLineRecordBytes = kTextLineRecordBytes;
 
 // The article's lines on the heap; the records are reached through `records` (line n at index
 // n - 1) rather than by walking the links, and all are freed when the store goes.
@@ -74,7 +70,7 @@ void LoadLines(Viewer& v, std::string_view member) {
     uint8_t* record = r.pc.heap.Alloc(kLineRecordBytes);
     if (record == nullptr) {
       r.pc.dos.Close(file);
-      EndOnRuntimeError(r, kHeapOverflow);
+      EndOnRuntimeError(r, kHeapOverflowError);
     }
     v.lines.records.push_back(record);
     ShortString<80> text = DescrambleText(r.archive, stored.view());

@@ -17,6 +17,7 @@
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_render.h"
 #include "zvdat/lib/command_line.h"
+#include "zvdat/lib/song_vgm.h"
 #include "zvdat/lib/vgm.h"
 
 namespace zvdat {
@@ -56,16 +57,19 @@ int CmdVgm(const Args& args) {
   const std::string& outPath = args.back();
   double seconds = ParseSongSeconds(args[args.size() - 2]);
   Input in = ReadInput(std::span(args).first(args.size() - 2));
-  const std::vector<uint8_t>& module = in.bytes;
-  VgmWriter vgm;
-  uint64_t made = 0;
-  RenderAmd(module, seconds, [&](std::span<const int16_t> samples) { made += samples.size(); },
-            {[&](uint64_t sample, uint8_t reg, uint8_t value) { vgm.Write(sample, reg, value); },
-             [&](uint64_t sample) { vgm.MarkLoop(sample); }});
-  VgmTags tags = TagsFor(in.memberName.empty() ? in.label : in.memberName, module);
-  WriteFileAtomic(outPath, vgm.Finish(made, tags));
-  std::printf("%s: %.2f s, %zu register writes, from %s\n", outPath.c_str(),
-              static_cast<double>(made) / zv::opl2::kSampleRate, vgm.WriteCount(), in.label.c_str());
+  SongVgm song = RenderSongVgm(in.bytes, seconds, TagsFor(in.memberName.empty() ? in.label : in.memberName, in.bytes));
+  if (!song.note.empty()) std::fprintf(stderr, "zvdat vgm: %s\n", song.note.c_str());
+  WriteFileAtomic(outPath, song.file);
+  const double rate = zv::opl2::kSampleRate;
+  std::string loop = "no loop";
+  if (song.looped) {
+    char s[96];
+    std::snprintf(s, sizeof s, "loop from %.2f s (%.2f s)", static_cast<double>(song.loopFrom) / rate,
+                  static_cast<double>(song.lengthSamples - song.loopFrom) / rate);
+    loop = s;
+  }
+  std::printf("%s: %.2f s, %s, %zu register writes, from %s\n", outPath.c_str(),
+              static_cast<double>(song.lengthSamples) / rate, loop.c_str(), song.writes, in.label.c_str());
   return 0;
 }
 

@@ -24,7 +24,11 @@ constexpr Command kCommands[] = {
      "the UTF-8 articles of ISSUEDIR/articles to ZOZ-2 and flows them around their pictures, and\n"
      "writes OUT.DAT. Members built elsewhere (pictures, songs, fonts) are taken from each --members\n"
      "DIR. A member the readers open but nobody provided is listed at the end; the archive is still\n"
-     "written unless --strict is given, but the readers cannot run it.\n"},
+     "written unless --strict is given, but the readers cannot run it.\n"
+     "\n"
+     "Warnings name every file that no menu or table opens (the menus are compiled into the readers,\n"
+     "so a new file alone never shows) and every article longer than a reader holds at its default\n"
+     "memory, with the most lines it holds. --strict makes them errors.\n"},
     {"pack", zvdat::CmdPack, "pack OUT.DAT NAME=FILE|NAME=article:FILE ...",
      "write an archive of the given members, in that order",
      "NAME=FILE stores FILE's bytes as member NAME (at most 12 characters). NAME=article:FILE\n"
@@ -71,8 +75,10 @@ constexpr Command kCommands[] = {
     {"vgm", zvdat::CmdVgm, "vgm SONG.AMD SECONDS OUT.vgm | vgm ARCHIVE MEMBER SECONDS OUT.vgm",
      "a song (AMD module) played for SECONDS, its register writes as a VGM file",
      "The song is played by the readers' own music engine, as zvdat wav plays it, and every write\n"
-     "to the OPL2 chip is logged as a VGM 1.51 file for a YM3812, with the song's loop point and\n"
-     "its title and composer as the jukebox names them. SECONDS is at most 3600.\n"},
+     "to the OPL2 chip is logged as a VGM 1.51 file for a YM3812, with its title and composer as the\n"
+     "jukebox names them. The file ends where the song wraps and loops the pass that wraps there: it\n"
+     "holds the whole passes that fit in SECONDS (at most 3600), or, when SECONDS is shorter than the\n"
+     "song's first pass, that pass whole, looped from the row the song goes back to.\n"},
     {"song", zvdat::CmdSong, "song SOURCE.txt OUT.AMD [--quiet] [--spectrogram OUT.png] [--loudness OUT.png]",
      "compile a song in the issue's text notation (issue/songs) into an AMD module",
      "issue/songs/README.md describes the notation. Without --quiet the module's size, patterns,\n"
@@ -86,8 +92,9 @@ constexpr Command kCommands[] = {
      "writes the UTF-8 text to OUT, or to standard output when OUT is missing or '-'.\n"},
     {"epub", zvdat::CmdEpub, "epub ARCHIVE OUT.epub", "the issue in an archive as an EPUB 3 book",
      "The title picture is the cover, the menus are the table of contents (nested as they nest), each\n"
-     "article is a chapter with its author and title and its pictures where the reader shows them,\n"
-     "the lines joined back into paragraphs; the jukebox's songs and the credits close the book.\n"
+     "article is a chapter with its author and title, the lines joined back into paragraphs and its\n"
+     "pictures between the paragraphs nearest where the reader shows them; the jukebox's songs and\n"
+     "the credits close the book.\n"
      "Members the archive lacks are named on standard error and left out. The book is written under\n"
      "a temporary name and put in place when complete.\n"},
     {"html", zvdat::CmdHtml, "html ARCHIVE OUTDIR [--no-music]", "the issue in an archive as a static web site",

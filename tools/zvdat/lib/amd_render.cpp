@@ -1,5 +1,6 @@
 #include "zvdat/lib/amd_render.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "music/opl_engine.h"
@@ -26,20 +27,28 @@ uint64_t RenderAmd(const std::vector<uint8_t>& module, double seconds,
   std::vector<uint8_t> work(zv::music::kWorkAreaBytes);
   bool wrapped = false;
   uint64_t wrapSample = 0;
-  int last = -1;  // order position and row of the last write
-  pc.audio.SetWriteTap([&](uint64_t sample, uint8_t reg, uint8_t value) {
-    if (engine.work && !wrapped) {
-      int at = engine.work->orderPosition << 8 | engine.work->row;
-      if (at < last && (observer.wrap || observer.stopAtWrap)) {
+  int last = -1;  // order position and row of the row played last
+  if (observer.write) pc.audio.SetWriteTap(observer.write);
+  zv::StartPlayer(pc, engine, image.data(), static_cast<uint32_t>(image.size()), work.data());
+  // The engine's tick, watched: a tick whose counter runs out plays the row the work area
+  // points at (a jump or the wrap already moved it there).
+  zv::InterruptHandler engineTick = pc.timer.GetVector(8);
+  pc.timer.SetVector(8, [&] {
+    const zv::PlayerWork* w = engine.work;
+    if (engine.playing && w && w->tickCounter == 1) {
+      // Where the row's writes are heard from: its time, or the next sample still to be made.
+      const uint64_t sample = std::max(zv::Opl2Audio::SampleAt(pc.Now()), pc.audio.Made());
+      const int at = w->orderPosition << 8 | w->row;
+      if (last >= 0 && at <= last && !wrapped) {
         wrapped = true;
         wrapSample = sample;
         if (observer.wrap) observer.wrap(sample);
       }
       last = at;
+      if (observer.row) observer.row(sample, w->orderPosition, w->row);
     }
-    if (observer.write) observer.write(sample, reg, value);
+    engineTick();
   });
-  zv::StartPlayer(pc, engine, image.data(), static_cast<uint32_t>(image.size()), work.data());
 
   const uint64_t total = static_cast<uint64_t>(seconds * zv::opl2::kSampleRate);
   std::vector<int16_t> block(kBlockSamples);
@@ -55,6 +64,7 @@ uint64_t RenderAmd(const std::vector<uint8_t>& module, double seconds,
     }
     sink({block.data(), n});
     done += n;
+    if (observer.done && observer.done()) break;
   }
   pc.audio.SetWriteTap(nullptr);
   zv::StopPlayer(pc, engine);

@@ -12,11 +12,16 @@ namespace zvdat {
 struct AmdRenderObserver {
   // Every register write, with the sample it is heard from.
   std::function<void(uint64_t sample, uint8_t reg, uint8_t value)> write;
-  // The song's wrap: the first write after the song went back to an order position and row it
-  // had passed (its end, or a jump back), once.
+  // The song's wrap: the first row that does not go past the row before it (the song's end
+  // going back to its start, or a jump back), once; before that row's writes.
   std::function<void(uint64_t sample)> wrap;
   // End the render at the wrap: the sink gets one pass of the song and nothing after it.
   bool stopAtWrap = false;
+  // Asked after each block handed to the sink: true ends the render there.
+  std::function<bool()> done;
+  // Every row the engine plays (order position and row), with the sample of the tick that
+  // plays it, before that row's writes.
+  std::function<void(uint64_t sample, int position, int row)> row;
 };
 
 // Renders `seconds` of `module` at the synthesiser's rate through the PC's one audio clock,

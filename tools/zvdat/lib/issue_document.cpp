@@ -142,23 +142,25 @@ class Reader {
     return static_cast<int>(doc_.chapters.size()) - 1;
   }
 
-  // Each picture goes to the block that holds its first line (or the next block when that line
-  // is empty): into a paragraph's text where that line begins, before any other block.
+  // Pictures stand between paragraphs, never inside a sentence: each goes to the paragraph
+  // boundary nearest its first line (before the block that holds the line, or after it when the
+  // line lies in the block's second half; before the next block when the line is empty). A
+  // floated picture opens the paragraph after that boundary, so the text flows beside it as in
+  // the reader; a centred one, or one before a heading or a preformatted block, is a figure of
+  // its own.
   static void Place(DocChapter& c, const std::vector<JoinedBlock>& joined) {
-    std::map<size_t, std::vector<std::pair<size_t, int>>> anchors;  // block -> (offset, picture)
-    std::map<size_t, std::vector<int>> figuresBefore;               // block (or size) -> pictures
+    std::map<size_t, std::vector<int>> opening;        // paragraph -> floated pictures at its start
+    std::map<size_t, std::vector<int>> figuresBefore;  // block (or size) -> pictures
     for (size_t p = 0; p < c.pictures.size(); ++p) {
       const DocPicture& pic = c.pictures[p];
       size_t b = 0;
       while (b < joined.size() && joined[b].lastLine < pic.line) ++b;
-      if (b < joined.size() && joined[b].kind == JoinedBlock::Kind::Paragraph && !IsSubheading(joined[b])) {
-        size_t offset = joined[b].text.size();
-        for (auto it = joined[b].lineStarts.rbegin(); it != joined[b].lineStarts.rend(); ++it)
-          if (it->first >= pic.line) offset = it->second;
-        anchors[b].push_back({offset, static_cast<int>(p)});
-      } else {
+      if (b < joined.size() && pic.line - joined[b].firstLine > joined[b].lastLine + 1 - pic.line) ++b;
+      if (b < joined.size() && joined[b].kind == JoinedBlock::Kind::Paragraph && !IsSubheading(joined[b]) &&
+          pic.place != DocPicture::Place::Centre)
+        opening[b].push_back(static_cast<int>(p));
+      else
         figuresBefore[b].push_back(static_cast<int>(p));
-      }
     }
     auto figures = [&](size_t b) {
       for (int p : figuresBefore[b])
@@ -173,20 +175,13 @@ class Reader {
                                                             : DocBlock::Kind::Paragraph;
       block.firstLine = j.firstLine;
       block.lastLine = j.lastLine;
-      if (j.kind == JoinedBlock::Kind::Preformatted) {  // pictures stand before it, never inside
+      if (j.kind == JoinedBlock::Kind::Preformatted) {
         block.spans.push_back({BlockUtf8(j), -1});
         c.blocks.push_back(std::move(block));
         continue;
       }
-      size_t from = 0;
-      auto& here = anchors[b];
-      std::stable_sort(here.begin(), here.end());
-      for (const auto& [offset, picture] : here) {
-        if (offset > from) block.spans.push_back({Utf8(std::string_view(j.text).substr(from, offset - from)), -1});
-        block.spans.push_back({"", picture});
-        from = offset;
-      }
-      block.spans.push_back({Utf8(std::string_view(j.text).substr(from)), -1});
+      for (int picture : opening[b]) block.spans.push_back({"", picture});
+      block.spans.push_back({Utf8(j.text), -1});
       c.blocks.push_back(std::move(block));
     }
     figures(joined.size());

@@ -1,6 +1,6 @@
 // An issue as a document that anyone can read: the menus as a nested table of contents, each
-// article as paragraphs with its pictures where the reader shows them, the jukebox's songs and
-// the credits. Read from an archive through the compiled content table; the book and the web
+// article as paragraphs with its pictures between them, near where the reader shows them, the
+// jukebox's songs and the credits. Read from an archive through the compiled content table; the book and the web
 // site are both written from it.
 #pragma once
 #include <cstdint>
@@ -31,7 +31,7 @@ struct DocPicture {
 
 struct DocSpan {
   std::string text;  // UTF-8
-  int picture = -1;  // not -1: the chapter's picture that sits here, floated, instead of text
+  int picture = -1;  // not -1: the chapter's picture that opens the paragraph, floated, instead of text
 };
 
 struct DocBlock {

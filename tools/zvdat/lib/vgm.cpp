@@ -97,11 +97,23 @@ void VgmWriter::Write(uint64_t chipSample, uint8_t reg, uint8_t value) {
   ++writes_;
 }
 
-void VgmWriter::MarkLoop(uint64_t chipSample) {
+VgmWriter::Mark VgmWriter::Here(uint64_t chipSample) {
   WaitUntil(VgmSampleOf(chipSample));
+  return {data_.size(), at_, chipSample, writes_};
+}
+
+void VgmWriter::LoopFrom(const Mark& mark) {
   looped_ = true;
-  loopOffset_ = data_.size();
-  loopSample_ = at_;
+  loopOffset_ = mark.offset;
+  loopSample_ = mark.vgmSample;
+}
+
+void VgmWriter::CutAt(const Mark& mark) {
+  if (mark.offset > data_.size()) return;
+  data_.resize(mark.offset);
+  at_ = mark.vgmSample;
+  writes_ = mark.writes;
+  if (looped_ && loopOffset_ >= mark.offset) looped_ = false;  // a loop of nothing is no loop
 }
 
 std::vector<uint8_t> VgmWriter::Finish(uint64_t lengthChipSamples, const VgmTags& tags) {

@@ -28,10 +28,23 @@ uint64_t ChipSampleOf(uint64_t vgmSample);
 
 class VgmWriter {
  public:
+  // A place in the commands: where the next command goes, and the time it is at.
+  struct Mark {
+    size_t offset = 0;  // in the commands
+    uint64_t vgmSample = 0;
+    uint64_t chipSample = 0;
+    size_t writes = 0;  // register writes before it
+  };
+
   // A write heard from chip sample `chipSample`; samples never go back.
   void Write(uint64_t chipSample, uint8_t reg, uint8_t value);
-  // The loop starts at chip sample `chipSample` (at or after the last write so far).
-  void MarkLoop(uint64_t chipSample);
+  // The place at chip sample `chipSample` (at or after the last write so far).
+  Mark Here(uint64_t chipSample);
+  // The loop starts at `mark` (the latest call counts).
+  void LoopFrom(const Mark& mark);
+  void MarkLoop(uint64_t chipSample) { LoopFrom(Here(chipSample)); }
+  // Drops every command after `mark`: the file ends there (Finish with its chip sample).
+  void CutAt(const Mark& mark);
   // The whole file for `lengthChipSamples` of sound.
   std::vector<uint8_t> Finish(uint64_t lengthChipSamples, const VgmTags& tags);
   size_t WriteCount() const { return writes_; }
