@@ -77,51 +77,26 @@ void FinishRuns(const ChannelRun* runs, int count) {
   }
 }
 
-// The envelope clock ticks of a span, by the sample they are heard from: the clock of an odd
-// sample count works from the counter value of the clock before and is heard from the next,
-// even, sample on. The very first sample has no clock before it.
-struct SpanTicks {
+// The envelope clocks of a span of n samples starting at sample count `first`: clock j, after
+// sample j of the span, works out the attenuation of sample j + 1 (the last one that of the
+// next span's first sample). Their counts run on by one.
+struct SpanClocks {
   int count = 0;
-  uint8_t sample[kSpan / 2 + 1];
-  uint32_t counter[kSpan / 2 + 1];
-  uint8_t trailingZeros[kSpan / 2 + 1];
-  bool wraps = false;  // the counter passed 0 within the span, so its values are not consecutive
-  bool clocked = false;   // a clock came before the span's first sample
-  uint32_t before = 0;    // the counter value of that clock
+  uint32_t first = 0;  // the count of clock 0
 
-  // The first tick from `from` on with at least `zeros` trailing zeros, or `count`. Without a
-  // wrap the counters run on by one, so it is the next multiple of 2^zeros.
+  uint32_t Count(int j) const { return first + static_cast<uint32_t>(j); }
+  int TrailingZeros(int j) const { return std::countr_zero(Count(j)); }  // 32 for 0
+
+  // The first clock from `from` on with at least `zeros` trailing zeros, or `count`: the next
+  // multiple of 2^zeros.
   int NextDue(int from, int zeros) const {
     if (zeros >= 32 || from >= count) return count;
-    if (wraps) {
-      while (from < count && trailingZeros[from] < zeros) ++from;
-      return from;
-    }
     uint32_t mask = (uint32_t{1} << zeros) - 1;
-    return std::min(count, from + static_cast<int>((0u - (counter[0] + static_cast<uint32_t>(from))) & mask));
+    return std::min(count, from + static_cast<int>((0u - Count(from)) & mask));
   }
 };
 
-// Advances the chip's envelope counter over the span starting at sample count `first`.
-[[gnu::always_inline]] inline void CountTicks(SpanTicks& ticks, uint32_t first, uint32_t& counter, int n) {
-  ticks.count = 0;
-  ticks.wraps = false;
-  // Before the first clock the counter still holds its reset value 0 (after a wrap it skips 0).
-  ticks.clocked = counter != 0;
-  ticks.before = counter - 1;
-  int i = (first & 1) ? 1 : 0;
-  if (first == 0 && counter == 0) i = 2;  // power-on: sample 0 has no clock before it
-  for (; i < n; i += 2) {
-    ticks.sample[ticks.count] = static_cast<uint8_t>(i);
-    ticks.counter[ticks.count] = counter;
-    ticks.trailingZeros[ticks.count] = static_cast<uint8_t>(std::countr_zero(counter));  // 32 for 0
-    ++ticks.count;
-    if (++counter == 0) {
-      counter = 1;  // 0 only ever starts the count
-      ticks.wraps = true;
-    }
-  }
-}
+SpanClocks ClocksOfSpan(uint32_t first, int n) { return {n, EnvelopeClock(first + 1)}; }
 
 // Samples `from` to `to` of a group of channels of the same routing, added into `sum`, while
 // their envelopes stand still. The connection and the presence of feedback are template
@@ -182,15 +157,15 @@ constexpr int kMaxGroup = 3;
 
 int DueShift(ChannelRun* const* group, int size) {
   int due = 255;
-  for (int g = 0; g < size; ++g) due = std::min({due, int{group[g]->op[0]->rateShift}, int{group[g]->op[1]->rateShift}});
+  for (int g = 0; g < size; ++g) due = std::min({due, int{group[g]->op[0]->dueShift}, int{group[g]->op[1]->dueShift}});
   return due;
 }
 
-[[gnu::always_inline]] inline bool ClockGroup(ChannelRun* const* group, int size, uint32_t counter, int trailingZeros) {
+[[gnu::always_inline]] inline bool ClockGroup(ChannelRun* const* group, int size, uint32_t clock, int trailingZeros) {
   bool changed = false;
   for (int g = 0; g < size; ++g) {
     for (int k = 0; k < 2; ++k) {
-      if (ClockEnvelope(*group[g]->op[k], counter, trailingZeros)) {
+      if (ClockEnvelope(*group[g]->op[k], clock, trailingZeros)) {
         group[g]->UpdateAttenuation(k);
         changed = true;
       }
@@ -199,45 +174,16 @@ int DueShift(ChannelRun* const* group, int size) {
   return changed;
 }
 
-// A group with an operator in a fast attack, one sample at a time: its envelope changes on every
-// sample until the attack is over.
-void RenderGroupBySample(ChannelRun* const* group, int size, SampleRunner run, const SpanTicks& ticks, int* sum,
-                         int n) {
-  bool clocked = ticks.clocked;
-  uint32_t before = ticks.before;
-  int j = 0;
-  for (int i = 0; i < n; ++i) {
-    if (j < ticks.count && ticks.sample[j] == i) {
-      ClockGroup(group, size, ticks.counter[j], ticks.trailingZeros[j]);
-      clocked = true;
-      before = ticks.counter[j++];
-    } else if (clocked) {
-      for (int g = 0; g < size; ++g) {
-        for (int k = 0; k < 2; ++k) {
-          if (!FastAttack(*group[g]->op[k])) continue;
-          FastAttackBetweenClocks(*group[g]->op[k], before);
-          group[g]->UpdateAttenuation(k);
-        }
-      }
-    }
-    run(group, sum, i, i + 1);
-  }
-}
-
-// A group over a span: runs of samples between the envelope ticks that can change one of its
+// A group over a span: runs of samples between the envelope clocks that can change one of its
 // operators (those with at least as many trailing zeros as the fastest of its rates needs).
-void RenderGroup(ChannelRun* const* group, int size, SampleRunner run, const SpanTicks& ticks, int* sum, int n) {
-  for (int g = 0; g < size; ++g) {
-    if (FastAttack(*group[g]->op[0]) || FastAttack(*group[g]->op[1]))
-      return RenderGroupBySample(group, size, run, ticks, sum, n);
-  }
+void RenderGroup(ChannelRun* const* group, int size, SampleRunner run, const SpanClocks& clocks, int* sum, int n) {
   int due = DueShift(group, size);
   int position = 0;
-  for (int j = ticks.NextDue(0, due); j < ticks.count; j = ticks.NextDue(j + 1, due)) {
-    run(group, sum, position, ticks.sample[j]);
-    position = ticks.sample[j];
+  for (int j = clocks.NextDue(0, due); j < clocks.count; j = clocks.NextDue(j + 1, due)) {
+    run(group, sum, position, j + 1);
+    position = j + 1;
     // A new stage may have a faster rate.
-    if (ClockGroup(group, size, ticks.counter[j], ticks.trailingZeros[j])) due = DueShift(group, size);
+    if (ClockGroup(group, size, clocks.Count(j), clocks.TrailingZeros(j))) due = DueShift(group, size);
   }
   run(group, sum, position, n);
 }
@@ -293,18 +239,17 @@ void RunQuietSamples(ChannelRun* const* group, int* sum, int from, int to) {
 }
 
 // Renders the channels of one routing in groups of up to kMaxGroup.
-void RenderRouting(ChannelRun* const* channels, int count, const SampleRunner* runners, const SpanTicks& ticks,
+void RenderRouting(ChannelRun* const* channels, int count, const SampleRunner* runners, const SpanClocks& clocks,
                    int* sum, int n) {
   for (int first = 0; first < count; first += kMaxGroup) {
     int size = std::min(kMaxGroup, count - first);
-    RenderGroup(channels + first, size, runners[size], ticks, sum, n);
+    RenderGroup(channels + first, size, runners[size], clocks, sum, n);
   }
 }
 
 template <bool kQuietShortcut>
-void RenderSpan(ChannelRun* runs, int count, uint32_t first, uint32_t& counter, int16_t* out, int n) {
-  SpanTicks ticks;
-  CountTicks(ticks, first, counter, n);
+void RenderSpan(ChannelRun* runs, int count, uint32_t first, int16_t* out, int n) {
+  SpanClocks clocks = ClocksOfSpan(first, n);
   int sum[kSpan] = {};
   // The channels by routing: feedback or not, FM or additive; quiet ones apart.
   ChannelRun* byRouting[4][kChannels];
@@ -312,7 +257,7 @@ void RenderSpan(ChannelRun* runs, int count, uint32_t first, uint32_t& counter, 
   for (int c = 0; c < count; ++c) {
     if (kQuietShortcut && Quiet(runs[c])) {
       ChannelRun* one = &runs[c];
-      RenderGroup(&one, 1, RunQuietSamples, ticks, sum, n);
+      RenderGroup(&one, 1, RunQuietSamples, clocks, sum, n);
       continue;
     }
     int routing = (runs[c].feedbackMask ? 2 : 0) | (runs[c].additiveMask ? 1 : 0);
@@ -321,7 +266,7 @@ void RenderSpan(ChannelRun* runs, int count, uint32_t first, uint32_t& counter, 
   static constexpr const SampleRunner* kRoutingRunners[4] = {kRunners<false, false>, kRunners<false, true>,
                                                             kRunners<true, false>, kRunners<true, true>};
   for (int routing = 0; routing < 4; ++routing)
-    RenderRouting(byRouting[routing], routingCount[routing], kRoutingRunners[routing], ticks, sum, n);
+    RenderRouting(byRouting[routing], routingCount[routing], kRoutingRunners[routing], clocks, sum, n);
   for (int i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
 }
 
@@ -362,24 +307,28 @@ void RenderChip(Chip& chip, int16_t* out, size_t count) {
     int n = static_cast<int>(std::min<size_t>(count, kSpan - (chip.sampleCounter & (kSpan - 1))));
     bool keyOns = false;
     for (const Channel& ch : chip.channels) keyOns |= ch.keyOnPending;
-    if (keyOns) n = 1;  // the sample of a key-on's write, then the new notes
+    // The sample of a key-on's or a tremolo depth's write alone, then the new state.
+    if (keyOns || chip.tremoloDepthPending) n = 1;
     if (Silent(chip)) {
-      SpanTicks ticks;
-      CountTicks(ticks, chip.sampleCounter, chip.envelopeCounter, n);
       std::fill(out, out + n, int16_t{0});
     } else {
       int active = StartRuns(chip, runs);
-      RenderSpan<kQuietShortcut>(runs, active, chip.sampleCounter, chip.envelopeCounter, out, n);
+      RenderSpan<kQuietShortcut>(runs, active, chip.sampleCounter, out, n);
       FinishRuns(runs, active);
     }
-    if (keyOns) {
-      for (int c = 0; c < kChannels; ++c) {
-        Channel& ch = chip.channels[c];
-        if (!ch.keyOnPending) continue;
-        ch.keyOnPending = false;
-        EnvelopeKeyOn(chip.operators[2 * c]);
-        EnvelopeKeyOn(chip.operators[2 * c + 1]);
-      }
+    for (int c = 0; c < kChannels; ++c) {
+      Channel& ch = chip.channels[c];
+      ch.keySeen = ch.keyOn;
+      if (!ch.keyOnPending) continue;
+      // Quirk: the wave restarts after the sample of the write, so the next sample is already
+      // one step past phase 0.
+      ch.keyOnPending = false;
+      chip.operators[2 * c].phase = chip.operators[2 * c].phaseStep;
+      chip.operators[2 * c + 1].phase = chip.operators[2 * c + 1].phaseStep;
+    }
+    if (chip.tremoloDepthPending) {
+      chip.tremoloDepthPending = false;
+      chip.tremoloAttenuation = static_cast<uint8_t>(TremoloAttenuation(chip.tremoloPosition, chip.tremoloDeep));
     }
     EndSpan(chip, n);
     out += n;
