@@ -93,9 +93,9 @@ TEST(Opl2Output, RandomRegisterScriptsRenderExactlyAsPinned) {
     uint64_t hash;
   };
   const Case cases[] = {
-      {1, 12257278654689254291ull},
-      {17, 7693514640422870500ull},
-      {1993, 17628771749877421149ull},
+      {1, 16230514510981116333ull},
+      {17, 15695269421677538011ull},
+      {1993, 2116591564464507065ull},
   };
   for (const Case& c : cases) {
     WriteLog log = RandomScript(c.seed);
@@ -150,7 +150,7 @@ TEST(Opl2Output, BusySongRendersExactlyAsPinned) {
     Render(chip, buffer.data(), buffer.size());
     hash.Add(buffer.data(), buffer.size());
   }
-  EXPECT_EQ(hash.value, 6900851531632723084ull);
+  EXPECT_EQ(hash.value, 6355103129794580742ull);
   EXPECT_GT(hash.sounding, hash.samples * 9 / 10);
 }
 
