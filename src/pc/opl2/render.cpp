@@ -199,43 +199,94 @@ bool Quiet(const ChannelRun& r) {
   return (r.h0 == 0 || r.h0 == -1) && (r.h1 == 0 || r.h1 == -1);
 }
 
-// The samples of a quiet channel, as RunSamples would make them. Only the sine has a negative
-// half, and an offset of 0 or -1 (the feedback (h0 + h1) >> shift of such a history, or the
-// modulation) moves a wave index across the sign only from index 0 or 512. So unless feedback
-// meets one of those two, each sample follows from its phases alone and the run is made without
-// a dependency from sample to sample. Phases wrap at 2^32 here, which keeps the heard bits.
-void RunQuietSamples(ChannelRun* const* group, int* sum, int from, int to) {
+// Calls f(a, b) for each run [a, b) of the samples i in [0, n) whose phase + i * step, modulo
+// 2^periodBits, lies in [lo, hi): one call for each window the phases pass, found by division.
+template <typename F>
+void ForEachPhaseWindow(uint32_t phase, uint32_t step, int n, int periodBits, uint32_t lo, uint32_t hi, F f) {
+  const uint64_t period = uint64_t{1} << periodBits;
+  const uint64_t first = phase, last = first + uint64_t{step} * static_cast<uint64_t>(n - 1);
+  if (step == 0) {
+    uint64_t at = first & (period - 1);
+    if (at >= lo && at < hi) f(0, n);
+    return;
+  }
+  for (uint64_t base = first & ~(period - 1); base + lo <= last; base += period) {
+    uint64_t a = base + lo, b = base + hi;
+    if (b <= first) continue;
+    int ia = a <= first ? 0 : static_cast<int>((a - first + step - 1) / step);
+    int ib = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(n), (b - first + step - 1) / step));
+    if (ia < ib) f(ia, ib);
+  }
+}
+
+// Beyond this many sign changes in a run the sample-by-sample path is cheaper than the windows.
+constexpr uint64_t kMaxQuietWindows = 16;
+
+// The samples of a quiet channel, as RunSamples would make them, added into `steps`, the span's
+// difference array of quiet channels (a run of -1 is a -1 where it starts and a +1 where it ends).
+// Only the sine has a negative half, and an offset of 0 or -1 (the feedback (h0 + h1) >> shift of
+// such a history, or the modulation) moves a wave index across the sign only from index 0 or 512.
+// So unless feedback meets one of those two, the samples follow from the phases alone: the
+// negative halves are runs found by division, and the modulation moves a carrier at index 0 or
+// 512 back across its sign on the samples where the modulator gives -1. Phases wrap at 2^32
+// here, which keeps the heard bits.
+void RunQuietSamples(ChannelRun* const* group, int* steps, int from, int to) {
   ChannelRun& r = **group;
   const uint32_t p0 = r.phase[0], p1 = r.phase[1], s0 = r.step[0], s1 = r.step[1];
   const uint32_t sine0 = r.op[0]->waveform == 0, sine1 = r.op[1]->waveform == 0;
   const int modulationMask = ~r.additiveMask, additiveMask = r.additiveMask;
   const int n = to - from;
-  auto sample = [&](uint32_t index0, uint32_t phase1, int* h) {
-    int m = -static_cast<int>((index0 >> 9) & sine0);
-    int k = -static_cast<int>(((phase1 >> 9) + static_cast<uint32_t>(m & modulationMask)) >> 9 & sine1);
-    if (h) h[1] = h[0], h[0] = m;
-    return k + (m & additiveMask);
-  };
+  if (n <= 0) return;
+  int* d = steps + from;
+  constexpr uint32_t kHalf = 1u << 18, kIndexZero = 1u << 9;  // phase units: a half wave, one wave index
+  auto modulator = [&](int i) { return -static_cast<int>(((p0 + static_cast<uint32_t>(i) * s0) >> 18) & sine0); };
   bool edge = false;
-  if (r.feedbackMask && sine0) {
-    for (int i = 0; i < n; ++i) edge |= (((p0 + static_cast<uint32_t>(i) * s0) >> 9) & 511) == 0;
-  }
+  if (r.feedbackMask && sine0) ForEachPhaseWindow(p0, s0, n, 18, 0, kIndexZero, [&](int, int) { edge = true; });
   int h[2] = {r.h0, r.h1};
-  if (edge) {
+  if (edge || ((uint64_t{s0} + s1) * static_cast<uint64_t>(n) >> 18) > kMaxQuietWindows) {
+    auto sample = [&](uint32_t index0, uint32_t phase1) {
+      int m = -static_cast<int>((index0 >> 9) & sine0);
+      int k = -static_cast<int>(((phase1 >> 9) + static_cast<uint32_t>(m & modulationMask)) >> 9 & sine1);
+      h[1] = h[0], h[0] = m;
+      return k + (m & additiveMask);
+    };
+    int previous = 0;
     for (int i = 0; i < n; ++i) {
       uint32_t phase0 = p0 + static_cast<uint32_t>(i) * s0, phase1 = p1 + static_cast<uint32_t>(i) * s1;
-      sum[from + i] += sample((phase0 >> 9) + static_cast<uint32_t>(h[0] | h[1]), phase1, h);
+      int v = sample((phase0 >> 9) + static_cast<uint32_t>(edge ? h[0] | h[1] : 0), phase1);
+      d[i] += v - previous;
+      previous = v;
     }
+    d[n] -= previous;
   } else {
-    for (int i = 0; i < n; ++i)
-      sum[from + i] += sample((p0 + static_cast<uint32_t>(i) * s0) >> 9, p1 + static_cast<uint32_t>(i) * s1, nullptr);
-    auto modulator = [&](int i) { return -static_cast<int>(((p0 + static_cast<uint32_t>(i) * s0) >> 18) & sine0); };
-    if (n > 0) h[1] = n == 1 ? h[0] : modulator(n - 2), h[0] = modulator(n - 1);
+    auto negative = [&](int a, int b) { d[a] -= 1, d[b] += 1; };
+    if (sine1) ForEachPhaseWindow(p1, s1, n, 19, kHalf, 2 * kHalf, negative);
+    if (sine0 && additiveMask) ForEachPhaseWindow(p0, s0, n, 19, kHalf, 2 * kHalf, negative);
+    if (sine0 && sine1 && modulationMask) {
+      ForEachPhaseWindow(p1, s1, n, 18, 0, kIndexZero, [&](int a, int b) {
+        // Within one window the carrier stays at index 0 or at 512: 0 - 1 is negative, 512 - 1
+        // positive. It changes where the modulator's negative half meets the window.
+        int change = ((p1 + static_cast<uint32_t>(a) * s1) & kHalf) ? 1 : -1;
+        ForEachPhaseWindow(p0 + static_cast<uint32_t>(a) * s0, s0, b - a, 19, kHalf, 2 * kHalf,
+                           [&](int c, int e) { d[a + c] += change, d[a + e] -= change; });
+      });
+    }
+    h[1] = n == 1 ? h[0] : modulator(n - 2), h[0] = modulator(n - 1);
   }
   r.phase[0] = p0 + static_cast<uint32_t>(n) * s0;
   r.phase[1] = p1 + static_cast<uint32_t>(n) * s1;
   r.h0 = h[0];
   r.h1 = h[1];
+}
+
+// A quiet channel over a span. Its envelopes only fall further within the span, which changes
+// none of its samples, so the samples are made in one run and the clocks follow.
+[[gnu::noinline]] void RenderQuiet(ChannelRun* run, const SpanClocks& clocks, int* steps, int n) {
+  RunQuietSamples(&run, steps, 0, n);
+  int due = DueShift(&run, 1);
+  for (int j = clocks.NextDue(0, due); j < clocks.count; j = clocks.NextDue(j + 1, due)) {
+    if (ClockGroup(&run, 1, clocks.Count(j), clocks.TrailingZeros(j))) due = DueShift(&run, 1);
+  }
 }
 
 // Renders the channels of one routing in groups of up to kMaxGroup.
@@ -251,13 +302,15 @@ template <bool kQuietShortcut>
 void RenderSpan(ChannelRun* runs, int count, uint32_t first, int16_t* out, int n) {
   SpanClocks clocks = ClocksOfSpan(first, n);
   int sum[kSpan] = {};
+  int quietSteps[kSpan + 1] = {};  // the quiet channels' samples as differences
+  bool quiet = false;
   // The channels by routing: feedback or not, FM or additive; quiet ones apart.
   ChannelRun* byRouting[4][kChannels];
   int routingCount[4] = {};
   for (int c = 0; c < count; ++c) {
     if (kQuietShortcut && Quiet(runs[c])) {
-      ChannelRun* one = &runs[c];
-      RenderGroup(&one, 1, RunQuietSamples, clocks, sum, n);
+      RenderQuiet(&runs[c], clocks, quietSteps, n);
+      quiet = true;
       continue;
     }
     int routing = (runs[c].feedbackMask ? 2 : 0) | (runs[c].additiveMask ? 1 : 0);
@@ -267,6 +320,9 @@ void RenderSpan(ChannelRun* runs, int count, uint32_t first, int16_t* out, int n
                                                             kRunners<true, false>, kRunners<true, true>};
   for (int routing = 0; routing < 4; ++routing)
     RenderRouting(byRouting[routing], routingCount[routing], kRoutingRunners[routing], clocks, sum, n);
+  if (quiet) {
+    for (int i = 0, level = 0; i < n; ++i) sum[i] += level += quietSteps[i];
+  }
   for (int i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
 }
 
