@@ -84,8 +84,8 @@ inline void HandOver(Operator& op, uint32_t clock, int trailingZeros) {
   KeyEdge edge = op.keyEdge;
   op.keyEdge = KeyEdge::kNone;
   if (edge == KeyEdge::kOn) {
-    // A key-on starts the attack from whatever attenuation the operator has, also in the
-    // middle of a release.
+    // Quirk: a key-on starts the attack from whatever attenuation the operator has, also in the
+    // middle of a release; the fastest attack rates jump straight to full level.
     op.stage = EnvelopeStage::kAttack;
     if (op.attackEffective >= kInstantAttack) op.envelope = 0;
   } else if (op.stage == EnvelopeStage::kAttack && op.envelope == 0) {

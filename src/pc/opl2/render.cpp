@@ -279,8 +279,8 @@ void RunQuietSamples(ChannelRun* const* group, int* steps, int from, int to) {
   r.h1 = h[1];
 }
 
-// A quiet channel over a span. Its envelopes only fall further within the span, which changes
-// none of its samples, so the samples are made in one run and the clocks follow.
+// A quiet channel over a span. Its envelopes can only attenuate it further within the span,
+// which changes none of its samples, so the samples are made in one run and the clocks follow.
 [[gnu::noinline]] void RenderQuiet(ChannelRun* run, const SpanClocks& clocks, int* steps, int n) {
   RunQuietSamples(&run, steps, 0, n);
   int due = DueShift(&run, 1);
