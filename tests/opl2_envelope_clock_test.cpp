@@ -198,6 +198,16 @@ TEST(Opl2EnvelopeClock, HandOversTakeASample) {
              {1120, kKeyBlock, kKeyOnBit | 7 << 2 | 2},
              {1121, kKeyBlock, kKeyOnBit | 1 << 2}}),
        {{1100, {0, 0, 1, 2}}, {1118, {17, 18, 19, 19, 19, 19, 19, 19, 19, 19, 16}}}},
+      // The key is seen once a sample: off, on and off again in one sample is a key-off, on and
+      // off in one sample nothing (the release at rate 52 goes on).
+      {"keys of one sample",
+       Plus(ProbeWrites({kHold, 0xF0, 0x0D, 1}, 1000),
+            {{1100, kKeyBlock, 1 << 2},
+             {1100, kKeyBlock, kKeyOnBit | 1 << 2},
+             {1100, kKeyBlock, 1 << 2},
+             {1150, kKeyBlock, kKeyOnBit | 1 << 2},
+             {1150, kKeyBlock, 1 << 2}}),
+       {{1100, {0, 0, 1, 2}}, {1149, {48, 49, 50, 51}}}},
       // The decay (rate 52) reaches sustain level 1 at 1018; the fade at rate 60 starts a sample
       // later than a step would.
       {"decay then fade", ProbeWrites({0x00, 0xFD, 0x1F, 1}, 1000), {{1016, {14, 15, 16, 16, 20, 24}}}},
