@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/opl2/opl2.h"
 #include "pc/opl2/tables.h"
+#include "pc/opl2/write_log.h"
 
 namespace zv::opl2 {
 namespace {
@@ -27,10 +29,7 @@ int Peak(int attenuation) {
   return log >= kLinearLevels ? 0 : ((kExponent[~log & 0xFF] | 0x400) << 1) >> (log >> 8);
 }
 
-struct RegisterWrite {
-  uint32_t sample;
-  uint8_t reg, value;
-};
+using RegisterWrite = LoggedWrite;
 
 // Channel 0's carrier registers (operator offset 3) and channel registers.
 constexpr uint8_t kFlags = 0x23, kLevels = 0x43, kAttackDecay = 0x63, kSustainRelease = 0x83;
@@ -66,16 +65,11 @@ std::vector<RegisterWrite> ProbeWrites(const Patch& patch, uint32_t keyOn) {
 // Renders `length` samples, each write applied before the sample it names.
 std::vector<int16_t> Render(std::vector<RegisterWrite> writes, uint32_t length) {
   std::stable_sort(writes.begin(), writes.end(), [](const auto& a, const auto& b) { return a.sample < b.sample; });
-  Chip chip;
-  Reset(chip);
+  WriteLog log{std::move(writes), length};
+  LogPlayer player;
+  StartLog(player, log);
   std::vector<int16_t> out(length);
-  uint32_t made = 0;
-  for (size_t w = 0; made < length;) {
-    while (w < writes.size() && writes[w].sample == made) Write(chip, writes[w].reg, writes[w].value), ++w;
-    uint32_t until = w < writes.size() ? std::min(length, writes[w].sample) : length;
-    Render(chip, out.data() + made, until - made);
-    made = until;
-  }
+  out.resize(RenderLog(player, out.data(), out.size()));
   return out;
 }
 
