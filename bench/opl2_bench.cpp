@@ -81,4 +81,20 @@ void BM_Opl2SparseSong(benchmark::State& state) {
 }
 BENCHMARK(BM_Opl2SparseSong)->Unit(benchmark::kMillisecond);
 
+// The envelope's worst case: nine channels struck on every row with feedback 7, whose attacks
+// (rates 53-55), decays and releases (49-51) are due on every sample, the decays for some 800
+// samples before the note is too quiet to be heard.
+void BM_Opl2PercussiveSong(benchmark::State& state) {
+  const Voice drum{{0x01, 0x00, 0xDC, 0xFC, 0x00}, {0x00, 0x00, 0xFC, 0xFC, 0x00}, 0x0E};
+  PlaySong(state, false, [&](Chip& chip, int t) {
+    if (t % kTicksPerRow != 0) return;
+    for (int c = 0; c < kChannels; ++c) {
+      LoadVoice(chip, c, drum);
+      SetPitch(chip, c, 3 + c % 4, 400 + 37 * c, false);
+      KeyOn(chip, c, 3 + c % 4, 400 + 37 * c);
+    }
+  });
+}
+BENCHMARK(BM_Opl2PercussiveSong)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,5 +1,5 @@
 // The YM3812's own arithmetic and timing, checked sample by sample: the complemented negative
-// half, the envelope clock's phase, the tremolo triangle, key-on timing, the attack's extra step
+// half, the envelope clock's phase, the tremolo triangle, key-on timing, the attack's extra clock
 // at full level, the per-sample fast attacks and the silent operator's -1.
 #include <gtest/gtest.h>
 
@@ -99,14 +99,14 @@ TEST(Opl2ChipFacts, SilentModulatorsMinusOneModulatesAndFeedsBack) {
   }
 }
 
-// The clock on odd sample 2c + 1 works from counter value c and is heard from sample 2c + 2.
-// Rate 12 (DR 3) steps by 1 on counters 256 and 768 (multiples of 256, pattern 0 1 0 1).
-TEST(Opl2ChipFacts, EnvelopeStepIsHeardTwoSamplesAfterItsClock) {
+// The envelope clock of sample t counts t - 4 from reset. Rate 12 (DR 3) steps by 1 where that
+// count is an odd multiple of 512: on samples 516 and 1540.
+TEST(Opl2ChipFacts, EnvelopeStepFallsFourSamplesPastItsClockMultiple) {
   PeakProbe probe(0x21, 0xF3, 0xF0, 1600);
   const std::vector<int16_t>& s = probe.samples;
-  for (int i = 257; i < 514; ++i) ASSERT_EQ(s[i], Peak(0)) << i;
-  for (int i = 514; i < 1538; ++i) ASSERT_EQ(s[i], Peak(1)) << i;
-  EXPECT_EQ(s[1538], Peak(2));
+  for (int i = 257; i < 516; ++i) ASSERT_EQ(s[i], Peak(0)) << i;
+  for (int i = 516; i < 1540; ++i) ASSERT_EQ(s[i], Peak(1)) << i;
+  EXPECT_EQ(s[1540], Peak(2));
 }
 
 // The triangle rises 0-105 and falls as 210 - position, one step every 64 samples; deep tremolo
@@ -152,26 +152,27 @@ TEST(Opl2ChipFacts, KeyOnIsHeardFromTheSampleAfterItsWrite) {
   EXPECT_EQ(s[3], Sine(192, 192));
 }
 
-// With AR 15 the note starts at full level and stays in the attack state for one more clock;
-// DR 15 then takes 8 units a clock.
-TEST(Opl2ChipFacts, FullLevelSpendsOneMoreClockInTheAttack) {
+// With AR 15 the note starts at full level on the sample after the key-on and stays in the
+// attack state for one more sample; DR 15 then takes 4 units a sample.
+TEST(Opl2ChipFacts, FullLevelTakesASampleOfItsOwnBeforeTheDecay) {
   Chip chip = FreshChip();
   LoadVoice(chip, 0, Carrier(0x21, 0x00, 0xFF, 0xF0));
   KeyOn(chip, 0, kIndexBlock, kIndexFnumber);
   std::vector<int16_t> s = Play(chip, 12);
-  const int attenuation[12] = {0, 0, 0, 0, 8, 8, 16, 16, 24, 24, 32, 32};
+  const int attenuation[12] = {0, 0, 0, 4, 8, 12, 16, 20, 24, 28, 32, 36};
   EXPECT_EQ(s[0], 0);
   for (int k = 1; k < 12; ++k) EXPECT_EQ(s[k], Sine(k, attenuation[k])) << k;
 }
 
-// Attack rates 52-59 step on every sample with half their clock's step: rate 56 is within 3 dB
-// (16 units) 13 samples after the write and at full level after 20; rate 59 after 6 and 11.
+// Attack rates 52-59 step on every sample from the second after the key-on: rate 56 (by 2) is
+// within 3 dB (16 units) 13 samples after the write and at full level after 20; rate 59 (by 2 or
+// 4) after 7 and 11.
 TEST(Opl2ChipFacts, FastAttacksStepOnEverySample) {
   struct Case {
     int block;  // with F-number 512 and no key scale rate: rate 56 + block / 2
     int rate, threeDb, full;
   };
-  for (const Case& c : {Case{0, 56, 13, 20}, Case{7, 59, 6, 11}}) {
+  for (const Case& c : {Case{0, 56, 13, 20}, Case{7, 59, 7, 11}}) {
     Chip chip = FreshChip();
     LoadVoice(chip, 0, Carrier(0x21, 0x00, 0xE0, 0x0F));
     KeyOn(chip, 0, c.block, 512);
@@ -179,8 +180,8 @@ TEST(Opl2ChipFacts, FastAttacksStepOnEverySample) {
     int threeDb = -1, full = -1, previous = kMaxAttenuation;
     for (int k = 0; k < 40; ++k) {
       int16_t sample;
+      int envelope = chip.operators[1].envelope;  // of the sample about to be made
       Render(chip, &sample, 1);
-      int envelope = chip.operators[1].envelope;
       // The heard sample is the wave at the attenuation of the moment (index (512 << block) / 1024 k).
       ASSERT_EQ(sample, k == 0 ? 0 : Sine((k << c.block) >> 1, envelope)) << "rate " << c.rate << ", sample " << k;
       if (k >= 2) {

@@ -76,10 +76,10 @@ WriteLog RandomScript(uint32_t seed) {
   return log;
 }
 
-Hash HashOfLog(const WriteLog& log, size_t chunk, uint32_t envelopeCounter = 0) {
+Hash HashOfLog(const WriteLog& log, size_t chunk, uint32_t sampleCounter = 0) {
   LogPlayer player;
   StartLog(player, log);
-  player.chip.envelopeCounter = envelopeCounter;
+  player.chip.sampleCounter = sampleCounter;
   std::vector<int16_t> buffer(chunk);
   Hash hash;
   size_t made = 0;
@@ -93,9 +93,9 @@ TEST(Opl2Output, RandomRegisterScriptsRenderExactlyAsPinned) {
     uint64_t hash;
   };
   const Case cases[] = {
-      {1, 12257278654689254291ull},
-      {17, 7693514640422870500ull},
-      {1993, 17628771749877421149ull},
+      {1, 16230514510981116333ull},
+      {17, 15695269421677538011ull},
+      {1993, 2116591564464507065ull},
   };
   for (const Case& c : cases) {
     WriteLog log = RandomScript(c.seed);
@@ -108,11 +108,14 @@ TEST(Opl2Output, RandomRegisterScriptsRenderExactlyAsPinned) {
   }
 }
 
-// The envelope counter's wrap (after some 48 hours of sound) skips 0, which has no trailing-zero
-// count; the script starts just before it.
-TEST(Opl2Output, EnvelopeCounterWrapRendersExactlyAsPinned) {
-  Hash hash = HashOfLog(RandomScript(17), 4096, 0xFFFFFF00u);
-  EXPECT_EQ(hash.value, 17299787721261912738ull);
+// The sample counter, which is also the envelope clock, wraps after some 24 hours of sound. Every
+// clock pattern repeats within 2^14 samples, so a script that runs across the wrap sounds as it
+// does from a count with the same low bits.
+TEST(Opl2Output, SampleCounterWrapRendersAsTheSameLowBits) {
+  Hash acrossWrap = HashOfLog(RandomScript(17), 4096, 0xFFFFFF00u);
+  Hash plain = HashOfLog(RandomScript(17), 4096, 0xFFFFFF00u & 0x3FFFu);
+  EXPECT_EQ(acrossWrap.value, plain.value);
+  EXPECT_GT(acrossWrap.sounding, acrossWrap.samples / 2);
 }
 
 // The benchmark's busy song for five seconds: nine channels sounding, new notes every 120 ms,
@@ -147,7 +150,7 @@ TEST(Opl2Output, BusySongRendersExactlyAsPinned) {
     Render(chip, buffer.data(), buffer.size());
     hash.Add(buffer.data(), buffer.size());
   }
-  EXPECT_EQ(hash.value, 6900851531632723084ull);
+  EXPECT_EQ(hash.value, 6355103129794580742ull);
   EXPECT_GT(hash.sounding, hash.samples * 9 / 10);
 }
 

@@ -38,7 +38,7 @@ void ExpectSameState(const Chip& a, const Chip& b, const char* where) {
     ASSERT_EQ(a.operators[o].stage, b.operators[o].stage) << where << " operator " << o;
   }
   for (int c = 0; c < kChannels; ++c) ASSERT_EQ(a.channels[c].modulatorHistory, b.channels[c].modulatorHistory) << where;
-  ASSERT_EQ(a.envelopeCounter, b.envelopeCounter) << where;
+  ASSERT_EQ(a.sampleCounter, b.sampleCounter) << where;
 }
 
 // A channel of the routing whose levels leave it loud, quiet (too attenuated to be heard, its

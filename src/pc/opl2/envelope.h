@@ -1,6 +1,7 @@
-// The envelope generator: attack, decay, sustain and release of one operator's attenuation,
-// clocked every second sample by the chip-wide envelope counter. The clock on sample s (odd)
-// works from the counter value of the clock before and is heard from sample s + 1 on.
+// The envelope generator: attack, decay, sustain and release of one operator's attenuation. Its
+// clock runs once a sample, after the sample is made: the clock of sample count u works out the
+// attenuation of sample u from the registers written up to sample u - 1, so a write is heard on
+// the envelope from the sample after its own.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -17,87 +18,98 @@ inline uint8_t EffectiveRate(uint8_t rate, uint8_t keyScaleOffset) {
   return static_cast<uint8_t>(std::min(63, rate * 4 + keyScaleOffset));
 }
 
+// The envelope clock's count for the clock that works out sample `sample`.
+inline uint32_t EnvelopeClock(uint32_t sample) { return sample - kEnvelopeClockOffset; }
+
+// The attack rates from which a key-on starts at full level.
+inline constexpr uint8_t kInstantAttack = 60;
+
 inline bool EnvelopeSilent(const Operator& op) {
-  return op.stage == EnvelopeStage::kRelease && op.envelope >= kMaxAttenuation;
+  return op.stage == EnvelopeStage::kRelease && op.envelope >= kMaxAttenuation && op.keyEdge == KeyEdge::kNone;
 }
 
-// Chooses the rate of the operator's stage; called whenever the stage, the envelope's position
-// or a rate register changes. A decay that is already at its sustain level is over.
+// Quirk: every change of stage but the key-off takes the chip one clock of its own, in which the
+// attenuation stands still: the key-on, the attack's arrival at full level, the decay's at the
+// sustain level.
+inline bool HandOverDue(const Operator& op) {
+  if (op.keyEdge != KeyEdge::kNone) return true;
+  if (op.stage == EnvelopeStage::kAttack) return op.envelope == 0;
+  return op.stage == EnvelopeStage::kDecay && op.envelope >= op.sustainAttenuation;
+}
+
+// Chooses the rate of the operator's stage; called whenever the stage, the envelope's position,
+// a key or a rate register changes.
 inline void SelectRate(Operator& op) {
-  if (op.stage == EnvelopeStage::kDecay && op.envelope >= op.sustainAttenuation) op.stage = EnvelopeStage::kSustain;
   uint8_t rate = 0;
   switch (op.stage) {
-    case EnvelopeStage::kAttack: rate = op.attackEffective; break;
+    // Quirk: an attack rate of 60 or more reached in the middle of an attack holds the
+    // attenuation where it is; only a key-on makes such a rate instant.
+    case EnvelopeStage::kAttack: rate = op.attackEffective >= kInstantAttack ? 0 : op.attackEffective; break;
     case EnvelopeStage::kDecay: rate = op.decayEffective; break;
     // Without the sustain-hold bit the note goes on fading at the release rate while keyed.
     case EnvelopeStage::kSustain: rate = op.sustainHold ? 0 : op.releaseEffective; break;
     case EnvelopeStage::kRelease: rate = op.releaseEffective; break;
   }
   if (op.stage != EnvelopeStage::kAttack && op.envelope >= kMaxAttenuation) rate = 0;
-  // An attack at full level stays in the attack state for one more clock, whatever its rate.
-  if (op.stage == EnvelopeStage::kAttack && op.envelope == 0) rate = 63;
   op.rate = rate;
   op.rateShift = kRates.shift[rate];
+  op.handOver = HandOverDue(op);
+  op.dueShift = op.handOver ? 0 : op.rateShift;
 }
 
-// Quirk: a key-on starts the attack from whatever attenuation the operator has, also in the
-// middle of a release, and restarts the wave. It is applied after the sample of the write, so
-// the wave of the next sample is already one step past phase 0. The fastest attack rates jump
-// straight to full level.
-inline void EnvelopeKeyOn(Operator& op) {
-  op.phase = op.phaseStep;
-  op.stage = EnvelopeStage::kAttack;
-  if (op.attackEffective >= 60) op.envelope = 0;
+// A key edge of a channel's register write; the wave's restart is the channel's business.
+inline void EnvelopeKeyEdge(Operator& op, KeyEdge edge) {
+  op.keyEdge = edge;
   SelectRate(op);
 }
 
-// Attack rates 52-59 step on every sample, by half the step of their envelope clock pattern:
-// once on the clock and once on the sample between clocks.
-inline bool FastAttack(const Operator& op) {
-  return op.stage == EnvelopeStage::kAttack && op.rate >= 52 && op.rate < 60;
-}
-
-// The attack approaches full level exponentially: each step removes an eighth (times the step)
-// of the attenuation still left, and at least one unit.
-inline void AttackStep(Operator& op, int step) {
-  int envelope = op.envelope + ((~op.envelope * step) >> 3);
-  op.envelope = static_cast<uint16_t>(std::max(envelope, 0));
-  if (op.envelope == 0) SelectRate(op);
-}
-
-// The step of a fast attack on the sample between two envelope clocks, from the counter value
-// of the clock before.
-inline void FastAttackBetweenClocks(Operator& op, uint32_t counter) {
-  AttackStep(op, kRates.steps[op.rate][counter & 7] >> 1);
-}
-
-inline void EnvelopeKeyOff(Operator& op) {
-  op.stage = EnvelopeStage::kRelease;
-  SelectRate(op);
-}
-
-// One envelope tick of the counter value `counter`, whose trailing zero count is
-// `trailingZeros`; returns whether the attenuation changed. Rates below 48 are due only on
-// ticks with at least 11 - rate/4 trailing zeros, so each group of four rates is twice as fast
-// as the one below; the counter bits above choose the step from an 8-tick pattern. Most ticks
-// are not due for most rates, which costs one comparison.
-inline bool ClockEnvelope(Operator& op, uint32_t counter, int trailingZeros) {
-  if (trailingZeros < op.rateShift) return false;
-  if (op.stage == EnvelopeStage::kAttack && op.envelope == 0) {
-    op.stage = EnvelopeStage::kDecay;
-    SelectRate(op);
-    return true;
-  }
-  int step = kRates.steps[op.rate][(counter >> op.rateShift) & 7];
+// One step of the stage's rate on a clock that is due for it. The attack approaches full level
+// exponentially: each step removes an eighth (times the step) of the attenuation still left, and
+// at least one unit; decay and release are linear in decibels.
+inline bool StepEnvelope(Operator& op, uint32_t clock) {
+  int step = kRates.steps[op.rate][(clock >> op.rateShift) & 7];
   if (step == 0) return false;
   if (op.stage == EnvelopeStage::kAttack) {
-    AttackStep(op, FastAttack(op) ? step >> 1 : step);
-    return true;
+    op.envelope = static_cast<uint16_t>(std::max(op.envelope + ((~op.envelope * step) >> 3), 0));
+  } else {
+    op.envelope = static_cast<uint16_t>(std::min(op.envelope + step, kMaxAttenuation));
   }
-  // Decay, and release (also the unheld sustain), are linear in decibels.
-  op.envelope = static_cast<uint16_t>(std::min(op.envelope + step, kMaxAttenuation));
   SelectRate(op);
   return true;
+}
+
+// The clock of a stage change. Quirk: the key-off is seen a clock late, so the old stage still
+// steps on the clock after the write, and the release from the next one.
+inline void HandOver(Operator& op, uint32_t clock, int trailingZeros) {
+  KeyEdge edge = op.keyEdge;
+  op.keyEdge = KeyEdge::kNone;
+  if (edge == KeyEdge::kOn) {
+    // Quirk: a key-on starts the attack from whatever attenuation the operator has, also in the
+    // middle of a release; the fastest attack rates jump straight to full level.
+    op.stage = EnvelopeStage::kAttack;
+    if (op.attackEffective >= kInstantAttack) op.envelope = 0;
+  } else if (op.stage == EnvelopeStage::kAttack && op.envelope == 0) {
+    op.stage = EnvelopeStage::kDecay;
+  } else if (op.stage == EnvelopeStage::kDecay && op.envelope >= op.sustainAttenuation) {
+    op.stage = EnvelopeStage::kSustain;
+  } else if (edge == KeyEdge::kOff && trailingZeros >= op.rateShift) {
+    StepEnvelope(op, clock);
+  }
+  if (edge == KeyEdge::kOff) op.stage = EnvelopeStage::kRelease;
+  SelectRate(op);
+}
+
+// One envelope clock of the count `clock`, whose trailing zero count is `trailingZeros`; returns
+// whether the operator changed. A rate 4g + L below 48 is due only on clocks with at least
+// 12 - g trailing zeros, so each group of four rates is twice as fast as the one below. Most
+// clocks are not due for most rates, which costs one comparison.
+inline bool ClockEnvelope(Operator& op, uint32_t clock, int trailingZeros) {
+  if (trailingZeros < op.dueShift) return false;
+  if (op.handOver) {
+    HandOver(op, clock, trailingZeros);
+    return true;
+  }
+  return StepEnvelope(op, clock);
 }
 
 }  // namespace zv::opl2

@@ -16,6 +16,10 @@ inline constexpr int kMaxAttenuation = 511;
 
 enum class EnvelopeStage : uint8_t { kAttack, kDecay, kSustain, kRelease };
 
+// A key edge written to the channel and not yet seen by the envelope generator, which looks at
+// the key on the envelope clock after the sample of the write.
+enum class KeyEdge : uint8_t { kNone, kOn, kOff };
+
 // One operator (slot). Register fields are kept as written; the derived fields are recomputed on
 // each write that affects them, so that rendering only adds and looks up.
 struct Operator {
@@ -46,17 +50,21 @@ struct Operator {
 
   // Running state.
   uint32_t phase = 0;  // bits 9-18 index the wave
-  uint16_t envelope = kMaxAttenuation;
+  uint16_t envelope = kMaxAttenuation;  // the attenuation of the next sample to be made
   EnvelopeStage stage = EnvelopeStage::kRelease;
+  KeyEdge keyEdge = KeyEdge::kNone;
+  bool handOver = false;    // the next clock changes the stage and takes no step
   uint8_t rate = 0;         // the effective rate of the stage, 0 when nothing can change
-  uint8_t rateShift = 255;  // trailing zeros an envelope tick needs for this rate
+  uint8_t rateShift = 255;  // trailing zeros an envelope clock needs for this rate
+  uint8_t dueShift = 255;   // trailing zeros of the next clock that can change anything: 0 for a hand-over
 };
 
 struct Channel {
   uint16_t fnumber = 0;   // 10 bits, A0h and B0h bits 0-1
   uint8_t block = 0;      // B0h bits 2-4
   bool keyOn = false;     // B0h bit 5
-  bool keyOnPending = false;  // keyed on, heard from the sample after the one of the write
+  bool keySeen = false;   // the key as the envelope generator saw it on the last clock
+  bool keyOnPending = false;  // keyed on: the wave restarts after the sample of the write
   uint8_t feedback = 0;   // C0h bits 1-3
   bool additive = false;  // C0h bit 0: both operators sound instead of FM
   // Derived from C0h as masks, so that the sample loop does not branch on them.
@@ -75,12 +83,12 @@ struct Chip {
   bool waveformEnable = false;  // 01h bit 5
   bool noteSelect = false;      // 08h bit 6: which F-number bit feeds the key scale rate
   bool tremoloDeep = false;     // BDh bit 7: 4.8 dB instead of 1 dB
+  bool tremoloDepthPending = false;  // BDh bit 7 changed: heard from the sample after the write
   bool vibratoDeep = false;     // BDh bit 6: 14 cents instead of 7
   uint8_t rhythm = 0;           // BDh bits 0-5, kept but played as melodic channels
 
   // Chip-wide counters.
-  uint32_t sampleCounter = 0;    // divides down to the envelope, tremolo and vibrato clocks
-  uint32_t envelopeCounter = 0;  // the value the next envelope clock (every second sample) works from
+  uint32_t sampleCounter = 0;    // samples since reset: the envelope clock, and divided down, tremolo and vibrato
   uint8_t tremoloPosition = 0;   // 0-209, one step every 64 samples
   uint8_t tremoloAttenuation = 0;  // current tremolo depth in envelope units
   uint8_t vibratoPosition = 0;   // 0-7, one step every 1,024 samples

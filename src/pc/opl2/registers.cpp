@@ -64,16 +64,14 @@ void WriteKeyBlock(Chip& chip, int c, uint8_t value) {
   ch.block = (value >> 2) & 0x07;
   bool keyOn = value & kKeyOnBit;
   RefreshChannel(chip, c);  // the new block and F-number are heard at once
-  if (keyOn && !ch.keyOn) {
-    ch.keyOnPending = true;  // the sample of the write still sounds the old state
-  } else if (!keyOn && ch.keyOn) {
-    if (ch.keyOnPending) ch.keyOnPending = false;  // a key-on shorter than a sample is not seen
-    else {
-      EnvelopeKeyOff(chip.operators[2 * c]);
-      EnvelopeKeyOff(chip.operators[2 * c + 1]);
-    }
-  }
+  if (keyOn == ch.keyOn) return;
   ch.keyOn = keyOn;
+  // The envelope generator sees the key once a sample: a key-off and a key-on of the same
+  // sample restart the note, a key-on and a key-off of the same sample are never seen.
+  KeyEdge edge = keyOn ? KeyEdge::kOn : ch.keySeen ? KeyEdge::kOff : KeyEdge::kNone;
+  ch.keyOnPending = keyOn;  // the sample of the write still sounds the old wave
+  EnvelopeKeyEdge(chip.operators[2 * c], edge);
+  EnvelopeKeyEdge(chip.operators[2 * c + 1], edge);
 }
 
 }  // namespace
@@ -158,10 +156,11 @@ void Write(Chip& chip, uint8_t reg, uint8_t value) {
     case kRegFnumberLow: {  // A0h-BFh
       int c = reg & 0x0F;
       if (reg == kRegRhythm) {
+        // Quirk: the tremolo depth is heard from the sample after the write, the vibrato depth at once.
+        if (chip.tremoloDeep != bool(value & 0x80)) chip.tremoloDepthPending = true;
         chip.tremoloDeep = value & 0x80;
         chip.vibratoDeep = value & 0x40;
         chip.rhythm = value & 0x3F;
-        chip.tremoloAttenuation = static_cast<uint8_t>(TremoloAttenuation(chip.tremoloPosition, chip.tremoloDeep));
         RefreshAll(chip);
       } else if (c < kChannels && (reg & 0xF0) == kRegFnumberLow) {
         Channel& ch = chip.channels[c];

@@ -77,51 +77,26 @@ void FinishRuns(const ChannelRun* runs, int count) {
   }
 }
 
-// The envelope clock ticks of a span, by the sample they are heard from: the clock of an odd
-// sample count works from the counter value of the clock before and is heard from the next,
-// even, sample on. The very first sample has no clock before it.
-struct SpanTicks {
+// The envelope clocks of a span of n samples starting at sample count `first`: clock j, after
+// sample j of the span, works out the attenuation of sample j + 1 (the last one that of the
+// next span's first sample). Their counts run on by one.
+struct SpanClocks {
   int count = 0;
-  uint8_t sample[kSpan / 2 + 1];
-  uint32_t counter[kSpan / 2 + 1];
-  uint8_t trailingZeros[kSpan / 2 + 1];
-  bool wraps = false;  // the counter passed 0 within the span, so its values are not consecutive
-  bool clocked = false;   // a clock came before the span's first sample
-  uint32_t before = 0;    // the counter value of that clock
+  uint32_t first = 0;  // the count of clock 0
 
-  // The first tick from `from` on with at least `zeros` trailing zeros, or `count`. Without a
-  // wrap the counters run on by one, so it is the next multiple of 2^zeros.
+  uint32_t Count(int j) const { return first + static_cast<uint32_t>(j); }
+  int TrailingZeros(int j) const { return std::countr_zero(Count(j)); }  // 32 for 0
+
+  // The first clock from `from` on with at least `zeros` trailing zeros, or `count`: the next
+  // multiple of 2^zeros.
   int NextDue(int from, int zeros) const {
     if (zeros >= 32 || from >= count) return count;
-    if (wraps) {
-      while (from < count && trailingZeros[from] < zeros) ++from;
-      return from;
-    }
     uint32_t mask = (uint32_t{1} << zeros) - 1;
-    return std::min(count, from + static_cast<int>((0u - (counter[0] + static_cast<uint32_t>(from))) & mask));
+    return std::min(count, from + static_cast<int>((0u - Count(from)) & mask));
   }
 };
 
-// Advances the chip's envelope counter over the span starting at sample count `first`.
-[[gnu::always_inline]] inline void CountTicks(SpanTicks& ticks, uint32_t first, uint32_t& counter, int n) {
-  ticks.count = 0;
-  ticks.wraps = false;
-  // Before the first clock the counter still holds its reset value 0 (after a wrap it skips 0).
-  ticks.clocked = counter != 0;
-  ticks.before = counter - 1;
-  int i = (first & 1) ? 1 : 0;
-  if (first == 0 && counter == 0) i = 2;  // power-on: sample 0 has no clock before it
-  for (; i < n; i += 2) {
-    ticks.sample[ticks.count] = static_cast<uint8_t>(i);
-    ticks.counter[ticks.count] = counter;
-    ticks.trailingZeros[ticks.count] = static_cast<uint8_t>(std::countr_zero(counter));  // 32 for 0
-    ++ticks.count;
-    if (++counter == 0) {
-      counter = 1;  // 0 only ever starts the count
-      ticks.wraps = true;
-    }
-  }
-}
+SpanClocks ClocksOfSpan(uint32_t first, int n) { return {n, EnvelopeClock(first + 1)}; }
 
 // Samples `from` to `to` of a group of channels of the same routing, added into `sum`, while
 // their envelopes stand still. The connection and the presence of feedback are template
@@ -182,15 +157,15 @@ constexpr int kMaxGroup = 3;
 
 int DueShift(ChannelRun* const* group, int size) {
   int due = 255;
-  for (int g = 0; g < size; ++g) due = std::min({due, int{group[g]->op[0]->rateShift}, int{group[g]->op[1]->rateShift}});
+  for (int g = 0; g < size; ++g) due = std::min({due, int{group[g]->op[0]->dueShift}, int{group[g]->op[1]->dueShift}});
   return due;
 }
 
-[[gnu::always_inline]] inline bool ClockGroup(ChannelRun* const* group, int size, uint32_t counter, int trailingZeros) {
+[[gnu::always_inline]] inline bool ClockGroup(ChannelRun* const* group, int size, uint32_t clock, int trailingZeros) {
   bool changed = false;
   for (int g = 0; g < size; ++g) {
     for (int k = 0; k < 2; ++k) {
-      if (ClockEnvelope(*group[g]->op[k], counter, trailingZeros)) {
+      if (ClockEnvelope(*group[g]->op[k], clock, trailingZeros)) {
         group[g]->UpdateAttenuation(k);
         changed = true;
       }
@@ -199,45 +174,16 @@ int DueShift(ChannelRun* const* group, int size) {
   return changed;
 }
 
-// A group with an operator in a fast attack, one sample at a time: its envelope changes on every
-// sample until the attack is over.
-void RenderGroupBySample(ChannelRun* const* group, int size, SampleRunner run, const SpanTicks& ticks, int* sum,
-                         int n) {
-  bool clocked = ticks.clocked;
-  uint32_t before = ticks.before;
-  int j = 0;
-  for (int i = 0; i < n; ++i) {
-    if (j < ticks.count && ticks.sample[j] == i) {
-      ClockGroup(group, size, ticks.counter[j], ticks.trailingZeros[j]);
-      clocked = true;
-      before = ticks.counter[j++];
-    } else if (clocked) {
-      for (int g = 0; g < size; ++g) {
-        for (int k = 0; k < 2; ++k) {
-          if (!FastAttack(*group[g]->op[k])) continue;
-          FastAttackBetweenClocks(*group[g]->op[k], before);
-          group[g]->UpdateAttenuation(k);
-        }
-      }
-    }
-    run(group, sum, i, i + 1);
-  }
-}
-
-// A group over a span: runs of samples between the envelope ticks that can change one of its
+// A group over a span: runs of samples between the envelope clocks that can change one of its
 // operators (those with at least as many trailing zeros as the fastest of its rates needs).
-void RenderGroup(ChannelRun* const* group, int size, SampleRunner run, const SpanTicks& ticks, int* sum, int n) {
-  for (int g = 0; g < size; ++g) {
-    if (FastAttack(*group[g]->op[0]) || FastAttack(*group[g]->op[1]))
-      return RenderGroupBySample(group, size, run, ticks, sum, n);
-  }
+void RenderGroup(ChannelRun* const* group, int size, SampleRunner run, const SpanClocks& clocks, int* sum, int n) {
   int due = DueShift(group, size);
   int position = 0;
-  for (int j = ticks.NextDue(0, due); j < ticks.count; j = ticks.NextDue(j + 1, due)) {
-    run(group, sum, position, ticks.sample[j]);
-    position = ticks.sample[j];
+  for (int j = clocks.NextDue(0, due); j < clocks.count; j = clocks.NextDue(j + 1, due)) {
+    run(group, sum, position, j + 1);
+    position = j + 1;
     // A new stage may have a faster rate.
-    if (ClockGroup(group, size, ticks.counter[j], ticks.trailingZeros[j])) due = DueShift(group, size);
+    if (ClockGroup(group, size, clocks.Count(j), clocks.TrailingZeros(j))) due = DueShift(group, size);
   }
   run(group, sum, position, n);
 }
@@ -253,38 +199,79 @@ bool Quiet(const ChannelRun& r) {
   return (r.h0 == 0 || r.h0 == -1) && (r.h1 == 0 || r.h1 == -1);
 }
 
-// The samples of a quiet channel, as RunSamples would make them. Only the sine has a negative
-// half, and an offset of 0 or -1 (the feedback (h0 + h1) >> shift of such a history, or the
-// modulation) moves a wave index across the sign only from index 0 or 512. So unless feedback
-// meets one of those two, each sample follows from its phases alone and the run is made without
-// a dependency from sample to sample. Phases wrap at 2^32 here, which keeps the heard bits.
-void RunQuietSamples(ChannelRun* const* group, int* sum, int from, int to) {
+// Calls f(a, b) for each run [a, b) of the samples i in [0, n) whose phase + i * step, modulo
+// 2^periodBits, lies in [lo, hi): one call for each window the phases pass, found by division.
+template <typename F>
+void ForEachPhaseWindow(uint32_t phase, uint32_t step, int n, int periodBits, uint32_t lo, uint32_t hi, F f) {
+  const uint64_t period = uint64_t{1} << periodBits;
+  const uint64_t first = phase, last = first + uint64_t{step} * static_cast<uint64_t>(n - 1);
+  if (step == 0) {
+    uint64_t at = first & (period - 1);
+    if (at >= lo && at < hi) f(0, n);
+    return;
+  }
+  for (uint64_t base = first & ~(period - 1); base + lo <= last; base += period) {
+    uint64_t a = base + lo, b = base + hi;
+    if (b <= first) continue;
+    int ia = a <= first ? 0 : static_cast<int>((a - first + step - 1) / step);
+    int ib = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(n), (b - first + step - 1) / step));
+    if (ia < ib) f(ia, ib);
+  }
+}
+
+// Beyond this many sign changes in a run the sample-by-sample path is cheaper than the windows.
+constexpr uint64_t kMaxQuietWindows = 16;
+
+// The samples of a quiet channel, as RunSamples would make them, added into `steps`, the span's
+// difference array of quiet channels (a run of -1 is a -1 where it starts and a +1 where it ends).
+// Only the sine has a negative half, and an offset of 0 or -1 (the feedback (h0 + h1) >> shift of
+// such a history, or the modulation) moves a wave index across the sign only from index 0 or 512.
+// So unless feedback meets one of those two, the samples follow from the phases alone: the
+// negative halves are runs found by division, and the modulation moves a carrier at index 0 or
+// 512 back across its sign on the samples where the modulator gives -1. Phases wrap at 2^32
+// here, which keeps the heard bits.
+void RunQuietSamples(ChannelRun* const* group, int* steps, int from, int to) {
   ChannelRun& r = **group;
   const uint32_t p0 = r.phase[0], p1 = r.phase[1], s0 = r.step[0], s1 = r.step[1];
   const uint32_t sine0 = r.op[0]->waveform == 0, sine1 = r.op[1]->waveform == 0;
   const int modulationMask = ~r.additiveMask, additiveMask = r.additiveMask;
   const int n = to - from;
-  auto sample = [&](uint32_t index0, uint32_t phase1, int* h) {
-    int m = -static_cast<int>((index0 >> 9) & sine0);
-    int k = -static_cast<int>(((phase1 >> 9) + static_cast<uint32_t>(m & modulationMask)) >> 9 & sine1);
-    if (h) h[1] = h[0], h[0] = m;
-    return k + (m & additiveMask);
-  };
+  if (n <= 0) return;
+  int* d = steps + from;
+  constexpr uint32_t kHalf = 1u << 18, kIndexZero = 1u << 9;  // phase units: a half wave, one wave index
+  auto modulator = [&](int i) { return -static_cast<int>(((p0 + static_cast<uint32_t>(i) * s0) >> 18) & sine0); };
   bool edge = false;
-  if (r.feedbackMask && sine0) {
-    for (int i = 0; i < n; ++i) edge |= (((p0 + static_cast<uint32_t>(i) * s0) >> 9) & 511) == 0;
-  }
+  if (r.feedbackMask && sine0) ForEachPhaseWindow(p0, s0, n, 18, 0, kIndexZero, [&](int, int) { edge = true; });
   int h[2] = {r.h0, r.h1};
-  if (edge) {
+  if (edge || ((uint64_t{s0} + s1) * static_cast<uint64_t>(n) >> 18) > kMaxQuietWindows) {
+    auto sample = [&](uint32_t index0, uint32_t phase1) {
+      int m = -static_cast<int>((index0 >> 9) & sine0);
+      int k = -static_cast<int>(((phase1 >> 9) + static_cast<uint32_t>(m & modulationMask)) >> 9 & sine1);
+      h[1] = h[0], h[0] = m;
+      return k + (m & additiveMask);
+    };
+    int previous = 0;
     for (int i = 0; i < n; ++i) {
       uint32_t phase0 = p0 + static_cast<uint32_t>(i) * s0, phase1 = p1 + static_cast<uint32_t>(i) * s1;
-      sum[from + i] += sample((phase0 >> 9) + static_cast<uint32_t>(h[0] | h[1]), phase1, h);
+      int v = sample((phase0 >> 9) + static_cast<uint32_t>(edge ? h[0] | h[1] : 0), phase1);
+      d[i] += v - previous;
+      previous = v;
     }
+    d[n] -= previous;
   } else {
-    for (int i = 0; i < n; ++i)
-      sum[from + i] += sample((p0 + static_cast<uint32_t>(i) * s0) >> 9, p1 + static_cast<uint32_t>(i) * s1, nullptr);
-    auto modulator = [&](int i) { return -static_cast<int>(((p0 + static_cast<uint32_t>(i) * s0) >> 18) & sine0); };
-    if (n > 0) h[1] = n == 1 ? h[0] : modulator(n - 2), h[0] = modulator(n - 1);
+    auto negative = [&](int a, int b) { d[a] -= 1, d[b] += 1; };
+    if (sine1) ForEachPhaseWindow(p1, s1, n, 19, kHalf, 2 * kHalf, negative);
+    if (sine0 && additiveMask) ForEachPhaseWindow(p0, s0, n, 19, kHalf, 2 * kHalf, negative);
+    if (sine0 && sine1 && modulationMask) {
+      ForEachPhaseWindow(p1, s1, n, 18, 0, kIndexZero, [&](int a, int b) {
+        // Within one window the carrier stays at index 0 or at 512: 0 - 1 is negative, 512 - 1
+        // positive. It changes where the modulator's negative half meets the window.
+        int change = ((p1 + static_cast<uint32_t>(a) * s1) & kHalf) ? 1 : -1;
+        ForEachPhaseWindow(p0 + static_cast<uint32_t>(a) * s0, s0, b - a, 19, kHalf, 2 * kHalf,
+                           [&](int c, int e) { d[a + c] += change, d[a + e] -= change; });
+      });
+    }
+    h[1] = n == 1 ? h[0] : modulator(n - 2), h[0] = modulator(n - 1);
   }
   r.phase[0] = p0 + static_cast<uint32_t>(n) * s0;
   r.phase[1] = p1 + static_cast<uint32_t>(n) * s1;
@@ -292,27 +279,38 @@ void RunQuietSamples(ChannelRun* const* group, int* sum, int from, int to) {
   r.h1 = h[1];
 }
 
+// A quiet channel over a span. Its envelopes can only attenuate it further within the span,
+// which changes none of its samples, so the samples are made in one run and the clocks follow.
+[[gnu::noinline]] void RenderQuiet(ChannelRun* run, const SpanClocks& clocks, int* steps, int n) {
+  RunQuietSamples(&run, steps, 0, n);
+  int due = DueShift(&run, 1);
+  for (int j = clocks.NextDue(0, due); j < clocks.count; j = clocks.NextDue(j + 1, due)) {
+    if (ClockGroup(&run, 1, clocks.Count(j), clocks.TrailingZeros(j))) due = DueShift(&run, 1);
+  }
+}
+
 // Renders the channels of one routing in groups of up to kMaxGroup.
-void RenderRouting(ChannelRun* const* channels, int count, const SampleRunner* runners, const SpanTicks& ticks,
+void RenderRouting(ChannelRun* const* channels, int count, const SampleRunner* runners, const SpanClocks& clocks,
                    int* sum, int n) {
   for (int first = 0; first < count; first += kMaxGroup) {
     int size = std::min(kMaxGroup, count - first);
-    RenderGroup(channels + first, size, runners[size], ticks, sum, n);
+    RenderGroup(channels + first, size, runners[size], clocks, sum, n);
   }
 }
 
 template <bool kQuietShortcut>
-void RenderSpan(ChannelRun* runs, int count, uint32_t first, uint32_t& counter, int16_t* out, int n) {
-  SpanTicks ticks;
-  CountTicks(ticks, first, counter, n);
+void RenderSpan(ChannelRun* runs, int count, uint32_t first, int16_t* out, int n) {
+  SpanClocks clocks = ClocksOfSpan(first, n);
   int sum[kSpan] = {};
+  int quietSteps[kSpan + 1] = {};  // the quiet channels' samples as differences
+  bool quiet = false;
   // The channels by routing: feedback or not, FM or additive; quiet ones apart.
   ChannelRun* byRouting[4][kChannels];
   int routingCount[4] = {};
   for (int c = 0; c < count; ++c) {
     if (kQuietShortcut && Quiet(runs[c])) {
-      ChannelRun* one = &runs[c];
-      RenderGroup(&one, 1, RunQuietSamples, ticks, sum, n);
+      RenderQuiet(&runs[c], clocks, quietSteps, n);
+      quiet = true;
       continue;
     }
     int routing = (runs[c].feedbackMask ? 2 : 0) | (runs[c].additiveMask ? 1 : 0);
@@ -321,7 +319,10 @@ void RenderSpan(ChannelRun* runs, int count, uint32_t first, uint32_t& counter, 
   static constexpr const SampleRunner* kRoutingRunners[4] = {kRunners<false, false>, kRunners<false, true>,
                                                             kRunners<true, false>, kRunners<true, true>};
   for (int routing = 0; routing < 4; ++routing)
-    RenderRouting(byRouting[routing], routingCount[routing], kRoutingRunners[routing], ticks, sum, n);
+    RenderRouting(byRouting[routing], routingCount[routing], kRoutingRunners[routing], clocks, sum, n);
+  if (quiet) {
+    for (int i = 0, level = 0; i < n; ++i) sum[i] += level += quietSteps[i];
+  }
   for (int i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
 }
 
@@ -362,24 +363,28 @@ void RenderChip(Chip& chip, int16_t* out, size_t count) {
     int n = static_cast<int>(std::min<size_t>(count, kSpan - (chip.sampleCounter & (kSpan - 1))));
     bool keyOns = false;
     for (const Channel& ch : chip.channels) keyOns |= ch.keyOnPending;
-    if (keyOns) n = 1;  // the sample of a key-on's write, then the new notes
+    // The sample of a key-on's or a tremolo depth's write alone, then the new state.
+    if (keyOns || chip.tremoloDepthPending) n = 1;
     if (Silent(chip)) {
-      SpanTicks ticks;
-      CountTicks(ticks, chip.sampleCounter, chip.envelopeCounter, n);
       std::fill(out, out + n, int16_t{0});
     } else {
       int active = StartRuns(chip, runs);
-      RenderSpan<kQuietShortcut>(runs, active, chip.sampleCounter, chip.envelopeCounter, out, n);
+      RenderSpan<kQuietShortcut>(runs, active, chip.sampleCounter, out, n);
       FinishRuns(runs, active);
     }
-    if (keyOns) {
-      for (int c = 0; c < kChannels; ++c) {
-        Channel& ch = chip.channels[c];
-        if (!ch.keyOnPending) continue;
-        ch.keyOnPending = false;
-        EnvelopeKeyOn(chip.operators[2 * c]);
-        EnvelopeKeyOn(chip.operators[2 * c + 1]);
-      }
+    for (int c = 0; c < kChannels; ++c) {
+      Channel& ch = chip.channels[c];
+      ch.keySeen = ch.keyOn;
+      if (!ch.keyOnPending) continue;
+      // Quirk: the wave restarts after the sample of the write, so the next sample is already
+      // one step past phase 0.
+      ch.keyOnPending = false;
+      chip.operators[2 * c].phase = chip.operators[2 * c].phaseStep;
+      chip.operators[2 * c + 1].phase = chip.operators[2 * c + 1].phaseStep;
+    }
+    if (chip.tremoloDepthPending) {
+      chip.tremoloDepthPending = false;
+      chip.tremoloAttenuation = static_cast<uint8_t>(TremoloAttenuation(chip.tremoloPosition, chip.tremoloDeep));
     }
     EndSpan(chip, n);
     out += n;

@@ -60,8 +60,8 @@ inline constexpr std::array<uint8_t, 16> kKeyScaleLevel = {
 // order is the chip's, 1 is 3 dB/octave and 2 is 1.5 dB/octave; 0 (no scaling) is handled apart.
 inline constexpr std::array<uint8_t, 4> kKeyScaleShift = {0, 1, 2, 0};
 
-// Envelope increments of the rates 4-47 on the envelope clock ticks they are due, by the rate's
-// low two bits: 4, 5, 6 or 7 steps in eight.
+// Envelope increments of the rates 4-47 on the clocks they are due, by the rate's low two bits
+// and the clock's place in a group of eight: 4, 5, 6 or 7 steps in eight.
 inline constexpr std::array<std::array<uint8_t, 8>, 4> kSlowRateSteps = {{
     {0, 1, 0, 1, 0, 1, 0, 1},
     {0, 1, 0, 1, 1, 1, 0, 1},
@@ -69,18 +69,34 @@ inline constexpr std::array<std::array<uint8_t, 8>, 4> kSlowRateSteps = {{
     {0, 1, 1, 1, 1, 1, 1, 1},
 }};
 
-// Rates 48-59 step on every tick: 1, 1.25, 1.5 or 1.75 times the rate's power of two on average;
-// rates 60-63 always step by 8.
-inline constexpr std::array<std::array<uint8_t, 8>, 4> kFastRateSteps = {{
-    {1, 1, 1, 1, 1, 1, 1, 1},
-    {2, 1, 1, 1, 2, 1, 1, 1},
-    {2, 1, 2, 1, 2, 1, 2, 1},
-    {2, 2, 2, 1, 2, 2, 2, 1},
+// Envelope increments of the rates 48-63, which are due on every sample, by the sample number
+// modulo 8 (measured sample by sample on the chip): rates 60-63 step by 4 everywhere.
+inline constexpr std::array<std::array<uint8_t, 8>, 16> kFastRateSteps = {{
+    {1, 0, 1, 0, 1, 0, 1, 0},  // 48
+    {1, 0, 1, 1, 1, 0, 1, 0},
+    {1, 0, 1, 1, 1, 0, 1, 1},
+    {1, 0, 1, 1, 1, 1, 1, 1},
+    {1, 1, 1, 1, 1, 1, 1, 1},  // 52
+    {1, 1, 1, 2, 2, 1, 1, 1},
+    {2, 1, 1, 2, 2, 1, 1, 2},
+    {2, 1, 1, 2, 2, 2, 2, 2},
+    {2, 2, 2, 2, 2, 2, 2, 2},  // 56
+    {2, 2, 2, 4, 4, 2, 2, 2},
+    {4, 2, 2, 4, 4, 2, 2, 4},
+    {4, 2, 2, 4, 4, 4, 4, 4},
+    {4, 4, 4, 4, 4, 4, 4, 4},  // 60-63
+    {4, 4, 4, 4, 4, 4, 4, 4},
+    {4, 4, 4, 4, 4, 4, 4, 4},
+    {4, 4, 4, 4, 4, 4, 4, 4},
 }};
 
-// Each effective rate 0-63 as the trailing-zero count its envelope ticks need (255: never
-// steps) and the step on such ticks by the next three counter bits: the two patterns above
-// unfolded.
+// The envelope clock of the sample t counts t - 4 from reset: a rate 4g + L below 48 is due on
+// the samples whose count is a multiple of 2^(12 - g), and the count above those bits picks the
+// step from its group of eight; rates 48-63 are due on every sample.
+inline constexpr uint32_t kEnvelopeClockOffset = 4;
+
+// Each effective rate 0-63 as the trailing-zero count its clocks need (255: never steps) and the
+// step on such clocks by the next three bits of the count: the two tables above unfolded.
 struct RateTable {
   std::array<uint8_t, 64> shift{};
   std::array<std::array<uint8_t, 8>, 64> steps{};
@@ -89,16 +105,12 @@ constexpr RateTable MakeRateTable() {
   RateTable t{};
   for (int rate = 0; rate < 64; ++rate) {
     int group = rate >> 2;
+    t.shift[rate] = static_cast<uint8_t>(group == 0 ? 255 : group < 12 ? 12 - group : 0);
     for (int i = 0; i < 8; ++i) {
-      if (group == 0) {
-        t.shift[rate] = 255;
-      } else if (group < 12) {
-        t.shift[rate] = static_cast<uint8_t>(11 - group);
-        t.steps[rate][i] = kSlowRateSteps[rate & 3][i];
-      } else {
-        t.shift[rate] = 0;
-        t.steps[rate][i] = static_cast<uint8_t>(group == 15 ? 8 : kFastRateSteps[rate & 3][i] << (group - 12));
-      }
+      if (group == 0) continue;
+      // A fast rate's count t - 4 is 4 places past the sample number modulo 8.
+      t.steps[rate][i] = group < 12 ? kSlowRateSteps[rate & 3][i]
+                                    : kFastRateSteps[rate - 48][(i + kEnvelopeClockOffset) & 7];
     }
   }
   return t;
