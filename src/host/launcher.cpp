@@ -140,7 +140,9 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
     }
   }
   int code = RunWithHost(program, o, pc, std::move(script), argc > 0 ? argv[0] : nullptr);
-  if (recording) {
+  if (recording && !recording->WorthKeeping(code)) {
+    std::fprintf(stderr, "%s: no recording saved: the run failed before anything was played\n", program.name);
+  } else if (recording) {
     try {
       recording->Finish();
     } catch (const std::exception& e) {
