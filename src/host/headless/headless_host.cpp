@@ -20,7 +20,7 @@ void HeadlessHost::Idle(int64_t deadline) {
     return;  // let the program see it before time moves on
   }
   int64_t now = pc_.Now();
-  if (runner_.Finished(now)) {
+  if (runner_.Finished(pc_)) {
     // The program has polled once more after the last step: the run is over.
     if (pc_.Closing() || endNext_) throw RunEnded{};
     endNext_ = true;
