@@ -41,6 +41,7 @@ HeadlessRun RunHeadless(ProgramEntry entry, const PcOptions& options, const std:
   pc.dos.SetDeviceOutput([&](zv::Dos::Handle h, std::string_view s) {
     (h == zv::Dos::kStdErr ? run.standardError : run.console) += s;
   });
+  pc.dos.SetFailureReport([&](std::string_view line) { run.saveFailures.emplace_back(line); });
   HeadlessHost host(pc, std::move(*script));
   try {
     run.result = RunProgram(pc, entry, commandLine);
