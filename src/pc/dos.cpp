@@ -67,6 +67,23 @@ bool Dos::ValidName(std::string_view name) {
   return true;
 }
 
+bool Dos::ValidLongName(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || u == '/' || u == '\\' || u == ':' || u == '*' || u == '?' || u == '"' ||
+        u == '<' || u == '>' || u == '|')
+      return false;
+  }
+  return true;
+}
+
+std::filesystem::path Dos::LongHostPath(std::string_view name) const {
+  if (!ValidLongName(name)) return {};
+  auto found = FindIn(dir_, Upper(name));
+  return found.empty() ? dir_ / std::string(name) : found;  // long names keep their case
+}
+
 std::filesystem::path Dos::HostPath(std::string_view name) const {
   if (!ValidName(name)) return {};
   std::string upper = Upper(name);
@@ -117,6 +134,16 @@ int Dos::Open(std::string_view name, Access access, Handle& handle) {
 int Dos::Create(std::string_view name, Handle& handle) {
   auto path = HostPath(name);
   if (path.empty()) return doserr::kPathNotFound;
+  return CreateAt(path, handle);
+}
+
+int Dos::CreateLongName(std::string_view longName, Handle& handle) {
+  auto path = LongHostPath(longName);
+  if (path.empty()) return doserr::kPathNotFound;
+  return CreateAt(path, handle);
+}
+
+int Dos::CreateAt(const std::filesystem::path& path, Handle& handle) {
   if (faults_.readOnly) {
     Report("create", path, EROFS);
     return doserr::kAccessDenied;
@@ -245,6 +272,16 @@ int Dos::Rename(std::string_view from, std::string_view to) {
 int Dos::Delete(std::string_view name) {
   auto path = HostPath(name);
   if (path.empty()) return doserr::kPathNotFound;
+  return DeleteAt(path);
+}
+
+int Dos::DeleteLongName(std::string_view longName) {
+  auto path = LongHostPath(longName);
+  if (path.empty()) return doserr::kPathNotFound;
+  return DeleteAt(path);
+}
+
+int Dos::DeleteAt(const std::filesystem::path& path) {
   if (faults_.readOnly) return doserr::kAccessDenied;
   if (::unlink(path.c_str()) != 0) return FromErrno(errno);
   return doserr::kOk;

@@ -56,6 +56,11 @@ class Dos {
   int Rename(std::string_view from, std::string_view to);
   int Delete(std::string_view name);
   bool Exists(std::string_view name) const;
+  // The long-file-name services of DOS 7 (INT 21h functions 716Ch and 7141h): create or
+  // truncate, and delete, a file by a long name of up to 255 printable ASCII characters
+  // ("ZV17.CFG.damaged"), without a path.
+  int CreateLongName(std::string_view longName, Handle& handle);
+  int DeleteLongName(std::string_view longName);
 
   const std::filesystem::path& Directory() const { return dir_; }
   // The current directory as the host names it, absolute and in ZOZ-2 (a character outside it
@@ -80,6 +85,11 @@ class Dos {
 
  private:
   static bool ValidName(std::string_view name);
+  static bool ValidLongName(std::string_view name);
+  // The host path of a long name, or empty when it is not one.
+  std::filesystem::path LongHostPath(std::string_view name) const;
+  int CreateAt(const std::filesystem::path& path, Handle& handle);
+  int DeleteAt(const std::filesystem::path& path);
   // Where a read of `name` comes from: the DOS directory, or the fallback when only it has it.
   std::filesystem::path ReadPath(std::string_view name) const;
 
