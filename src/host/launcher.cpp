@@ -120,21 +120,25 @@ class ShellOutput {
 class SaveFailures {
  public:
   SaveFailures(const char* name, Pc& pc, ShellOutput& shell, bool holdBack)
-      : name_(name), shell_(shell), holdBack_(holdBack) {
-    pc.dos.SetFailureReport([this, &pc](std::string_view line) {
+      : name_(name), pc_(pc), shell_(shell), holdBack_(holdBack) {
+    pc.dos.SetFailureReport([this](std::string_view line) {
       if (said_.insert(std::string(line)).second) {
         std::string text = name_ + ": " + std::string(line) + "\n";
         if (holdBack_) held_ += text; else shell_.Err(text);
       }
-      if (HostLink* host = pc.Host()) host->Notice(line);
+      if (HostLink* host = pc_.Host()) host->Notice(line);
     });
   }
-  ~SaveFailures() { shell_.Err(held_); }
+  ~SaveFailures() {
+    pc_.dos.SetFailureReport(nullptr);
+    shell_.Err(held_);
+  }
   SaveFailures(const SaveFailures&) = delete;
   SaveFailures& operator=(const SaveFailures&) = delete;
 
  private:
   std::string name_;
+  Pc& pc_;
   ShellOutput& shell_;
   bool holdBack_;
   std::set<std::string> said_;
@@ -183,6 +187,7 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
     }
   }
 
+  ShellOutput shell;  // before the PC, whose console and DOS write through it
   Pc pc(o.pc);
   std::optional<Recording> recording;
   RecordingPaths recordingPaths{o.wavPath, o.oplLogPath, o.vgmPath};
@@ -194,7 +199,6 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
       return 2;
     }
   }
-  ShellOutput shell;
   int code;
   {
     SaveFailures failures(program.name, pc, shell, o.terminal);

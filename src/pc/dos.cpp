@@ -116,9 +116,10 @@ int Dos::Open(std::string_view name, Access access, Handle& handle) {
   int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
   if (fd < 0) {
-    // (A file that is not there is what a reader of optional files expects, and says nothing.)
-    if (writing) Report("open for writing", path, errno);
-    return FromErrno(errno);
+    int error = errno;
+    // (An optional file that is not there to be read is no failure to speak of.)
+    if (writing) Report("open for writing", path, error);
+    return FromErrno(error);
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -150,8 +151,9 @@ int Dos::CreateAt(const std::filesystem::path& path, Handle& handle) {
   }
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Report("create", path, errno);
-    return FromErrno(errno);
+    int error = errno;
+    Report("create", path, error);
+    return FromErrno(error);
   }
   handle = nextHandle_++;
   files_[handle] = {fd, path};
@@ -249,7 +251,7 @@ int Dos::Close(Handle handle) {
   if (it == files_.end()) return doserr::kInvalidHandle;
   int rc = ::close(it->second.fd);
   // A write the host held back can fail only now (a full disk, a network folder).
-  if (rc != 0 && !it->second.failed) Report("write", it->second.path, errno);
+  if (int error = errno; rc != 0 && !it->second.failed) Report("write", it->second.path, error);
   files_.erase(it);
   return rc == 0 ? doserr::kOk : doserr::kWriteFault;
 }
@@ -263,8 +265,9 @@ int Dos::Rename(std::string_view from, std::string_view to) {
     return doserr::kAccessDenied;
   }
   if (::rename(a.c_str(), b.c_str()) != 0) {
-    Report("replace", b, errno);
-    return FromErrno(errno);
+    int error = errno;
+    Report("replace", b, error);
+    return FromErrno(error);
   }
   return doserr::kOk;
 }
