@@ -79,8 +79,10 @@ TEST(FailedSave, ZV17CfgOnTheReadersWayOut) {
     // The program says nothing; the DOS layer tells the host, once, what could not be saved.
     bool readOnly = std::string(fault.what) == "read-only directory";
     std::string temp = (issue.dir / zv::kConfigTempName).string();
-    EXPECT_EQ(said, std::vector<std::string>{readOnly ? "cannot create " + temp + ": Read-only file system"
-                                                      : "cannot write " + temp + ": No space left on device"});
+    EXPECT_EQ(said, std::vector<std::string>{readOnly ? "cannot create the temporary file " + temp +
+                                                                ": Read-only file system"
+                                                      : "cannot write the temporary file " + temp +
+                                                                ": No space left on device"});
   }
 }
 

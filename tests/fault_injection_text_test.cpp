@@ -149,7 +149,8 @@ TEST(FailedSave, EachFailedFileIsReportedOnceWithItsCause) {
     const char* what;
     std::string script;
     std::function<void(zv::DosFaults&)> fault;
-    // "verb FILE: cause" for each report, FILE in the DOS directory
+    // "cannot VERB FILE: cause" for each report, FILE in the DOS directory (a save's temporary
+    // file, NAME.$$$, named as one)
     std::vector<std::array<std::string, 3>> said;
   } cases[] = {
       // (The run leaves the program: its bookmarks fail to be saved too.)
@@ -176,7 +177,8 @@ TEST(FailedSave, EachFailedFileIsReportedOnceWithItsCause) {
     EXPECT_EQ(run.standardError, "");  // the program itself says nothing
     std::vector<std::string> want;
     for (const auto& [verb, file, cause] : c.said)
-      want.push_back("cannot " + verb + " " + (issue.dir / file).string() + ": " + cause);
+      want.push_back("cannot " + verb + (file.ends_with(".$$$") ? " the temporary file " : " ") +
+                     (issue.dir / file).string() + ": " + cause);
     EXPECT_EQ(run.saveFailures, want);
   }
 }

@@ -49,7 +49,10 @@ Dos::~Dos() {
 }
 
 void Dos::Report(const char* what, const std::filesystem::path& path, int error) const {
-  if (failureReport_) failureReport_(std::string("cannot ") + what + " " + path.string() + ": " + std::strerror(error));
+  if (!failureReport_) return;
+  // NAME.$$$ is DOS's name for the temporary file a save writes before it replaces its file.
+  const char* kind = Upper(path.extension().string()) == ".$$$" ? " the temporary file " : " ";
+  failureReport_(std::string("cannot ") + what + kind + path.string() + ": " + std::strerror(error));
 }
 
 bool Dos::ValidName(std::string_view name) {
