@@ -92,27 +92,27 @@ void ApplyHostPrefs(const char* name, HostOptions& o) {
 }
 // What reaches the shell that started the reader: standard output (the mirror of the DOS
 // screen, DOS handle 1) and standard error (handle 2, the host's lines). No line is left half
-// written: a half line on standard output is ended before a line on standard error, and once
-// the program has ended ("Zentravolia" is the last thing zv17b writes on its screen).
+// written: standard output gets whole lines, and the last one, unfinished ("Zentravolia" is the
+// last thing zv17b writes on its screen), is ended once the program has ended. So a line on
+// standard error, from whoever, never lands in the middle of one.
 class ShellOutput {
  public:
   void Out(std::string_view s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
+    half_ += s;
+    size_t end = half_.rfind('\n');
+    if (end == std::string::npos) return;
+    std::fwrite(half_.data(), 1, end + 1, stdout);
     std::fflush(stdout);
-    if (!s.empty()) halfLine_ = s.back() != '\n';
+    half_.erase(0, end + 1);
   }
-  void Err(std::string_view s) {
-    EndLine();
-    std::fwrite(s.data(), 1, s.size(), stderr);
-  }
+  void Err(std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); }
   void EndLine() {
-    if (!std::exchange(halfLine_, false)) return;
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (half_.empty()) return;
+    Out("\n");
   }
 
  private:
-  bool halfLine_ = false;
+  std::string half_;  // written after the last newline
 };
 
 // A file the program could not save is said once on standard error (in the terminal host once
