@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "article_fixture.h"
+#include "host/common/png_writer.h"
 #include "reader_fixture.h"
 #include "reader/export.h"
 #include "reader/viewer.h"
@@ -71,6 +72,35 @@ TEST(ArticleViewer, MovementLimits) {
   for (const Case& c : cases) {
     Issue issue(c.lines);
     EXPECT_EQ(TopLineAfter(issue, c.start, c.keys), c.top) << c.lines << " lines from " << c.start << ": " << c.keys;
+  }
+}
+
+// A script runs in order: a shot after `key Down N` and a wait shows the article moved by all N
+// lines, each Down taken before the wait began; a script that ends on its keys lasts until the
+// program has taken them all.
+TEST(ArticleViewer, AScriptsKeysAreAllTakenBeforeItGoesOn) {
+  // The first four characters of text row r of a shot: ink is what differs from the background.
+  auto rowOfShot = [](const zv::Frame& f, int r) {
+    std::string s;
+    for (int c = 0; c < 4; ++c) {
+      uint8_t b = 0;
+      for (int i = 0; i < 8; ++i)
+        if (f.pixels[(56 + 16 * r + 3) * 640 + 8 * c + i] != f.pixels[71 * 640]) b = static_cast<uint8_t>(b | 0x80 >> i);
+      s.push_back(static_cast<char>(b));
+    }
+    return s;
+  };
+  Issue issue(101);
+  for (int downs : {30, 60}) {
+    SCOPED_TRACE(downs);
+    std::string shot = (issue.dir / "s.png").string();
+    ArticleRun run(issue, "key Down " + std::to_string(downs) + "\nwait 400\nshot " + shot + "\n", OpenArticle(1));
+    zv::Frame f;
+    ASSERT_TRUE(zv::ReadPng(shot, f));
+    ASSERT_EQ(f.width, 640);
+    EXPECT_EQ(rowOfShot(f, 1), NumberedLines(101)[downs]);
+    ArticleRun ending(issue, "key Down " + std::to_string(downs) + "\n", OpenArticle(1));
+    EXPECT_EQ(ending.Row(1), NumberedLines(101)[downs]);
   }
 }
 

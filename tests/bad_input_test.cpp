@@ -283,15 +283,18 @@ TEST(BadSong, DamagedModulesPlayTheirMinuteWithinTheirBytes) {
 
 // ---- ZV17.CFG ----
 
-TEST(BadConfig, ShortAndLongFilesKeepTheFieldsTheyDoNotReach) {
+TEST(BadConfig, ShortFilesKeepTheFieldsTheyDoNotReach) {
+  // Every field 3: charset 3, channel order 3 3 3, components 3, bookmarks of slot 3 at line 3.
+  Bytes whole(zv::kConfigBytes, 3);
+  for (int n = 0; n < zv::kBookmarks; ++n) std::fill_n(whole.begin() + 25 + 5 * n + 2, 3, 0);
   struct Case {
     size_t bytes;
     int bookmarksRead;
-  } cases[] = {{0, 0}, {1, 0}, {74, 9}, {76, 10}, {1000, 10}};
+  } cases[] = {{0, 0}, {1, 0}, {74, 9}, {75, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     zvtest::TempDir dir;
-    zvtest::WriteBytes(dir / "ZV17.CFG", Bytes(c.bytes, 3));
+    zvtest::WriteBytes(dir / "ZV17.CFG", Bytes(whole.begin(), whole.begin() + static_cast<long>(c.bytes)));
     zv::PcOptions o;
     o.dosDirectory = dir.path();
     zv::Pc pc(o);
@@ -301,7 +304,10 @@ TEST(BadConfig, ShortAndLongFilesKeepTheFieldsTheyDoNotReach) {
     EXPECT_EQ(config.charsetNumber, c.bytes >= 1 ? 3 : defaults.charsetNumber);
     EXPECT_EQ(config.channelOrder[0], c.bytes >= 2 ? 3 : defaults.channelOrder[0]);
     EXPECT_EQ(config.textColours[5], c.bytes >= 25 ? 3 : defaults.textColours[5]);
-    for (int n = 1; n <= zv::kBookmarks; ++n) EXPECT_EQ(config.bookmarks[n].slot, n <= c.bookmarksRead ? 3 : 0) << n;
+    for (int n = 1; n <= zv::kBookmarks; ++n) {
+      EXPECT_EQ(config.bookmarks[n].slot, n <= c.bookmarksRead ? 3 : 0) << n;
+      EXPECT_EQ(config.bookmarks[n].line, n <= c.bookmarksRead ? 3 : 0) << n;
+    }
   }
 }
 
@@ -336,16 +342,6 @@ TEST(BadConfig, ChannelOrderOutsideOneToThreeTakesTheChannelsOwnComponent) {
     config.channelOrder = c.order;
     for (int k = 0; k < 3; ++k) EXPECT_EQ(zv::OrderedComponent(config, triple, k), c.shown[k]) << k;
   }
-  // And the whole reader runs with them.
-  for (uint8_t order : {0, 255}) {
-    zvtest::ReaderIssue issue;
-    zv::Config stored;
-    stored.channelOrder = {order, order, order};
-    issue.WriteConfig(stored);
-    zvtest::ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + "quit\nwait 100\nkey Enter\nwait 100\n");
-    EXPECT_EQ(run.result.exitCode, 0);
-    EXPECT_EQ(issue.Config()[1], order);  // kept as it was: the file is the reader's own
-  }
 }
 
 TEST(BadConfig, BookmarkSlotsOutsideTheArticlesAreNotRecalled) {
@@ -361,34 +357,19 @@ TEST(BadConfig, BookmarkSlotsOutsideTheArticlesAreNotRecalled) {
   }
 }
 
-TEST(BadConfig, CharsetNumberOutsideZeroToFiveReadsAsTheDefault) {
-  struct Case {
-    uint8_t charset;
-    int exitCode;
-    const char* message;  // on standard error
-    uint8_t saved;        // charset byte of ZV17.CFG afterwards
-  } cases[] = {
-      {6, 0, "zv17: ZV17.CFG held an invalid charset number (6); the default charset is used\n", 2},
-      {255, 0, "zv17: ZV17.CFG held an invalid charset number (255); the default charset is used\n", 2},
-      // A number the settings screen offers, but the archive lacks its member: the archive's fault.
-      {3, 1, "zv17: member ZVCHARS3.DAT missing from ZV17.DAT\n", 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.charset));
-    zvtest::ReaderIssue issue;  // holds ZVCHARS2.DAT only
-    zv::Config stored;
-    stored.charsetNumber = c.charset;
-    stored.bookmarks[1] = {7, 12};
-    issue.WriteConfig(stored);
-    Bytes before = issue.Config();
-    zv::HeadlessRun run = zv::RunHeadless(zv::Zv17Main, issue.Options(),
-                                          std::string(zvtest::kToMenu) + "quit\nwait 100\nkey Enter\nwait 100\n");
-    EXPECT_EQ(run.result.exitCode, c.exitCode);
-    EXPECT_EQ(run.standardError, c.message);
-    // The exit screen saves the default in its place and keeps the rest; the fatal end saves nothing.
-    Bytes after = issue.Config();
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(after[0], c.saved);
-    EXPECT_TRUE(std::equal(after.begin() + 1, after.end(), before.begin() + 1));
-  }
+// A charset the settings screen offers but the archive lacks is the archive's fault: the run
+// ends with the member named, and nothing is saved. (A number it does not offer is damage:
+// DamagedSettings.)
+TEST(BadConfig, ACharsetMissingFromTheArchiveEndsTheRun) {
+  zvtest::ReaderIssue issue;  // holds ZVCHARS2.DAT only
+  zv::Config stored;
+  stored.charsetNumber = 3;
+  stored.bookmarks[1] = {7, 12};
+  issue.WriteConfig(stored);
+  Bytes before = issue.Config();
+  zv::HeadlessRun run = zv::RunHeadless(zv::Zv17Main, issue.Options(),
+                                        std::string(zvtest::kToMenu) + "quit\nwait 100\nkey Enter\nwait 100\n");
+  EXPECT_EQ(run.result.exitCode, 1);
+  EXPECT_EQ(run.standardError, "zv17: member ZVCHARS3.DAT missing from ZV17.DAT\n");
+  EXPECT_EQ(issue.Config(), before);
 }

@@ -98,7 +98,9 @@ TEST(BadTextConfig, ShortAndLongFilesKeepTheFieldsTheyLack) {
     bool tableRead;
   } cases[] = {
       {0, false, true, false},   {1, false, true, true},     {267, false, false, true},
-      {268, true, false, true},  {269, true, false, true},   {1000, true, false, true},
+      {268, true, false, true},
+      // Longer than the program writes: damaged, nothing taken, read as missing.
+      {269, false, true, false}, {1000, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -111,7 +113,7 @@ TEST(BadTextConfig, ShortAndLongFilesKeepTheFieldsTheyLack) {
     EXPECT_EQ(zv::ReadTextConfig(pc, s, missing), c.whole);
     EXPECT_EQ(missing, c.missing);
     EXPECT_EQ(s.attributeTable[0], c.tableRead ? 1 : 0);
-    EXPECT_EQ(s.charsetNumber, c.bytes >= 268 ? 1 : 9);
+    EXPECT_EQ(s.charsetNumber, c.bytes == 268 ? 1 : 9);
   }
 }
 
@@ -139,41 +141,33 @@ TEST(BadBookmarks, ShortFilesGiveNoBookmarksAndSlotsOutsideTheTableAreNotRecalle
                                           "wait 50\nkey s\nkey v\nkey 3\nwait 100\nkey Space\nwait 100\nkey Alt-F1\n"
                                           "wait 100\nkey Esc\nwait 100\nquit\n");
     EXPECT_NE(run.result.exitCode, zv::kFatalExitCode) << run.standardError;
-    EXPECT_EQ(run.standardError, "");
-    // The bookmark is written back as it was read.
-    EXPECT_EQ(zvtest::ReadBytes(dir / "ZV17.KJL"), kjl);
+    if (slot == 100) {
+      // An entry of the table that is no article: not recalled, and written back as it was read.
+      EXPECT_EQ(run.standardError, "");
+      EXPECT_EQ(zvtest::ReadBytes(dir / "ZV17.KJL"), kjl);
+    } else {
+      // No entry, or none the table has, with a line: never written by the program, so damaged.
+      EXPECT_NE(run.standardError.find("ZV17.KJL in "), std::string::npos) << run.standardError;
+      EXPECT_EQ(zvtest::ReadBytes(dir / "ZV17.KJL.damaged"), kjl);
+      EXPECT_EQ(zvtest::ReadBytes(dir / "ZV17.KJL"), Bytes(50, 0));
+    }
   }
 }
 
-TEST(BadTextConfig, CharsetNumberOutsideZeroToFiveReadsAsTheAdaptersOwnFont) {
-  struct Case {
-    uint8_t charset;
-    int exitCode;
-    const char* message;  // on standard error
-    uint8_t saved;        // charset byte of ZV17B.CFG after "Beállítások elmentése"
-  } cases[] = {
-      {6, 0, "zv17b: ZV17B.CFG held an invalid charset number (6); the adapter's own font is used\n", 0},
-      {255, 0, "zv17b: ZV17B.CFG held an invalid charset number (255); the adapter's own font is used\n", 0},
-      {4, zv::kFatalExitCode, "zv17b: member ZVCHARS4.DAT missing from ZV17.DAT\n", 4},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.charset));
-    zvtest::TempDir dir;
-    zvtest::WriteBytes(dir / "ZV17.DAT", zvdat::BuildArchive({{"ZVCHARS3.DAT", Bytes(4096, 0x55)}}));
-    zv::TextSettings s;
-    zv::DefaultTextSettings(s);
-    s.vgaMode = 0;  // no title picture
-    s.charsetNumber = c.charset;
-    Bytes file = zvtr::ConfigBytes(s);
-    zvtest::WriteBytes(dir / "ZV17B.CFG", file);
-    // No question is asked: the file is whole. Then the settings are saved from menu 10.
-    zv::HeadlessRun run = zv::RunHeadless(zv::Zv17bMain, In(dir), "wait 50\n" + zvtr::PathTo(10) + zvtr::Choose(85) +
-                                                                      "wait 50\nkey Esc\nkey Esc\nwait 50\n");
-    EXPECT_EQ(run.result.exitCode, c.exitCode);
-    EXPECT_EQ(run.standardError, c.message);
-    Bytes after = zvtest::ReadBytes(dir / "ZV17B.CFG");
-    ASSERT_EQ(after.size(), file.size());
-    EXPECT_EQ(after[267], c.saved);
-    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 267, file.begin()));
-  }
+// A charset the menu offers but the archive lacks is the archive's fault: the run ends with the
+// member named. (A number it does not offer is damage: DamagedSettings.)
+TEST(BadTextConfig, ACharsetMissingFromTheArchiveEndsTheRun) {
+  zvtest::TempDir dir;
+  zvtest::WriteBytes(dir / "ZV17.DAT", zvdat::BuildArchive({{"ZVCHARS3.DAT", Bytes(4096, 0x55)}}));
+  zv::TextSettings s;
+  zv::DefaultTextSettings(s);
+  s.vgaMode = 0;  // no title picture
+  s.charsetNumber = 4;
+  Bytes file = zvtr::ConfigBytes(s);
+  zvtest::WriteBytes(dir / "ZV17B.CFG", file);
+  zv::HeadlessRun run = zv::RunHeadless(zv::Zv17bMain, In(dir), "wait 50\n" + zvtr::PathTo(10) + zvtr::Choose(85) +
+                                                                    "wait 50\nkey Esc\nkey Esc\nwait 50\n");
+  EXPECT_EQ(run.result.exitCode, zv::kFatalExitCode);
+  EXPECT_EQ(run.standardError, "zv17b: member ZVCHARS4.DAT missing from ZV17.DAT\n");
+  EXPECT_EQ(zvtest::ReadBytes(dir / "ZV17B.CFG"), file);
 }

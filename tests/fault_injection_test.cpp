@@ -67,11 +67,22 @@ TEST(FailedSave, ZV17CfgOnTheReadersWayOut) {
     old.bookmarks[1] = {30, 7};
     issue.WriteConfig(old);
     const Bytes before = issue.Config();
+    std::vector<std::string> said;
     zvtest::ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + "key Esc\nwait 100\nkey Enter\nwait 100\n",
-                          zv::Zv17Main, [&](zv::Pc& pc) { fault.set(pc.dos.Faults()); });
+                          zv::Zv17Main, [&](zv::Pc& pc) {
+                            fault.set(pc.dos.Faults());
+                            pc.dos.SetFailureReport([&](std::string_view line) { said.emplace_back(line); });
+                          });
     EXPECT_EQ(run.result.exitCode, 0);
     EXPECT_EQ(issue.Config(), before);
     EXPECT_FALSE(std::filesystem::exists(issue.dir / zv::kConfigTempName));
+    // The program says nothing; the DOS layer tells the host, once, what could not be saved.
+    bool readOnly = std::string(fault.what) == "read-only directory";
+    std::string temp = (issue.dir / zv::kConfigTempName).string();
+    EXPECT_EQ(said, std::vector<std::string>{readOnly ? "cannot create the temporary file " + temp +
+                                                                ": Read-only file system"
+                                                      : "cannot write the temporary file " + temp +
+                                                                ": No space left on device"});
   }
 }
 

@@ -3,6 +3,7 @@
 // runtime errors.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -54,6 +55,7 @@ struct TextIssue {
     zv::HeadlessRun run;
     pc.console.SetMirror([&](std::string_view s) { run.console += s; });
     pc.dos.SetDeviceOutput([&](zv::Dos::Handle, std::string_view s) { run.standardError += s; });
+    pc.dos.SetFailureReport([&](std::string_view line) { run.saveFailures.emplace_back(line); });
     zv::HeadlessHost host(pc, std::move(*parsed));
     run.result = zv::RunProgram(pc, zv::Zv17bMain, {"S", "N", "3"});
     return run;
@@ -133,6 +135,52 @@ TEST(FailedSave, ZV17BExportKeepsWhatItWroteAndSaysNothing) {
   zv::HeadlessRun refused = readOnly.Run(kExportScript, [](zv::Pc& pc) { pc.dos.Faults().readOnly = true; });
   EXPECT_EQ(refused.result.exitCode, 0);
   EXPECT_FALSE(std::filesystem::exists(readOnly.Export()));
+}
+
+// What the program keeps quiet about, the DOS layer tells the host: one line for each file the
+// program asked for and did not get, naming it and why, however many writes failed.
+TEST(FailedSave, EachFailedFileIsReportedOnceWithItsCause) {
+  const char* kFull = "No space left on device";
+  const char* kReadOnly = "Read-only file system";
+  TextIssue names;  // for the names of the files alone
+  const std::string exportName = names.Export().filename().string();
+  const std::string leave = "wait 50\nkey Enter\nwait 50\nkey Ctrl-F1\nwait 20\nkey Esc\nwait 50\nkey Esc\nwait 50\n";
+  const struct {
+    const char* what;
+    std::string script;
+    std::function<void(zv::DosFaults&)> fault;
+    // "cannot VERB FILE: cause" for each report, FILE in the DOS directory (a save's temporary
+    // file, NAME.$$$, named as one)
+    std::vector<std::array<std::string, 3>> said;
+  } cases[] = {
+      // (The run leaves the program: its bookmarks fail to be saved too.)
+      {"an export on a disk that fills", kExportScript, [](zv::DosFaults& f) { f.bytesBeforeDiskFull = 100; },
+       {{"write", exportName, kFull}, {"write", "ZV17KJL.$$$", kFull}}},
+      {"an export on a full disk", kExportScript, [](zv::DosFaults& f) { f.bytesBeforeDiskFull = 0; },
+       {{"write", exportName, kFull}, {"write", "ZV17KJL.$$$", kFull}}},
+      {"an export into a read-only folder", kExportScript, [](zv::DosFaults& f) { f.readOnly = true; },
+       {{"create", exportName, kReadOnly}, {"create", "ZV17KJL.$$$", kReadOnly}}},
+      // The bookmarks at the end: through a temporary file, which is what could not be made.
+      {"bookmarks into a read-only folder", leave, [](zv::DosFaults& f) { f.readOnly = true; },
+       {{"create", "ZV17KJL.$$$", kReadOnly}}},
+      {"bookmarks on a full disk", leave, [](zv::DosFaults& f) { f.bytesBeforeDiskFull = 10; },
+       {{"write", "ZV17KJL.$$$", kFull}}},
+      {"nothing saved", "wait 50\nkey Esc\nwait 50\n", [](zv::DosFaults& f) { f.readOnly = true; },
+       {{"create", "ZV17KJL.$$$", kReadOnly}}},
+      {"a save that works", leave, [](zv::DosFaults&) {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextIssue issue;
+    zv::HeadlessRun run = issue.Run(c.script, [&](zv::Pc& pc) { c.fault(pc.dos.Faults()); });
+    EXPECT_EQ(run.result.exitCode, 0);
+    EXPECT_EQ(run.standardError, "");  // the program itself says nothing
+    std::vector<std::string> want;
+    for (const auto& [verb, file, cause] : c.said)
+      want.push_back("cannot " + verb + (file.ends_with(".$$$") ? " the temporary file " : " ") +
+                     (issue.dir / file).string() + ": " + cause);
+    EXPECT_EQ(run.saveFailures, want);
+  }
 }
 
 TEST(MemoryGuard, TextReaderEndsWithRuntimeError203) {

@@ -184,4 +184,76 @@ TEST(Headless, ScriptCoordinatesPastTheScreenStopAtItsEdge) {
   }
 }
 
+// A script's commands run in order: each key or button change is taken by the program before
+// the next command starts, and a wait counts from there. The program takes one key a frame
+// (14 ms, as a screen that redraws after each key) and reads the mouse once a frame.
+TEST(Headless, EachCommandStartsWhenTheInputBeforeItWasTaken) {
+  struct Taken {
+    uint8_t key;  // 0: a button change
+    int64_t at;
+  };
+  static std::vector<Taken> taken;
+  static bool readsKeys;
+  auto program = [](zv::Pc& pc, const std::vector<std::string>&) {
+    uint16_t buttons = 0, was = 0;
+    pc.mouse.Reset(buttons);
+    while (true) {
+      int16_t x, y;
+      pc.mouse.GetStatus(buttons, x, y);
+      if (buttons != was) taken.push_back({0, pc.Now()});
+      was = buttons;
+      if (readsKeys && pc.keyboard.KeyPressed()) {
+        uint8_t k = pc.keyboard.ReadKey();
+        if (k == 0) k = pc.keyboard.ReadKey();
+        taken.push_back({k, pc.Now()});
+        pc.Idle(pc.Now() + 14'000'000);  // the redraw, up to its retrace
+      }
+    }
+  };
+  constexpr int64_t kMs = 1'000'000;
+  constexpr uint8_t kDown = zv::key::kScanDown;
+  struct Case {
+    const char* script;
+    bool readsKeys;
+    std::string order;  // the keys as taken, a button change as '*'
+    // The input after the script's wait (its place in `order`) is taken at least this long
+    // after the one before it.
+    size_t afterWait;
+    int64_t gap;
+  } cases[] = {
+      {"key Down 30\nwait 400\nkey x\n", true, std::string(30, static_cast<char>(kDown)) + "x", 30, 400 * kMs},
+      {"key a 3\nwait 50\nclick\nkey b\n", true, "aaa**b", 3, 50 * kMs},
+      {"click\nclick\nwait 30\nkey c\n", true, "****c", 4, 30 * kMs},
+      {"press left\nwait 20\nrelease left\nkey d 2\n", true, "**dd", 1, 20 * kMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    taken.clear();
+    readsKeys = c.readsKeys;
+    auto run = zv::RunHeadless(program, {}, c.script);
+    EXPECT_TRUE(run.result.endedByHost);
+    std::string order;
+    for (const Taken& t : taken) order += t.key == 0 ? '*' : static_cast<char>(t.key);
+    EXPECT_EQ(order, c.order);
+    ASSERT_EQ(taken.size(), c.order.size());
+    EXPECT_GE(taken[c.afterWait].at - taken[c.afterWait - 1].at, c.gap);
+  }
+  // A program that takes no key holds the script up for a while, not for ever: the run ends.
+  taken.clear();
+  readsKeys = false;
+  int64_t endedAt = 0;
+  static int64_t* clock;
+  clock = &endedAt;
+  auto ignoring = [](zv::Pc& pc, const std::vector<std::string>&) {
+    while (true) {
+      *clock = pc.Now();
+      pc.Idle();
+    }
+  };
+  auto run = zv::RunHeadless(ignoring, {}, "key a\nwait 10\n");
+  EXPECT_TRUE(run.result.endedByHost);
+  EXPECT_GE(endedAt, zv::ScriptRunner::kTakeLimitNs + 10 * kMs);
+  EXPECT_LT(endedAt, zv::ScriptRunner::kTakeLimitNs + 20 * kMs);
+}
+
 }  // namespace

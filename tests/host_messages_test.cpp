@@ -15,6 +15,8 @@
 #include "pc/pc.h"
 #include "test_support.h"
 #include "textreader/zv17b.h"
+#include "textreader_fixture.h"
+#include "zvdat/lib/archive_file.h"
 
 namespace zv {
 namespace {
@@ -165,6 +167,40 @@ TEST_F(ReaderMessages, TheStartUpQuestionIsThePromptAtTheCursor) {
     RunHeadlessOn(pc, Zv17bMain, c.script);
     EXPECT_EQ(PromptAtCursor(pc), c.prompt);
   }
+}
+
+// A file the program could not save is said once on standard error, naming it and why, with
+// the run's status unchanged: here for real, a disk that is full (/dev/full behind the export's
+// name) and a folder where the bookmark file should be. Every line ends with a newline, the
+// last one the text reader leaves on its screen ("Zentravolia") too.
+TEST_F(ReaderMessages, FailedSavesAreSaidOnceAndEveryLineIsEnded) {
+  const int entry = zvtr::FirstArticle(1);
+  const std::string exportName = "ZV17#" + std::to_string(entry) + ".TXT";
+  // The article opened, exported twice, closed, the program left.
+  Issue issue("wait 300\n" + zvtr::Choose(entry) + "wait 200\nkey p\nwait 100\nkey p\nwait 100\nkey Esc\nwait 200\n" +
+              "key Esc\nwait 300\n");
+  std::filesystem::create_symlink("/dev/full", issue.dir / exportName);
+  std::filesystem::create_directory(issue.dir / "ZV17.KJL");
+  Result r = Reader("zv17b", issue.Headless("S N 1"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "zv17b: cannot write " + (issue.dir / exportName).string() + ": No space left on device\n" +
+                       "zv17b: cannot replace " + (issue.dir / "ZV17.KJL").string() + ": Is a directory\n");
+  EXPECT_EQ(r.out, "Zentravolia\n");
+  EXPECT_FALSE(std::filesystem::exists(issue.dir / "ZV17KJL.$$$"));
+
+  // zv17 without a member it needs: the fatal line, ended, after the hint, ended.
+  zvtest::TempDir dir;
+  zvdat::ArchiveListing listing = zvdat::ReadArchive(kArchive);
+  std::vector<zvdat::Member> members;
+  for (const auto& e : listing.entries)
+    if (e.name != "ZVCHARS2.DAT") members.push_back({e.name, listing.MemberBytes(e)});
+  zvtest::WriteBytes(dir / "ZV17.DAT", zvdat::BuildArchive(members));
+  std::ofstream(dir / "s.txt") << "wait 300\nkey Space\nwait 300\n";
+  Result fatal = Reader("zv17", "--headless --seed 1 --dir " + Q(dir.path()) + " --script " + Q(dir / "s.txt"));
+  EXPECT_EQ(fatal.status, 1);
+  EXPECT_EQ(fatal.err, "zv17: member ZVCHARS2.DAT missing from ZV17.DAT\n");
+  ASSERT_FALSE(fatal.out.empty());
+  EXPECT_EQ(fatal.out.back(), '\n');
 }
 
 // zv17b's menu in 9-dot cells, kept in <build>/screens; without --9-dot the shot stays 640x400.

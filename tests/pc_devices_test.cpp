@@ -2,7 +2,11 @@
 // keyboard buffer, the heap, the mouse driver, the OPL2 timers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "pc/pc.h"
+#include "test_support.h"
 
 namespace {
 
@@ -300,6 +304,35 @@ TEST(Dos, FilesByPlainNamesOnly) {
   EXPECT_EQ(pc.dos.Open("../etc/passwd", zv::Dos::Access::Read, h), zv::doserr::kPathNotFound);
   EXPECT_EQ(pc.dos.Create("A/B.TXT", h), zv::doserr::kPathNotFound);
   EXPECT_EQ(pc.dos.Open("NOSUCH.XYZ", zv::Dos::Access::Read, h), zv::doserr::kFileNotFound);
+}
+
+// Long names (the damaged copies of settings files) are names too, never paths.
+TEST(Dos, LongNamesAreNamesInTheDirectoryOnly) {
+  zvtest::TempDir dir;
+  zv::PcOptions o;
+  o.dosDirectory = dir.path();
+  zv::Pc pc(o);
+  const struct {
+    std::string name;
+    bool valid;
+  } cases[] = {
+      {"ZV17.CFG.damaged", true}, {"a b.c.d", true},        {std::string(255, 'x'), true},
+      {std::string(256, 'x'), false}, {"../ZV17.CFG", false}, {"sub/x", false},
+      {"..", false},              {".", false},             {"x\\y", false},
+      {"tab\tname", false},       {"\xc3\xa1rv", false},     {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv::Dos::Handle h;
+    int rc = pc.dos.CreateLongName(c.name, h);
+    EXPECT_EQ(rc == zv::doserr::kOk, c.valid);
+    if (rc == zv::doserr::kOk) {
+      pc.dos.Close(h);
+      EXPECT_TRUE(std::filesystem::is_regular_file(dir / c.name));
+      EXPECT_EQ(pc.dos.DeleteLongName(c.name), zv::doserr::kOk);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::string ClickAt(int x, int y) {
 }
 
 constexpr int kSubmenuSlot = 20;  // "Vissza" of menu 2: a row that is no article
-constexpr int kFarSlot = 150;      // beyond the content table
+constexpr int kFarSlot = 100;      // the exit row: no article
 constexpr int kEmptySlot = 80;     // in the table's range, but no menu's row
 
 zv::Config WithBookmarks() {
@@ -69,7 +69,7 @@ TEST(ReaderBookmarks, AltFRecallsOnlyRecallableBookmarks) {
       {"key Alt-F3\n", 2, RowOf(2, kSubmenuSlot)},
       // The menu left keeps its row: back in menu 1 the row selected before the recall.
       {"key Alt-F3\nwait 100\nkey Esc\n", 1, 2},
-      {"key Alt-F5\n", 1, 2},  // slot 150: shown as set, never recalled
+      {"key Alt-F5\n", 1, 2},  // slot 100: shown as set, never recalled
       {"key Alt-F1\nkey Alt-F10\n", 1, 2},
       {"key Ctrl-F3\n", 1, 2},
       // An empty slot belongs to no menu: the reader stays where it is.

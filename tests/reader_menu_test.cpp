@@ -169,7 +169,7 @@ TEST(ReaderToolbar, MenuStatesOnBothPages) {
                   "menu 1");
   // A bookmark makes button 7 enabled; a submenu enables the back button.
   zv::Config c;
-  c.bookmarks[4] = {150, 1};
+  c.bookmarks[4] = {100, 1};
   issue.WriteConfig(c);
   ReaderRun menu2(issue.Options(), std::string(zvtest::kToMenu) + Choose(1, 3));
   ASSERT_EQ(zvtest::ShownMenu(menu2), 2);

@@ -2,6 +2,9 @@
 // zvdat opl is the run's WAV, the VGM holds the log's writes, and the song picked in the jukebox
 // is the song zvdat renders: the same writes, in the same order, with the same spacing.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +108,53 @@ TEST(Recording, AnUnwritablePathIsRefusedAtTheStart) {
     EXPECT_NE(status, 0) << option;
     std::vector<uint8_t> err = zvtest::ReadBytes(dir / "err.txt");
     EXPECT_NE(std::string(err.begin(), err.end()).find("such.out"), std::string::npos) << option;
+  }
+}
+
+// A run that fails before the program plays anything (no display, no archive, a bad option)
+// leaves a recording file that was there as it was, and no temporary file beside it; an option
+// that takes a value never takes the next option for it.
+TEST(Recording, AFailedRunKeepsTheFileThatWasThere) {
+  const std::filesystem::path build = ZV_BUILD_DIR;
+  const std::string zv17 = Quoted(build / "src" / "host" / "zv17");
+  const std::vector<uint8_t> before(1000, 0x5A);
+  const struct {
+    const char* what;
+    std::string env, options;  // KEPT stands for the recording's path
+    int status;
+  } cases[] = {
+      {"no display", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ", "", 1},
+      {"no ZV17.DAT", "", "--headless", 1},
+      {"an unknown option after it", "", "--headless --bogus", 2},
+      {"a value missing at the end", "", "--headless --scale", 2},
+  };
+  for (const char* option : {"--wav", "--opl-log", "--vgm"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(option) + ", " + c.what);
+      zvtest::TempDir dir;
+      std::filesystem::create_directories(dir / "dos");
+      zvtest::WriteBytes(dir / "keep.rec", before);
+      std::string run = c.env + zv17 + " --dir " + Quoted(dir / "dos") + " " + option + " " +
+                        Quoted(dir / "keep.rec") + " " + c.options + " >/dev/null 2>" + Quoted(dir / "err.txt");
+      int status = std::system(run.c_str());
+      EXPECT_EQ(WEXITSTATUS(status), c.status) << run;
+      EXPECT_EQ(zvtest::ReadBytes(dir / "keep.rec"), before);
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"dos", "err.txt", "keep.rec"}));
+    }
+  }
+  for (const char* option : {"--wav", "--opl-log", "--vgm", "--dir", "--script"}) {
+    zvtest::TempDir dir;
+    std::string run = "cd " + Quoted(dir.path()) + " && " + zv17 + " " + option + " --headless --dir " +
+                      Quoted(dir.path()) + " 2>err.txt";
+    int status = std::system(run.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2) << run;
+    std::vector<uint8_t> err = zvtest::ReadBytes(dir / "err.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              "zv17: " + std::string(option) + " needs a value, not the option --headless (try --help)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "--headless")) << option;
   }
 }
 

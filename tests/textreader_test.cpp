@@ -69,6 +69,7 @@ TEST(TextReaderSettings, ShortConfigKeepsWhatItLacksAndRoundTrips) {
   zv::Pc pc(In(dir));
   std::vector<uint8_t> bytes(266, 0x17);
   bytes[262] = 1;
+  bytes[263] = 3, bytes[264] = 2, bytes[265] = 2;  // highlight, alignment, background style
   zvtest::WriteBytes(dir.path() / "ZV17B.CFG", bytes);
   zv::TextSettings s;
   s.vgaMode = 9;

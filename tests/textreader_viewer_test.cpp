@@ -64,6 +64,8 @@ TEST(TextReaderViewer, PagesAndThePercentage) {
       {100, "key End\nkey PgUp\n", 58, 74},  // 57 x 100 / 77 = 74.03
       {31, "key Down\n", 2, 13},             // 100 / 8 = 12.5: halves round up
       {31, "key PgDn\n", 9, 100},
+      // Each Down is taken before the wait begins: 30 lines, however long each one takes.
+      {101, "key Down 30\nwait 400\n", 31, 38},  // 30 x 100 / 78 = 38.46
   };
   for (const Case& c : cases) {
     Viewed v = RunViewer(c.lines, c.keys);

@@ -93,6 +93,28 @@ TEST(HostPrefs, FileContents) {
   }
 }
 
+// A damaged line is shown whole and safe for a terminal: every byte that is not printable text
+// is escaped, NULs and controls included, and a very long line says how long it was.
+TEST(HostPrefs, AWarningShowsTheLineEscapedAndWhole) {
+  const struct {
+    std::string line, shown;
+  } cases[] = {
+      {std::string("scale=\0\0 3", 10), "scale=\\x00\\x00 3"},
+      {"sound=\x1b[31mred\x07", "sound=\\x1B[31mred\\x07"},
+      {"k=\xff\xfe\xc3 \\", "k=\\xFF\\xFE\\xC3 \\\\"},
+      {"fullscreen=\xc3\xa1rv\xc3\xadz \xc2\x9b" "1m", "fullscreen=\xc3\xa1rv\xc3\xadz \\xC2\\x9B1m"},
+      {"x=" + std::string(200, 'a'), "x=" + std::string(118, 'a') + "... (202 bytes)"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Put(dir / "host.conf", c.line + "\n");
+    std::string warning;
+    zv::ReadHostPrefs(dir / "host.conf", warning);
+    EXPECT_EQ(warning, (dir / "host.conf").string() + ":1: not understood (\"" + c.shown +
+                           "\"); using the default window settings");
+  }
+}
+
 TEST(HostPrefs, WrittenFileReadsBackAndLeavesNoTemporary) {
   TempDir dir;
   auto path = dir / "new" / "host.conf";  // the folder is created

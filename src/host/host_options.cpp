@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <ctime>
+#include <string_view>
 
 namespace zv {
 namespace {
@@ -24,6 +25,12 @@ bool ParseHostOptions(int argc, char** argv, bool textMode, HostOptions& o, std:
     auto value = [&](std::string& v) {
       if (i + 1 >= argc) {
         error = a + " needs a value";
+        return false;
+      }
+      // "--wav --headless" forgot the file name: an option is never taken for a value (a file
+      // whose name starts with "--" is given as ./--name).
+      if (std::string_view(argv[i + 1]).starts_with("--")) {
+        error = a + " needs a value, not the option " + argv[i + 1];
         return false;
       }
       v = argv[++i];

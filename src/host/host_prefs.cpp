@@ -23,6 +23,39 @@ bool YesNo(const std::string& v, bool& out) {
   return false;
 }
 
+// A line of the file as a terminal may show it: printable ASCII and whole UTF-8 characters as
+// they are, every other byte (NUL, controls, a stray byte) as \xHH, a backslash doubled. Lines
+// longer than a terminal line are cut, and say so.
+std::string Shown(const std::string& line) {
+  constexpr size_t kMostBytes = 120;
+  std::string out;
+  size_t i = 0;
+  for (; i < line.size() && i < kMostBytes;) {
+    auto b = static_cast<unsigned char>(line[i]);
+    size_t len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+    bool whole = len > 1 && i + len <= line.size();
+    for (size_t k = 1; whole && k < len; ++k) whole = (static_cast<unsigned char>(line[i + k]) & 0xC0) == 0x80;
+    // (C1 controls, U+0080-U+009F, are two bytes from C2 80 to C2 9F.)
+    if (whole && b == 0xC2 && static_cast<unsigned char>(line[i + 1]) < 0xA0) whole = false;
+    if (whole) {
+      out.append(line, i, len);
+      i += len;
+      continue;
+    }
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (b >= 0x20 && b < 0x7F) {
+      out += static_cast<char>(b);
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+    }
+    ++i;
+  }
+  if (i < line.size()) out += "... (" + std::to_string(line.size()) + " bytes)";
+  return out;
+}
+
 }  // namespace
 
 WindowOptions ReadHostPrefs(const std::filesystem::path& path, std::string& warning) {
@@ -52,7 +85,7 @@ WindowOptions ReadHostPrefs(const std::filesystem::path& path, std::string& warn
       ok = false;
     }
     if (!ok) {
-      warning = path.string() + ":" + std::to_string(number) + ": not understood (\"" + line.substr(0, 40) +
+      warning = path.string() + ":" + std::to_string(number) + ": not understood (\"" + Shown(line) +
                 "\"); using the default window settings";
       return WindowOptions{};
     }

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "host/common/script_runner.h"
 #include "host/headless/headless_host.h"
@@ -87,7 +90,63 @@ void ApplyHostPrefs(const char* name, HostOptions& o) {
       !WriteHostPrefs(path, o.window, error))
     std::fprintf(stderr, "%s: window settings not remembered: %s\n", name, error.c_str());
 }
-int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optional<Script> script, const char* argv0);
+// What reaches the shell that started the reader: standard output (the mirror of the DOS
+// screen, DOS handle 1) and standard error (handle 2, the host's lines). No line is left half
+// written: standard output gets whole lines, and the last one, unfinished ("Zentravolia" is the
+// last thing zv17b writes on its screen), is ended once the program has ended. So a line on
+// standard error, from whoever, never lands in the middle of one.
+class ShellOutput {
+ public:
+  void Out(std::string_view s) {
+    half_ += s;
+    size_t end = half_.rfind('\n');
+    if (end == std::string::npos) return;
+    std::fwrite(half_.data(), 1, end + 1, stdout);
+    std::fflush(stdout);
+    half_.erase(0, end + 1);
+  }
+  void Err(std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); }
+  void EndLine() {
+    if (half_.empty()) return;
+    Out("\n");
+  }
+
+ private:
+  std::string half_;  // written after the last newline
+};
+
+// A file the program could not save is said once on standard error (in the terminal host once
+// the terminal is back) and each time to the host, which may show it for a while.
+class SaveFailures {
+ public:
+  SaveFailures(const char* name, Pc& pc, ShellOutput& shell, bool holdBack)
+      : name_(name), pc_(pc), shell_(shell), holdBack_(holdBack) {
+    pc.dos.SetFailureReport([this](std::string_view line) {
+      if (said_.insert(std::string(line)).second) {
+        std::string text = name_ + ": " + std::string(line) + "\n";
+        if (holdBack_) held_ += text; else shell_.Err(text);
+      }
+      if (HostLink* host = pc_.Host()) host->Notice(line);
+    });
+  }
+  ~SaveFailures() {
+    pc_.dos.SetFailureReport(nullptr);
+    shell_.Err(held_);
+  }
+  SaveFailures(const SaveFailures&) = delete;
+  SaveFailures& operator=(const SaveFailures&) = delete;
+
+ private:
+  std::string name_;
+  Pc& pc_;
+  ShellOutput& shell_;
+  bool holdBack_;
+  std::set<std::string> said_;
+  std::string held_;
+};
+
+int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optional<Script> script, const char* argv0,
+                ShellOutput& shell);
 
 }  // namespace
 
@@ -128,6 +187,7 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
     }
   }
 
+  ShellOutput shell;  // before the PC, whose console and DOS write through it
   Pc pc(o.pc);
   std::optional<Recording> recording;
   RecordingPaths recordingPaths{o.wavPath, o.oplLogPath, o.vgmPath};
@@ -139,8 +199,15 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
       return 2;
     }
   }
-  int code = RunWithHost(program, o, pc, std::move(script), argc > 0 ? argv[0] : nullptr);
-  if (recording) {
+  int code;
+  {
+    SaveFailures failures(program.name, pc, shell, o.terminal);
+    code = RunWithHost(program, o, pc, std::move(script), argc > 0 ? argv[0] : nullptr, shell);
+  }
+  shell.EndLine();
+  if (recording && !recording->WorthKeeping(code)) {
+    std::fprintf(stderr, "%s: no recording saved: the run failed before anything was played\n", program.name);
+  } else if (recording) {
     try {
       recording->Finish();
     } catch (const std::exception& e) {
@@ -153,15 +220,16 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
 
 namespace {
 
-int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optional<Script> script, const char* argv0) {
+int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optional<Script> script, const char* argv0,
+                ShellOutput& shell) {
   std::string error;
   ProgramResult result;
   // What the program prints on its DOS screen also reaches the shell that started it, except in
   // the terminal host, where the screen is the terminal.
   if (!o.terminal) {
-    pc.console.SetMirror([](std::string_view s) {
-      std::fwrite(s.data(), 1, s.size(), stdout);
-      std::fflush(stdout);
+    pc.console.SetMirror([&shell](std::string_view s) { shell.Out(s); });
+    pc.dos.SetDeviceOutput([&shell](Dos::Handle h, std::string_view s) {
+      if (h == Dos::kStdErr) shell.Err(s); else shell.Out(s);
     });
   }
   if (o.headless) {
@@ -169,12 +237,11 @@ int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optiona
     try {
       result = RunProgram(pc, program.entry, o.commandLine);
     } catch (const ScriptFailed& f) {
-      std::fprintf(stderr, "%s: script %s: %s\n", program.name, o.scriptPath->c_str(), f.what.c_str());
+      shell.Err(std::string(program.name) + ": script " + *o.scriptPath + ": " + f.what + "\n");
       return 1;
     }
     if (std::string left = host.Leftover(); !result.endedByHost && !left.empty())
-      std::fprintf(stderr, "%s: script %s: %s (the program ended first)\n", program.name, o.scriptPath->c_str(),
-                   left.c_str());
+      shell.Err(std::string(program.name) + ": script " + *o.scriptPath + ": " + left + " (the program ended first)\n");
     return result.exitCode;
   }
   bool ran = false;
@@ -195,7 +262,7 @@ int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optiona
       result = RunInWindow(pc, program.entry, o.commandLine, window, std::move(script), error, ran);
     }
   } catch (const ScriptFailed& f) {
-    std::fprintf(stderr, "%s: script %s: %s\n", program.name, o.scriptPath->c_str(), f.what.c_str());
+    shell.Err(std::string(program.name) + ": script " + *o.scriptPath + ": " + f.what + "\n");
     return 1;
   }
   if (!ran) {

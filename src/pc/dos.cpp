@@ -6,7 +6,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "pc/zoz2.h"
 
@@ -43,7 +45,14 @@ std::filesystem::path FindIn(const std::filesystem::path& dir, const std::string
 }  // namespace
 
 Dos::~Dos() {
-  for (auto& [handle, fd] : files_) ::close(fd);
+  for (auto& [handle, file] : files_) ::close(file.fd);
+}
+
+void Dos::Report(const char* what, const std::filesystem::path& path, int error) const {
+  if (!failureReport_) return;
+  // NAME.$$$ is DOS's name for the temporary file a save writes before it replaces its file.
+  const char* kind = Upper(path.extension().string()) == ".$$$" ? " the temporary file " : " ";
+  failureReport_(std::string("cannot ") + what + kind + path.string() + ": " + std::strerror(error));
 }
 
 bool Dos::ValidName(std::string_view name) {
@@ -59,6 +68,23 @@ bool Dos::ValidName(std::string_view name) {
       return false;
   }
   return true;
+}
+
+bool Dos::ValidLongName(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || u == '/' || u == '\\' || u == ':' || u == '*' || u == '?' || u == '"' ||
+        u == '<' || u == '>' || u == '|')
+      return false;
+  }
+  return true;
+}
+
+std::filesystem::path Dos::LongHostPath(std::string_view name) const {
+  if (!ValidLongName(name)) return {};
+  auto found = FindIn(dir_, Upper(name));
+  return found.empty() ? dir_ / std::string(name) : found;  // long names keep their case
 }
 
 std::filesystem::path Dos::HostPath(std::string_view name) const {
@@ -85,28 +111,55 @@ bool Dos::Exists(std::string_view name) const {
 int Dos::Open(std::string_view name, Access access, Handle& handle) {
   auto path = access == Access::Read ? ReadPath(name) : HostPath(name);
   if (path.empty()) return doserr::kPathNotFound;
-  if (access != Access::Read && faults_.readOnly) return doserr::kAccessDenied;
+  const bool writing = access != Access::Read;
+  if (writing && faults_.readOnly) {
+    Report("open for writing", path, EROFS);
+    return doserr::kAccessDenied;
+  }
   int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno);
+  if (fd < 0) {
+    int error = errno;
+    // (An optional file that is not there to be read is no failure to speak of.)
+    if (writing) Report("open for writing", path, error);
+    return FromErrno(error);
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    if (writing) Report("open for writing", path, EISDIR);
     return doserr::kAccessDenied;
   }
   handle = nextHandle_++;
-  files_[handle] = fd;
+  files_[handle] = {fd, path};
   return doserr::kOk;
 }
 
 int Dos::Create(std::string_view name, Handle& handle) {
   auto path = HostPath(name);
   if (path.empty()) return doserr::kPathNotFound;
-  if (faults_.readOnly) return doserr::kAccessDenied;
+  return CreateAt(path, handle);
+}
+
+int Dos::CreateLongName(std::string_view longName, Handle& handle) {
+  auto path = LongHostPath(longName);
+  if (path.empty()) return doserr::kPathNotFound;
+  return CreateAt(path, handle);
+}
+
+int Dos::CreateAt(const std::filesystem::path& path, Handle& handle) {
+  if (faults_.readOnly) {
+    Report("create", path, EROFS);
+    return doserr::kAccessDenied;
+  }
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return FromErrno(errno);
+  if (fd < 0) {
+    int error = errno;
+    Report("create", path, error);
+    return FromErrno(error);
+  }
   handle = nextHandle_++;
-  files_[handle] = fd;
+  files_[handle] = {fd, path};
   if (createObserver_) createObserver_(path);
   return doserr::kOk;
 }
@@ -120,7 +173,7 @@ int Dos::Read(Handle handle, void* buffer, uint32_t count, uint32_t& read) {
   if (faults_.shortReadLimit > 0 && count > faults_.shortReadLimit) count = faults_.shortReadLimit;
   auto* p = static_cast<uint8_t*>(buffer);
   while (read < count) {
-    ssize_t n = ::read(it->second, p + read, count - read);
+    ssize_t n = ::read(it->second.fd, p + read, count - read);
     if (n < 0) {
       if (errno == EINTR) continue;
       return doserr::kReadFault;
@@ -156,23 +209,34 @@ int Dos::Write(Handle handle, const void* buffer, uint32_t count, uint32_t& writ
     int64_t room = faults_.bytesBeforeDiskFull - bytesWritten_;
     allowed = static_cast<uint32_t>(room <= 0 ? 0 : std::min<int64_t>(room, count));
   }
+  OpenFile& file = it->second;
+  auto failed = [&](int error) {
+    if (!std::exchange(file.failed, true)) Report("write", file.path, error);
+  };
   const auto* p = static_cast<const uint8_t*>(buffer);
   while (written < allowed) {
-    ssize_t n = ::write(it->second, p + written, allowed - written);
+    ssize_t n = ::write(file.fd, p + written, allowed - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return FromErrno(errno) == doserr::kWriteFault ? doserr::kWriteFault : doserr::kAccessDenied;
+      int error = errno;
+      bytesWritten_ += written;
+      failed(error);
+      return FromErrno(error) == doserr::kWriteFault ? doserr::kWriteFault : doserr::kAccessDenied;
     }
     written += static_cast<uint32_t>(n);
   }
   bytesWritten_ += written;
-  return written < count ? doserr::kWriteFault : doserr::kOk;
+  if (written < count) {
+    failed(ENOSPC);
+    return doserr::kWriteFault;
+  }
+  return doserr::kOk;
 }
 
 int Dos::Seek(Handle handle, uint32_t position) {
   auto it = files_.find(handle);
   if (it == files_.end()) return doserr::kInvalidHandle;
-  if (::lseek(it->second, static_cast<off_t>(position), SEEK_SET) < 0) return doserr::kReadFault;
+  if (::lseek(it->second.fd, static_cast<off_t>(position), SEEK_SET) < 0) return doserr::kReadFault;
   return doserr::kOk;
 }
 
@@ -180,7 +244,7 @@ int Dos::Size(Handle handle, uint32_t& size) {
   auto it = files_.find(handle);
   if (it == files_.end()) return doserr::kInvalidHandle;
   struct stat st;
-  if (::fstat(it->second, &st) != 0) return doserr::kReadFault;
+  if (::fstat(it->second.fd, &st) != 0) return doserr::kReadFault;
   size = static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
   return doserr::kOk;
 }
@@ -188,7 +252,9 @@ int Dos::Size(Handle handle, uint32_t& size) {
 int Dos::Close(Handle handle) {
   auto it = files_.find(handle);
   if (it == files_.end()) return doserr::kInvalidHandle;
-  int rc = ::close(it->second);
+  int rc = ::close(it->second.fd);
+  // A write the host held back can fail only now (a full disk, a network folder).
+  if (int error = errno; rc != 0 && !it->second.failed) Report("write", it->second.path, error);
   files_.erase(it);
   return rc == 0 ? doserr::kOk : doserr::kWriteFault;
 }
@@ -196,14 +262,32 @@ int Dos::Close(Handle handle) {
 int Dos::Rename(std::string_view from, std::string_view to) {
   auto a = HostPath(from), b = HostPath(to);
   if (a.empty() || b.empty()) return doserr::kPathNotFound;
-  if (faults_.readOnly) return doserr::kAccessDenied;
-  if (::rename(a.c_str(), b.c_str()) != 0) return FromErrno(errno);
+  // The last step of a save: the file that was to be replaced is named.
+  if (faults_.readOnly) {
+    Report("replace", b, EROFS);
+    return doserr::kAccessDenied;
+  }
+  if (::rename(a.c_str(), b.c_str()) != 0) {
+    int error = errno;
+    Report("replace", b, error);
+    return FromErrno(error);
+  }
   return doserr::kOk;
 }
 
 int Dos::Delete(std::string_view name) {
   auto path = HostPath(name);
   if (path.empty()) return doserr::kPathNotFound;
+  return DeleteAt(path);
+}
+
+int Dos::DeleteLongName(std::string_view longName) {
+  auto path = LongHostPath(longName);
+  if (path.empty()) return doserr::kPathNotFound;
+  return DeleteAt(path);
+}
+
+int Dos::DeleteAt(const std::filesystem::path& path) {
   if (faults_.readOnly) return doserr::kAccessDenied;
   if (::unlink(path.c_str()) != 0) return FromErrno(errno);
   return doserr::kOk;

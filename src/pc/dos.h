@@ -56,6 +56,11 @@ class Dos {
   int Rename(std::string_view from, std::string_view to);
   int Delete(std::string_view name);
   bool Exists(std::string_view name) const;
+  // The long-file-name services of DOS 7 (INT 21h functions 716Ch and 7141h): create or
+  // truncate, and delete, a file by a long name of up to 255 printable ASCII characters
+  // ("ZV17.CFG.damaged"), without a path.
+  int CreateLongName(std::string_view longName, Handle& handle);
+  int DeleteLongName(std::string_view longName);
 
   const std::filesystem::path& Directory() const { return dir_; }
   // The current directory as the host names it, absolute and in ZOZ-2 (a character outside it
@@ -67,6 +72,11 @@ class Dos {
   }
   // Where handles 1 and 2 write (as UTF-8); by default the host process's own streams.
   void SetDeviceOutput(DeviceOutput output) { deviceOutput_ = std::move(output); }
+  // Told, as one line of UTF-8 ("cannot create /home/o/zv17/ZV17#12.TXT: Permission denied"),
+  // of every file the program asked for that could not be created, written or put in place,
+  // once for each (a handle's first failed write only). The program gets its DOS error as ever.
+  using FailureReport = std::function<void(std::string_view utf8Line)>;
+  void SetFailureReport(FailureReport report) { failureReport_ = std::move(report); }
   DosFaults& Faults() { return faults_; }
   size_t OpenHandles() const { return files_.size(); }
 
@@ -75,6 +85,11 @@ class Dos {
 
  private:
   static bool ValidName(std::string_view name);
+  static bool ValidLongName(std::string_view name);
+  // The host path of a long name, or empty when it is not one.
+  std::filesystem::path LongHostPath(std::string_view name) const;
+  int CreateAt(const std::filesystem::path& path, Handle& handle);
+  int DeleteAt(const std::filesystem::path& path);
   // Where a read of `name` comes from: the DOS directory, or the fallback when only it has it.
   std::filesystem::path ReadPath(std::string_view name) const;
 
@@ -82,11 +97,20 @@ class Dos {
   // Files missing from dir_ are read from here (an installed archive); nothing is written here.
   std::filesystem::path fallback_;
   std::function<void(const std::filesystem::path&)> createObserver_;
-  std::map<Handle, int> files_;  // DOS handle -> host descriptor
+  // Reports `what` of `path` failing with the host's `error` (an errno value).
+  void Report(const char* what, const std::filesystem::path& path, int error) const;
+
+  struct OpenFile {
+    int fd;
+    std::filesystem::path path;
+    bool failed = false;  // a failed write was reported
+  };
+  std::map<Handle, OpenFile> files_;  // DOS handle -> host file
   Handle nextHandle_ = 5;        // 0-4 are the standard devices
   DosFaults faults_;
   int64_t bytesWritten_ = 0;
   DeviceOutput deviceOutput_;
+  FailureReport failureReport_;
 };
 
 }  // namespace zv

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace zv {
 
@@ -25,6 +26,9 @@ class HostLink {
   virtual void Idle(int64_t deadlineNs) = 0;
   // The PC speaker: a tone of `hz` for `ms` milliseconds (0 Hz: silence).
   virtual void Beep(int /*hz*/, int /*ms*/) {}
+  // A line for the user about the run (a file that could not be saved), shown where the host
+  // shows such things for a while; standard error has it already.
+  virtual void Notice(std::string_view /*utf8Line*/) {}
   // A host in real time returns itself; the PC then runs its own idle model and never calls Idle.
   virtual RealTimeHost* RealTime() { return nullptr; }
 };

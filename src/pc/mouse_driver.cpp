@@ -77,6 +77,10 @@ void MouseDriver::HostButton(int button, bool down) {
   ApplyPending();
 }
 
+bool MouseDriver::ButtonChangeUnread() const {
+  return !pending_.empty() || (unseen_ && pc_.Now() - unseenSince_ < kUnseenHoldNs);
+}
+
 void MouseDriver::ApplyPending() {
   if (unseen_ && pc_.Now() - unseenSince_ >= kUnseenHoldNs) unseen_ = false;
   while (!unseen_ && !pending_.empty()) {

@@ -40,6 +40,8 @@ class MouseDriver {
   // A change no program reads for this long is taken as seen, so that a screen that does not
   // look at the mouse does not hold back the pointer.
   static constexpr int64_t kUnseenHoldNs = 250'000'000;
+  // A button change the program has not read yet, or input waiting behind one.
+  bool ButtonChangeUnread() const;
 
   // What the host needs to draw the text pointer.
   bool Present() const { return present_; }

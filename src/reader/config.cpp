@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/content_table.h"
 #include "gfx/display.h"
 #include "pc/pc.h"
 #include "reader/fatal_exit.h"
@@ -47,20 +48,41 @@ void Decode(const uint8_t* b, uint32_t size, Config& c) {
   }
 }
 
+// What in the file's first `size` bytes this program never writes, or empty: it writes 75
+// bytes, a charset it offers, channel orders of 1 to 3, colour components of at most 63, and
+// bookmarks that are empty or hold a content slot with a 16-bit top line.
+std::string Damage(const uint8_t* b, uint32_t size) {
+  if (size > kConfigBytes) return "longer than " + std::to_string(kConfigBytes) + " bytes";
+  if (size > 0 && b[0] >= kCharsets) return "charset number " + std::to_string(b[0]);
+  for (uint32_t i = 1; i < 4 && i < size; ++i)
+    if (b[i] < 1 || b[i] > 3) return "colour channel order " + std::to_string(b[i]);
+  for (uint32_t i = 4; i < 25 && i < size; ++i)
+    if (b[i] > 63) return "colour component " + std::to_string(b[i]);
+  for (int n = 1; n <= kBookmarks; ++n) {
+    uint32_t at = 25 + static_cast<uint32_t>(n - 1) * kBookmarkBytes;
+    if (at + kBookmarkBytes > size) break;
+    uint32_t line = 0;
+    for (int i = 0; i < 4; ++i) line |= static_cast<uint32_t>(b[at + 1 + i]) << (8 * i);
+    auto value = static_cast<int32_t>(line);
+    if (b[at] > kSlots || (b[at] == 0 && value != 0) || value != static_cast<int16_t>(value))
+      return "bookmark " + std::to_string(n);
+  }
+  return {};
+}
+
 }  // namespace
 
 bool ReadConfig(Pc& pc, Config& config) {
   Dos::Handle file = 0;
   if (pc.dos.Open(kConfigFileName, Dos::Access::Read, file) != doserr::kOk) return false;
-  std::array<uint8_t, kConfigBytes> bytes{};
+  std::array<uint8_t, kConfigBytes + 1> bytes{};  // one more: a longer file shows itself
   uint32_t total = ReadUpTo(pc.dos, file, bytes.data(), static_cast<uint32_t>(bytes.size()));
   pc.dos.Close(file);
-  Decode(bytes.data(), total, config);
-  if (config.charsetNumber >= kCharsets) {
-    ReportToStderr(pc, std::string(kConfigFileName) + " held an invalid charset number (" +
-                           std::to_string(config.charsetNumber) + "); the default charset is used");
-    config.charsetNumber = Config{}.charsetNumber;
+  if (std::string damage = Damage(bytes.data(), total); !damage.empty()) {
+    ReportToStderr(pc, SetDamagedFileAside(pc.dos, kConfigFileName, damage));
+    return false;
   }
+  Decode(bytes.data(), total, config);
   return true;
 }
 

@@ -26,8 +26,10 @@ struct Config {
 };
 
 // False (and nothing changed) when the file cannot be opened. A short file keeps the values
-// the config held for the fields it does not reach. A charset number outside 0-5 is damage, not
-// a choice: it reads as the default charset, and standard error says so.
+// the config held for the fields it does not reach. A file holding what this program never
+// writes (a charset it does not offer, a channel order outside 1-3, a colour component above
+// 63, a bookmark outside the content table, more than 75 bytes) is damaged: it is copied to
+// ZV17.CFG.damaged, standard error says so, and the result is false, as for no file.
 bool ReadConfig(Pc& pc, Config& config);
 void DefaultConfig(Config& config);
 // Takes entries 254 and 255 of `workingPalette` into textColours, then saves. The bytes go to a

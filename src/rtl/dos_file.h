@@ -1,6 +1,8 @@
 // Whole reads from DOS files, as the programs' block-read loops do them.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "pc/dos.h"
 
@@ -13,5 +15,11 @@ namespace zv {
 uint32_t ReadUpTo(Dos& dos, Dos::Handle file, void* buffer, uint32_t count, int& error);
 // The same where an error counts as the end of the file.
 uint32_t ReadUpTo(Dos& dos, Dos::Handle file, void* buffer, uint32_t count);
+
+// A settings file found damaged (it holds what the program never writes) is copied whole beside
+// itself as NAME.damaged, a long file name, replacing an older copy, before the program starts
+// from its defaults. Returns the line that says so, for standard error: "ZV17.CFG in DIR is
+// damaged (REASON); a copy is kept as ZV17.CFG.damaged and the defaults are used".
+std::string SetDamagedFileAside(Dos& dos, std::string_view name, std::string_view reason);
 
 }  // namespace zv

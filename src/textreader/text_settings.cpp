@@ -1,6 +1,7 @@
 // ZV17B.CFG and ZV17.KJL, read and written field by field.
 #include "textreader/text_settings.h"
 
+#include <algorithm>
 #include <string>
 
 #include "pc/pc.h"
@@ -35,6 +36,34 @@ bool ReplaceFile(Pc& pc, std::string_view name, std::string_view temp, const uin
   return ok;
 }
 
+// What in ZV17B.CFG's first `size` bytes the program never writes, or empty. Any attribute is
+// one the colour screen can make; the six bytes after them it writes only as 0-1 (mono),
+// 0-7 (the highlight is a background colour), 1-2, 1-2, 0-1 (VGA) and 0-5 (charset).
+std::string TextConfigDamage(const uint8_t* b, uint32_t size) {
+  if (size > kTextConfigSize) return "longer than " + std::to_string(kTextConfigSize) + " bytes";
+  static constexpr struct {
+    const char* field;
+    uint8_t lo, hi;
+  } kFields[] = {{"mono mode", 0, 1}, {"highlight colour", 0, 7}, {"alignment", 1, 2},
+                 {"background style", 1, 2}, {"VGA mode", 0, 1}, {"charset number", 0, kTextCharsets - 1}};
+  for (uint32_t i = 0; i < 6 && 262 + i < size; ++i)
+    if (b[262 + i] < kFields[i].lo || b[262 + i] > kFields[i].hi)
+      return std::string(kFields[i].field) + " " + std::to_string(b[262 + i]);
+  return {};
+}
+
+// What in ZV17.KJL's 50 bytes the program never writes: a bookmark is empty, or an entry of the
+// content table with a top line from 1.
+std::string BookmarkDamage(const std::array<uint8_t, kBookmarkFileSize>& b) {
+  for (int k = 1; k <= 10; ++k) {
+    const uint8_t* p = &b[(k - 1) * 5];
+    auto line = static_cast<int32_t>(static_cast<uint32_t>(p[1]) | static_cast<uint32_t>(p[2]) << 8 |
+                                     static_cast<uint32_t>(p[3]) << 16 | static_cast<uint32_t>(p[4]) << 24);
+    if (p[0] > 100 || (p[0] == 0 ? line != 0 : line < 1)) return "bookmark " + std::to_string(k);
+  }
+  return {};
+}
+
 }  // namespace
 
 bool ReadTextConfig(Pc& pc, TextSettings& s, bool& missing) {
@@ -43,24 +72,23 @@ bool ReadTextConfig(Pc& pc, TextSettings& s, bool& missing) {
     missing = true;
     return false;
   }
-  // A short file gives the bytes it has; the bytes it lacks leave their settings unchanged.
-  bool ok = ReadUpTo(pc.dos, file, s.attributeTable.data(), 262) == 262;
-  for (uint8_t* field : {&s.monoMode, &s.highlightColour, &s.alignment, &s.backgroundStyle}) {
-    uint8_t b;
-    if (ReadExactly(pc, file, &b, 1)) *field = b; else ok = false;
-  }
-  if (!ok) missing = true;
-  for (uint8_t* field : {&s.vgaMode, &s.charsetNumber}) {
-    uint8_t b;
-    if (ReadExactly(pc, file, &b, 1)) *field = b; else ok = false;
-  }
+  std::array<uint8_t, kTextConfigSize + 1> b{};  // one more: a longer file shows itself
+  uint32_t size = ReadUpTo(pc.dos, file, b.data(), static_cast<uint32_t>(b.size()));
   pc.dos.Close(file);
-  if (ok && s.charsetNumber >= kTextCharsets) {
-    SayOnStderr(pc, std::string(kTextConfigName) + " held an invalid charset number (" +
-                           std::to_string(s.charsetNumber) + "); the adapter's own font is used");
-    s.charsetNumber = 0;
+  if (std::string damage = TextConfigDamage(b.data(), size); !damage.empty()) {
+    SayOnStderr(pc, SetDamagedFileAside(pc.dos, kTextConfigName, damage));
+    missing = true;  // as if there were none: the questions, then the defaults
+    return false;
   }
-  return ok;
+  // A short file gives the bytes it has; the bytes it lacks leave their settings unchanged.
+  std::copy_n(b.begin(), std::min<uint32_t>(size, 262), s.attributeTable.begin());
+  uint8_t* fields[] = {&s.monoMode, &s.highlightColour, &s.alignment, &s.backgroundStyle, &s.vgaMode,
+                       &s.charsetNumber};
+  for (uint32_t i = 0; i < 6; ++i)
+    if (262 + i < size) *fields[i] = b[262 + i];
+  // Without the first five fields the settings are missing; all seven make a complete file.
+  if (size < 266) missing = true;
+  return size >= kTextConfigSize;
 }
 
 bool WriteTextConfig(Pc& pc, const TextSettings& s) {
@@ -83,6 +111,10 @@ void ReadBookmarks(Pc& pc, Bookmarks& bookmarks) {
   bool ok = ReadExactly(pc, file, b.data(), kBookmarkFileSize);
   pc.dos.Close(file);
   if (!ok) return;
+  if (std::string damage = BookmarkDamage(b); !damage.empty()) {
+    SayOnStderr(pc, SetDamagedFileAside(pc.dos, kBookmarkFileName, damage));
+    return;
+  }
   for (int k = 1; k <= 10; ++k) {
     const uint8_t* p = &b[(k - 1) * 5];
     bookmarks[k].slot = p[0];

@@ -35,13 +35,16 @@ struct TextSettings {
 
 // Reads the seven fields in order. `missing` is set when the file cannot be opened or one of
 // the first five fields cannot be read; true only when all seven were read. Fields a short
-// file lacks keep their values. A charset number outside 0-5 is damage, not a choice: it reads
-// as 0, the adapter's own font, and standard error says so.
+// file lacks keep their values. A file holding what the program never writes (a mode, a
+// highlight, an alignment, a background style or a charset outside its range, more than 268
+// bytes) is damaged: it is copied to ZV17B.CFG.damaged, standard error says so, nothing is
+// changed, and it counts as missing.
 bool ReadTextConfig(Pc& pc, TextSettings& settings, bool& missing);
 // Writes a new file and renames it over the old one, so a failed save leaves the old settings.
 bool WriteTextConfig(Pc& pc, const TextSettings& settings);
 
-// All ten slots empty unless the file holds at least 50 bytes.
+// All ten slots empty unless the file holds at least 50 bytes, or when they hold what the
+// program never writes (then the file is copied to ZV17.KJL.damaged and standard error says so).
 void ReadBookmarks(Pc& pc, Bookmarks& bookmarks);
 void WriteBookmarks(Pc& pc, const Bookmarks& bookmarks);
 

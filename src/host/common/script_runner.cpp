@@ -43,14 +43,34 @@ std::string ScriptRunner::Leftover() const {
          std::to_string(*lines.begin());
 }
 
+bool ScriptRunner::StillUntaken(const Pc& pc) const {
+  if (awaiting_ == Awaiting::Nothing || pc.Now() >= resumeAt_) return false;
+  return awaiting_ == Awaiting::Keys ? pc.keyboard.Unread() > 0 : pc.mouse.ButtonChangeUnread();
+}
+
+bool ScriptRunner::Finished(const Pc& pc) const {
+  return next_ >= script_.ops.size() && pc.Now() >= resumeAt_ && !StillUntaken(pc);
+}
+
 bool ScriptRunner::Step(Pc& pc) {
   bool delivered = false;
-  while (next_ < script_.ops.size() && pc.Now() >= resumeAt_) {
+  auto await = [&](Awaiting what) {
+    awaiting_ = what;
+    resumeAt_ = pc.Now() + kTakeLimitNs;
+    delivered = true;
+  };
+  while (pc.Now() >= resumeAt_ || (awaiting_ != Awaiting::Nothing && !StillUntaken(pc))) {
+    if (awaiting_ != Awaiting::Nothing) {
+      // Taken (or given up on): what comes next starts now.
+      awaiting_ = Awaiting::Nothing;
+      resumeAt_ = pc.Now();
+    }
+    if (next_ >= script_.ops.size()) break;
     const ScriptOp& op = script_.ops[next_++];
     switch (op.type) {
       case ScriptOp::Type::Key:
         pc.keyboard.HostKey(op.ascii, op.scan);
-        delivered = true;
+        await(Awaiting::Keys);
         break;
       case ScriptOp::Type::Move:
         // Text-mode scripts name a cell (column, row from 1); the pointer goes to its centre.
@@ -61,7 +81,7 @@ bool ScriptRunner::Step(Pc& pc) {
       case ScriptOp::Type::Press:
       case ScriptOp::Type::Release:
         pc.mouse.HostButton(op.button, op.type == ScriptOp::Type::Press);
-        delivered = true;
+        await(Awaiting::Buttons);
         break;
       case ScriptOp::Type::Wait:
         resumeAt_ = pc.Now() + op.ms * 1'000'000;

@@ -1,5 +1,8 @@
 // Plays a script against a PC: delivers keys and mouse events when they are due, takes
-// screenshots and text dumps, and says when the next step is due.
+// screenshots and text dumps, and says when the next step is due. Commands run in order: a key
+// or a button change is delivered once the program has taken the one before (the BIOS buffer
+// empty, the change read), and the command after it starts only then, so that `key Down 30`
+// then `wait 400` waits 400 ms after the thirtieth Down was read.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,21 +30,29 @@ class ScriptRunner : public TimedInput {
 
   // Runs every step that is due at the PC's current time. True if it delivered input.
   bool Step(Pc& pc) override;
-  int64_t NextDue() const override { return next_ < script_.ops.size() ? resumeAt_ : kNoDeadline; }
-  // Every step has been taken and the last wait has run out.
-  bool Finished(int64_t now) const { return next_ >= script_.ops.size() && now >= resumeAt_; }
+  // While input waits to be taken, the time the script stops waiting for it.
+  int64_t NextDue() const override { return next_ < script_.ops.size() || awaiting_ != Awaiting::Nothing ? resumeAt_ : kNoDeadline; }
+  // Every step has been taken, its input too, and the last wait has run out.
+  bool Finished(const Pc& pc) const;
   int64_t DueAt() const { return resumeAt_; }
+  // A program that takes no key or button change for this long (a screen that never reads
+  // them) does not hold up the rest of the script: it goes on, and the input stays queued.
+  static constexpr int64_t kTakeLimitNs = 5'000'000'000;
   const std::vector<std::string>& Errors() const { return errors_; }
   // For a program that ended before its script: "N commands not run, from line L", or empty.
   std::string Leftover() const;
 
  private:
   [[noreturn]] void Fail(const ScriptOp& op, const std::string& error);
+  // The input last delivered is still to be taken, and the limit has not run out.
+  bool StillUntaken(const Pc& pc) const;
 
   Script script_;
   TextCells cells_;
   size_t next_ = 0;
   int64_t resumeAt_ = 0;
+  enum class Awaiting { Nothing, Keys, Buttons };
+  Awaiting awaiting_ = Awaiting::Nothing;  // what the last command delivered, till it is taken
   std::vector<std::string> errors_;
 };
 

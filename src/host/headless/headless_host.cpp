@@ -20,7 +20,7 @@ void HeadlessHost::Idle(int64_t deadline) {
     return;  // let the program see it before time moves on
   }
   int64_t now = pc_.Now();
-  if (runner_.Finished(now)) {
+  if (runner_.Finished(pc_)) {
     // The program has polled once more after the last step: the run is over.
     if (pc_.Closing() || endNext_) throw RunEnded{};
     endNext_ = true;
@@ -41,6 +41,7 @@ HeadlessRun RunHeadless(ProgramEntry entry, const PcOptions& options, const std:
   pc.dos.SetDeviceOutput([&](zv::Dos::Handle h, std::string_view s) {
     (h == zv::Dos::kStdErr ? run.standardError : run.console) += s;
   });
+  pc.dos.SetFailureReport([&](std::string_view line) { run.saveFailures.emplace_back(line); });
   HeadlessHost host(pc, std::move(*script));
   try {
     run.result = RunProgram(pc, entry, commandLine);

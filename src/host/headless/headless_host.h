@@ -42,6 +42,7 @@ struct HeadlessRun {
   ProgramResult result;
   std::string console;
   std::string standardError;  // what the program wrote to DOS handle 2
+  std::vector<std::string> saveFailures;  // what the DOS layer reported (Dos::SetFailureReport)
   std::vector<std::string> errors;  // a failed shot or text ends the run (exit code 1)
   std::string leftover;  // the commands the program did not wait for (ScriptRunner::Leftover)
   std::vector<HeadlessHost::BeepEvent> beeps;
