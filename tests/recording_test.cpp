@@ -61,6 +61,16 @@ TEST(Recording, AJukeboxSongRecordedInAHeadlessRun) {
   zv::opl2::WriteLog log = zv::opl2::ParseWriteLog(std::string(logBytes.begin(), logBytes.end()));
   EXPECT_EQ(44 + 2 * log.lengthSamples, wav.size());
 
+  // The log alone, with no WAV to make the samples, still gives the run's length.
+  std::string logOnly = Quoted(build / "src" / "host" / "zv17") + " --headless --seed 1 --dir " +
+                        Quoted(dir / "dos") + " --script " + Quoted(dir / "s.txt") + " --opl-log " +
+                        Quoted(dir / "alone.log") + " >/dev/null";
+  ASSERT_EQ(std::system(logOnly.c_str()), 0) << logOnly;
+  std::vector<uint8_t> aloneBytes = zvtest::ReadBytes(dir / "alone.log");
+  zv::opl2::WriteLog alone = zv::opl2::ParseWriteLog(std::string(aloneBytes.begin(), aloneBytes.end()));
+  EXPECT_EQ(alone.lengthSamples, log.lengthSamples);
+  EXPECT_EQ(alone.writes.size(), log.writes.size());
+
   // The VGM: the same writes in order, each within a chip sample.
   zvdat::VgmFile vgm = zvdat::ReadVgm(zvtest::ReadBytes(dir / "run.vgm"));
   ASSERT_EQ(vgm.log.writes.size(), log.writes.size());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -110,8 +111,14 @@ void Recording::Finish() {
   uint64_t length;
   {
     std::lock_guard lock(pc_.InterruptLock());
-    if (!pc_.TicksFromAudio()) pc_.audio.CatchUpTo(Opl2Audio::SampleAt(pc_.Now()));
     length = pc_.audio.Made();
+    if (!pc_.TicksFromAudio()) {
+      // Without a WAV nothing listens to the chip in virtual time, so nothing was made: the
+      // run's length is the clock's.
+      uint64_t now = Opl2Audio::SampleAt(pc_.Now());
+      pc_.audio.CatchUpTo(now);
+      length = std::max(pc_.audio.Made(), now);
+    }
     pc_.audio.SetSampleTap(nullptr);
     pc_.audio.SetWriteTap(nullptr);
   }
