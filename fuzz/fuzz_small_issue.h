@@ -36,9 +36,9 @@ inline std::vector<zvdat::Member> BuildSmallIssue() {
   zv::BuildContentTable(table);
   for (int s = 1; s <= zv::kSlots; ++s) {
     const zv::ContentEntry& e = table.slots[s];
-    auto kind = static_cast<zv::EntryKind>(e.kind);
-    if (kind == zv::EntryKind::Article || kind == zv::EntryKind::ArticleNoExport) add(e.target.str(), article);
-    if (kind == zv::EntryKind::Picture || kind == zv::EntryKind::PictureSequence) add(e.target.str(), SmallPcx());
+    using K = zv::EntryKind;
+    if (e.kind == K::Article || e.kind == K::ArticleNoExport) add(e.target.str(), article);
+    if (e.kind == K::Picture || e.kind == K::PictureSequence) add(e.target.str(), SmallPcx());
   }
   for (int n = 1; n <= zv::kPictures; ++n) {
     add(std::to_string(n) + ".PCX", SmallPcx(40, 32));
@@ -48,9 +48,10 @@ inline std::vector<zvdat::Member> BuildSmallIssue() {
   zv::BuildTextContentTable(text);
   for (int e = 1; e <= 100; ++e) {
     const zv::TextContentEntry& t = text.entries[e];
-    if (t.kind == 1 || t.kind == 12) add(t.target.str(), article);
-    if (t.kind == 7) add(t.target.str() + "1", article);
-    if (t.kind == 6 || t.kind == 13) add(t.target.str(), SmallPcx());
+    using K = zv::TextEntryKind;
+    if (t.kind == K::Article || t.kind == K::ArticleNoExport) add(t.target.str(), article);
+    if (t.kind == K::ArticleWithSuffix) add(t.target.str() + "1", article);
+    if (t.kind == K::Picture || t.kind == K::PictureSequence) add(t.target.str(), SmallPcx());
   }
   add("SCROLL2.PCX", SmallPcx());
   add("SCROLL3.PCX", SmallPcx());

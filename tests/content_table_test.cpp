@@ -48,20 +48,20 @@ TEST_F(IssueTable, MenusListTheirSlotsInOrder) {
 
 TEST_F(IssueTable, EmptySlotsAreAllZero) {
   for (int s : {8, 19, 25, 26, 36, 38, 39, 43, 45, 46, 54, 56, 70, 72, 85, 99}) {
-    EXPECT_EQ(t.slots[s].kind, 0) << s;
+    EXPECT_EQ(t.slots[s].kind, EntryKind::Empty) << s;
     EXPECT_EQ(t.slots[s].menu, 0) << s;
     EXPECT_TRUE(t.slots[s].caption.empty()) << s;
   }
 }
 
 TEST_F(IssueTable, SubmenusParentsAndTheBlankTarget) {
-  EXPECT_EQ(t.slots[9].kind, static_cast<uint8_t>(EntryKind::Submenu));
+  EXPECT_EQ(t.slots[9].kind, EntryKind::Submenu);
   EXPECT_EQ(t.slots[9].target.str(), " 5");
   EXPECT_EQ(zv::MenuNumber(t.slots[9].target.view()), 5);
-  EXPECT_EQ(t.slots[100].kind, static_cast<uint8_t>(EntryKind::Exit));
+  EXPECT_EQ(t.slots[100].kind, EntryKind::Exit);
   struct { int slot, menu; } subs[] = {{3, 2}, {4, 3}, {5, 4}, {6, 7}, {7, 8}, {20, 1}, {24, 2}, {37, 1}, {44, 1}, {55, 1}, {71, 1}};
   for (auto [slot, menu] : subs) {
-    EXPECT_EQ(t.slots[slot].kind, static_cast<uint8_t>(EntryKind::Submenu)) << slot;
+    EXPECT_EQ(t.slots[slot].kind, EntryKind::Submenu) << slot;
     EXPECT_EQ(zv::MenuNumber(t.slots[slot].target.view()), menu) << slot;
   }
   for (int s : {20, 24, 37, 44, 55, 71}) EXPECT_EQ(t.slots[s].caption.str(), "Vissza");
@@ -84,7 +84,7 @@ TEST_F(IssueTable, ArticlesHaveAuthorsTitlesAndUniqueMembers) {
   std::set<std::string> members;
   for (int s = 1; s <= zv::kSlots; ++s) {
     const zv::ContentEntry& e = t.slots[s];
-    if (e.kind != static_cast<uint8_t>(EntryKind::Article)) continue;
+    if (e.kind != EntryKind::Article) continue;
     ++articles;
     EXPECT_FALSE(e.author.empty()) << s;
     EXPECT_FALSE(e.title.empty()) << s;
@@ -92,7 +92,7 @@ TEST_F(IssueTable, ArticlesHaveAuthorsTitlesAndUniqueMembers) {
     EXPECT_TRUE(members.insert(e.target.str()).second) << "member used twice: " << e.target.str();
   }
   for (auto [slot, member] : {std::pair{27, "VAMP1.DAT"}, {40, "VAMPIRE.DAT"}, {41, "ATLANTIS.DAT"}, {52, "POD.DAT"}, {63, "CUCC.DAT"}})
-    if (t.slots[slot].kind) {
+    if (t.slots[slot].kind != EntryKind::Empty) {
       EXPECT_EQ(t.slots[slot].target.str(), member);
     }
   EXPECT_EQ(articles, 46);
@@ -104,7 +104,7 @@ TEST(BuildContentTable, DefaultTitleIsTheCaptionCutTo39) {
   zv::BuildContentTable(t);
   for (int s = 1; s <= zv::kSlots; ++s) {
     const zv::ContentEntry& e = t.slots[s];
-    if (e.kind == static_cast<uint8_t>(EntryKind::Submenu)) {
+    if (e.kind == EntryKind::Submenu) {
       EXPECT_TRUE(e.title.empty()) << s;
     }
   }
@@ -138,14 +138,14 @@ TEST(TextContentTable, CopiesTheSharedRowsAndAddsSettingsMenus) {
   zv::BuildTextContentTable(t);
   for (int s : {1, 9, 27, 71, 100}) {
     EXPECT_EQ(t.entries[s].caption.view(), shared.slots[s].caption.view()) << s;
-    EXPECT_EQ(t.entries[s].kind, shared.slots[s].kind) << s;
+    EXPECT_EQ(static_cast<uint8_t>(t.entries[s].kind), static_cast<uint8_t>(shared.slots[s].kind)) << s;
     EXPECT_EQ(t.entries[s].target.view(), shared.slots[s].target.view()) << s;
     EXPECT_EQ(t.entries[s].menu, shared.slots[s].menu) << s;
   }
   EXPECT_EQ(t.entries[80].menu, 1);
   EXPECT_EQ(t.entries[80].target.str(), "10");
   EXPECT_EQ(t.entries[94].caption.view(), u8"Vorbel-féle charset"_z);
-  for (int e = 72; e < 80; ++e) EXPECT_EQ(t.entries[e].kind, 0) << e;
+  for (int e = 72; e < 80; ++e) EXPECT_EQ(t.entries[e].kind, zv::TextEntryKind::Empty) << e;
   EXPECT_EQ(t.menuParent[1], 0);
   EXPECT_EQ(t.menuParent[5], 1);
   for (int m : {17, 18, 19}) EXPECT_EQ(t.menuParent[m], 10);

@@ -34,7 +34,7 @@ struct TextIssue {
     zv::TextContentTable table;
     zv::BuildTextContentTable(table);
     for (int e = 1; e <= 100 && !entry; ++e)
-      if (table.entries[e].menu == 1 && table.entries[e].kind == 1) entry = e;
+      if (table.entries[e].menu == 1 && table.entries[e].kind == zv::TextEntryKind::Article) entry = e;
     std::vector<std::string> lines;
     for (int i = 1; i <= 60; ++i) lines.push_back("Sor " + std::to_string(i) + " a cikkben");
     zvtest::WriteBytes(dir / "ZV17.DAT",

@@ -90,10 +90,10 @@ void ExpectedToc(const zv::ContentTable& t, int menu, std::vector<int>& path, in
   for (int s = 1; s <= zv::kSlots; ++s) {
     const zv::ContentEntry& e = t.slots[s];
     if (e.menu != menu) continue;
-    if (e.kind == 1 || e.kind == 12) {
+    if (e.kind == zv::EntryKind::Article || e.kind == zv::EntryKind::ArticleNoExport) {
       out.push_back(std::to_string(depth) + " a text/cikk" + std::to_string(s) + ".xhtml " +
                     zvdat::EscapeMarkup(zv::GlyphsToUtf8(e.caption.view())));
-    } else if (e.kind == 8) {
+    } else if (e.kind == zv::EntryKind::Submenu) {
       int target = zv::MenuNumber(e.target.view());
       if (std::find(path.begin(), path.end(), target) != path.end()) continue;
       out.push_back(std::to_string(depth) + " span " + zvdat::EscapeMarkup(zv::GlyphsToUtf8(e.caption.view())));

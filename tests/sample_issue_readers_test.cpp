@@ -35,11 +35,14 @@ const std::filesystem::path kArchive = std::filesystem::path(ZV_BUILD_DIR) / "is
 const std::filesystem::path kScripts = std::filesystem::path(ZV_SOURCE_DIR) / "tests" / "scripts";
 const std::filesystem::path kScreens = std::filesystem::path(ZV_BUILD_DIR) / "screens";
 
-bool IsArticle(uint8_t kind) { return kind == 1 || kind == 12; }
+bool IsArticle(zv::EntryKind kind) { return kind == zv::EntryKind::Article || kind == zv::EntryKind::ArticleNoExport; }
+bool IsArticle(zv::TextEntryKind kind) {
+  return kind == zv::TextEntryKind::Article || kind == zv::TextEntryKind::ArticleNoExport;
+}
 
 // The member a zv17b entry opens as an article, or "" for an entry of another kind.
 std::string TextModeArticle(const zv::TextContentEntry& e) {
-  if (e.kind == static_cast<uint8_t>(zv::TextEntryKind::ArticleWithSuffix)) return e.target.str() + "1";
+  if (e.kind == zv::TextEntryKind::ArticleWithSuffix) return e.target.str() + "1";
   return IsArticle(e.kind) ? e.target.str() : "";
 }
 
@@ -108,7 +111,7 @@ std::string Zv17PathTo(const zv::ContentTable& table, uint8_t m) {
   uint8_t parent = table.menuParent[m];
   for (int s = 1; s <= zv::kSlots; ++s) {
     const zv::ContentEntry& e = table.slots[s];
-    if (e.menu == parent && e.kind == static_cast<uint8_t>(zv::EntryKind::Submenu) && zv::MenuNumber(e.target.view()) == m)
+    if (e.menu == parent && e.kind == zv::EntryKind::Submenu && zv::MenuNumber(e.target.view()) == m)
       return Zv17PathTo(table, parent) + ChooseRow(RowOf(table, s));
   }
   ADD_FAILURE() << "no row leads to menu " << int{m};

@@ -24,7 +24,10 @@ class SampleIssue : public ::testing::Test {
   zv::ContentTable table;
 };
 
-bool IsArticle(uint8_t kind) { return kind == 1 || kind == 12; }
+bool IsArticle(zv::EntryKind kind) { return kind == zv::EntryKind::Article || kind == zv::EntryKind::ArticleNoExport; }
+bool IsArticle(zv::TextEntryKind kind) {
+  return kind == zv::TextEntryKind::Article || kind == zv::TextEntryKind::ArticleNoExport;
+}
 
 TEST_F(SampleIssue, EveryArticleOfBothTablesIsThereAndFitsEightyColumns) {
   zv::TextContentTable text;

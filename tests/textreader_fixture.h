@@ -26,7 +26,7 @@ inline zv::TextContentTable Table() {
 inline int FirstArticle(int menu) {
   zv::TextContentTable t = Table();
   for (int e = 1; e <= 100; ++e)
-    if (t.entries[e].menu == menu && t.entries[e].kind == 1) return e;
+    if (t.entries[e].menu == menu && t.entries[e].kind == zv::TextEntryKind::Article) return e;
   return 0;
 }
 
@@ -55,7 +55,7 @@ inline std::string PathTo(int menu) {
     const auto& entry = t.entries[e];
     std::string target = entry.target.str();
     target.erase(0, target.find_first_not_of(' '));  // targets may start with blanks
-    if (entry.kind == 8 && entry.menu != 0 && entry.menu != menu && target == std::to_string(menu))
+    if (entry.kind == zv::TextEntryKind::Submenu && entry.menu != 0 && entry.menu != menu && target == std::to_string(menu))
       return PathTo(entry.menu) + Choose(e);
   }
   return {};
@@ -66,7 +66,7 @@ inline void WriteIssue(const zvtest::TempDir& dir, int lines, std::vector<zvdat:
   zv::TextContentTable t = Table();
   std::vector<zvdat::Member> members = std::move(extra);
   for (int e = 1; e <= 100; ++e) {
-    if (t.entries[e].kind != 1) continue;
+    if (t.entries[e].kind != zv::TextEntryKind::Article) continue;
     std::vector<std::string> text;
     for (int i = 1; i <= lines; ++i) text.push_back("Line " + std::to_string(i));
     members.push_back({t.entries[e].target.str(), zvdat::StoredArticle(text)});

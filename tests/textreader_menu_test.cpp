@@ -160,7 +160,7 @@ TEST(TextReaderMenu, MouseChoosesCaptionLinesOnlyAndRightLeavesSubmenus) {
   // The first submenu line of menu 1 and the menu it leads to.
   zv::TextContentTable t = zvtr::Table();
   int entry = 1;
-  while (t.entries[entry].menu != 1 || t.entries[entry].kind != 8) ++entry;
+  while (t.entries[entry].menu != 1 || t.entries[entry].kind != zv::TextEntryKind::Submenu) ++entry;
   int line = zvtr::PositionInMenu(entry), row = g.top + 2 + line;
   int submenu = std::stoi(t.entries[entry].target.str());
   struct Case {

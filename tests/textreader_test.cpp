@@ -22,7 +22,7 @@ std::string WriteIssue(const zvtest::TempDir& dir, int lines) {
   zv::BuildTextContentTable(table);
   int entry = 0;
   for (int e = 1; e <= 100 && !entry; ++e)
-    if (table.entries[e].menu == 1 && table.entries[e].kind == 1) entry = e;
+    if (table.entries[e].menu == 1 && table.entries[e].kind == zv::TextEntryKind::Article) entry = e;
   std::vector<std::string> text;
   for (int i = 1; i <= lines; ++i) text.push_back("Line " + std::to_string(i));
   zvtest::WriteBytes(dir.path() / "ZV17.DAT",

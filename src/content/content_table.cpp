@@ -8,7 +8,7 @@ void BuildContentTable(ContentTable& table) {
     if (e.slot < 1 || e.slot > kSlots) continue;
     ContentEntry& slot = table.slots[e.slot];
     slot.caption = e.caption;
-    slot.kind = static_cast<uint8_t>(e.kind);
+    slot.kind = e.kind;
     slot.target = e.target;
     slot.menu = e.menu;
     slot.author = e.author;
@@ -16,8 +16,7 @@ void BuildContentTable(ContentTable& table) {
   }
   for (int s = 1; s <= kSlots; ++s) {
     ContentEntry& slot = table.slots[s];
-    bool article = slot.kind == static_cast<uint8_t>(EntryKind::Article) ||
-                   slot.kind == static_cast<uint8_t>(EntryKind::ArticleNoExport);
+    bool article = slot.kind == EntryKind::Article || slot.kind == EntryKind::ArticleNoExport;
     if (article && slot.title.empty()) slot.title = slot.caption.view().substr(0, 39);
   }
   table.menuParent.fill(1);

@@ -23,7 +23,7 @@ enum class EntryKind : uint8_t {
 
 struct ContentEntry {
   ShortString<60> caption;
-  uint8_t kind = 0;
+  EntryKind kind = EntryKind::Empty;
   ShortString<20> target;
   uint8_t menu = 0;
   ShortString<15> author;

@@ -8,33 +8,35 @@ namespace {
 
 struct TextRow {
   uint8_t entry;
-  uint8_t kind;
+  TextEntryKind kind;
   std::string_view caption;
   std::string_view target;
   uint8_t menu;
 };
 
+using K = TextEntryKind;
+
 constexpr TextRow kSettingsRows[] = {
-    {80, 8, u8"...nem kezdtek állítgatni mindenfélét és..."_z, "10", 1},
-    {81, 8, u8"Szövegigazítás"_z, "17", 10},
-    {82, 3, u8"Színbeállítás"_z, "", 10},
-    {83, 8, u8"Háttér"_z, "18", 10},
-    {84, 8, u8"Karakterkészlet"_z, "19", 10},
-    {85, 5, u8"Beállítások elmentése"_z, "", 10},
-    {86, 4, u8"Beállítások betöltése"_z, "", 10},
-    {87, 11, u8"Alapbeállítások"_z, "", 10},
-    {88, 8, u8"Vissza"_z, "1", 10},
-    {89, 9, u8"Középre igazítás"_z, "1", 17},
-    {90, 9, u8"Balra igazítás"_z, "2", 17},
-    {91, 10, u8"Felirat"_z, "1", 18},
-    {92, 10, u8"Minta"_z, "2", 18},
-    {93, 14, u8"Az eredeti karakterek"_z, "0", 19},
-    {94, 14, u8"Vorbel-féle charset"_z, "1", 19},
-    {95, 14, u8"Középkori ihletésű"_z, "2", 19},
-    {96, 14, u8"Wing Commander stílusú"_z, "3", 19},
-    {97, 14, u8"A ZOZ.COM betűkészlete"_z, "4", 19},
-    {98, 14, u8"Brindel advanced"_z, "5", 19},
-    {99, 8, u8"Vissza"_z, "10", 19},
+    {80, K::Submenu, u8"...nem kezdtek állítgatni mindenfélét és..."_z, "10", 1},
+    {81, K::Submenu, u8"Szövegigazítás"_z, "17", 10},
+    {82, K::ColourSetup, u8"Színbeállítás"_z, "", 10},
+    {83, K::Submenu, u8"Háttér"_z, "18", 10},
+    {84, K::Submenu, u8"Karakterkészlet"_z, "19", 10},
+    {85, K::SaveSettings, u8"Beállítások elmentése"_z, "", 10},
+    {86, K::LoadSettings, u8"Beállítások betöltése"_z, "", 10},
+    {87, K::DefaultSettings, u8"Alapbeállítások"_z, "", 10},
+    {88, K::Submenu, u8"Vissza"_z, "1", 10},
+    {89, K::AlignmentChoice, u8"Középre igazítás"_z, "1", 17},
+    {90, K::AlignmentChoice, u8"Balra igazítás"_z, "2", 17},
+    {91, K::BackgroundChoice, u8"Felirat"_z, "1", 18},
+    {92, K::BackgroundChoice, u8"Minta"_z, "2", 18},
+    {93, K::CharsetChoice, u8"Az eredeti karakterek"_z, "0", 19},
+    {94, K::CharsetChoice, u8"Vorbel-féle charset"_z, "1", 19},
+    {95, K::CharsetChoice, u8"Középkori ihletésű"_z, "2", 19},
+    {96, K::CharsetChoice, u8"Wing Commander stílusú"_z, "3", 19},
+    {97, K::CharsetChoice, u8"A ZOZ.COM betűkészlete"_z, "4", 19},
+    {98, K::CharsetChoice, u8"Brindel advanced"_z, "5", 19},
+    {99, K::Submenu, u8"Vissza"_z, "10", 19},
 };
 
 }  // namespace
@@ -49,7 +51,7 @@ void BuildTextContentTable(TextContentTable& table) {
     const ContentEntry& from = shared.slots[s];
     TextContentEntry& to = table.entries[s];
     to.caption = from.caption.view();
-    to.kind = from.kind;
+    to.kind = static_cast<TextEntryKind>(from.kind);
     to.target = from.target.view();
     to.menu = from.menu;
   }

@@ -8,21 +8,30 @@
 
 namespace zv {
 
-// Kinds the text-mode reader adds to the shared ones.
+// The text-mode reader's kinds: the shared ones under the same numbers (a slot copied from the
+// issue's table keeps its byte), and its settings menus' own. 9 is the alignment choice here,
+// where the graphical reader has MenuTen.
 enum class TextEntryKind : uint8_t {
+  Empty = 0,
+  Article = 1,
+  Exit = 2,
   ColourSetup = 3,
   LoadSettings = 4,
   SaveSettings = 5,
+  Picture = 6,
   ArticleWithSuffix = 7,
+  Submenu = 8,
   AlignmentChoice = 9,
   BackgroundChoice = 10,
   DefaultSettings = 11,
+  ArticleNoExport = 12,
+  PictureSequence = 13,
   CharsetChoice = 14,
 };
 
 struct TextContentEntry {
   ShortString<60> caption;
-  uint8_t kind = 0;
+  TextEntryKind kind = TextEntryKind::Empty;
   ShortString<20> target;
   uint8_t menu = 0;
 };

@@ -50,8 +50,8 @@ void RecallBookmark(const MenuParts& p, int n, int sel, uint8_t m) {
   p.content.menuSelection[m] = static_cast<uint8_t>(sel);
   p.nav.currentMenu = e.menu;
   auto line = static_cast<uint16_t>(static_cast<uint32_t>(b.line) & 0xFFFF);
-  if (e.kind == static_cast<uint8_t>(EntryKind::Article)) ShowArticle(v, e.target.view(), b.slot, true, line);
-  if (e.kind == static_cast<uint8_t>(EntryKind::ArticleNoExport)) ShowArticle(v, e.target.view(), b.slot, false, line);
+  if (e.kind == EntryKind::Article) ShowArticle(v, e.target.view(), b.slot, true, line);
+  if (e.kind == EntryKind::ArticleNoExport) ShowArticle(v, e.target.view(), b.slot, false, line);
   int row = 0;
   for (int j = 1; j <= b.slot; ++j)
     if (p.content.slots[j].menu == e.menu) ++row;

@@ -25,7 +25,7 @@ void Pictures(Zv17& z, std::initializer_list<std::string_view> names) {
 
 void ActOn(Zv17& z, uint8_t slot) {
   const ContentEntry& e = z.content.slots[slot];
-  switch (static_cast<EntryKind>(e.kind)) {
+  switch (e.kind) {
     case EntryKind::Article: ShowArticle(ViewerPartsOf(z), e.target.view(), slot, true, 1); break;
     case EntryKind::ArticleNoExport: ShowArticle(ViewerPartsOf(z), e.target.view(), slot, false, 1); break;
     case EntryKind::Exit: z.nav.quitFlag = true; break;

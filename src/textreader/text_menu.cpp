@@ -21,9 +21,9 @@ bool RecallBookmark(TextReader& r, int slot, int& menu, int& sel) {
   r.currentMenu = e.menu;
   menu = e.menu;
   int line = b.line < 1 ? 1 : b.line > 0x7FFF ? 0x7FFF : b.line;
-  if (e.kind == 1) OpenArticle(r, e.target.view(), b.slot, true, line);
-  else if (e.kind == 7) OpenArticle(r, e.target.str() + "1", b.slot, true, line);
-  else if (e.kind == 12) OpenArticle(r, e.target.view(), b.slot, false, line);
+  if (e.kind == TextEntryKind::Article) OpenArticle(r, e.target.view(), b.slot, true, line);
+  else if (e.kind == TextEntryKind::ArticleWithSuffix) OpenArticle(r, e.target.str() + "1", b.slot, true, line);
+  else if (e.kind == TextEntryKind::ArticleNoExport) OpenArticle(r, e.target.view(), b.slot, false, line);
   int position = 0;
   for (int k = 1; k <= b.slot; ++k)
     if (r.content.entries[k].menu == menu) ++position;

@@ -112,32 +112,32 @@ void Act(TextReader& r, int entry) {
   const TextContentEntry& e = r.content.entries[static_cast<size_t>(entry)];
   TextSettings& s = r.settings;
   switch (e.kind) {
-    case 1: OpenArticle(r, e.target.view(), entry, true, 1); RedrawScreen(r); break;
-    case 2: r.quitFlag = true; break;
-    case 3:
+    case TextEntryKind::Article: OpenArticle(r, e.target.view(), entry, true, 1); RedrawScreen(r); break;
+    case TextEntryKind::Exit: r.quitFlag = true; break;
+    case TextEntryKind::ColourSetup:
       if (s.monoMode == 0) ColourSettings(r);
       RedrawScreen(r);
       break;
-    case 4: {
+    case TextEntryKind::LoadSettings: {
       bool missing = false;
       ReadTextConfig(r.pc, s, missing);
       RedrawScreen(r);
       break;
     }
-    case 5: WriteTextConfig(r.pc, s); break;
-    case 6: ShowPictureEntry(r, e, false); break;
-    case 7: OpenArticle(r, e.target.str() + "1", entry, true, 1); RedrawScreen(r); break;
-    case 8: r.currentMenu = static_cast<uint8_t>(TargetNumber(e.target)); break;
-    case 9: s.alignment = static_cast<uint8_t>(TargetNumber(e.target)); r.currentMenu = 10; break;
-    case 10:
+    case TextEntryKind::SaveSettings: WriteTextConfig(r.pc, s); break;
+    case TextEntryKind::Picture: ShowPictureEntry(r, e, false); break;
+    case TextEntryKind::ArticleWithSuffix: OpenArticle(r, e.target.str() + "1", entry, true, 1); RedrawScreen(r); break;
+    case TextEntryKind::Submenu: r.currentMenu = static_cast<uint8_t>(TargetNumber(e.target)); break;
+    case TextEntryKind::AlignmentChoice: s.alignment = static_cast<uint8_t>(TargetNumber(e.target)); r.currentMenu = 10; break;
+    case TextEntryKind::BackgroundChoice:
       s.backgroundStyle = static_cast<uint8_t>(TargetNumber(e.target));
       DrawBackground(r);
       r.currentMenu = 10;
       break;
-    case 11: DefaultTextSettings(s); RedrawScreen(r); break;
-    case 12: OpenArticle(r, e.target.view(), entry, false, 1); RedrawScreen(r); break;
-    case 13: ShowPictureEntry(r, e, true); break;
-    case 14: {
+    case TextEntryKind::DefaultSettings: DefaultTextSettings(s); RedrawScreen(r); break;
+    case TextEntryKind::ArticleNoExport: OpenArticle(r, e.target.view(), entry, false, 1); RedrawScreen(r); break;
+    case TextEntryKind::PictureSequence: ShowPictureEntry(r, e, true); break;
+    case TextEntryKind::CharsetChoice: {
       HidePointer(r);
       int n = e.target.empty() ? 0 : e.target[0] - '0';
       s.charsetNumber = static_cast<uint8_t>(n < 0 || n > 9 ? 0 : n);

@@ -59,8 +59,8 @@ void CheckArticleLength(const std::string& file, size_t lines, const std::vector
                        " it holds " + std::to_string(zv17b) + " lines, and ends with \"Runtime error 203.\"");
 }
 
-bool IsArticleKind(uint8_t kind) {
-  return kind == static_cast<uint8_t>(zv::EntryKind::Article) || kind == static_cast<uint8_t>(zv::EntryKind::ArticleNoExport);
+bool IsArticleKind(zv::EntryKind kind) {
+  return kind == zv::EntryKind::Article || kind == zv::EntryKind::ArticleNoExport;
 }
 
 }  // namespace
@@ -71,8 +71,7 @@ std::vector<std::string> RequiredMembers() {
   zv::BuildContentTable(table);
   for (int s = 1; s <= zv::kSlots; ++s) {
     const zv::ContentEntry& e = table.slots[s];
-    if (IsArticleKind(e.kind) || e.kind == static_cast<uint8_t>(zv::EntryKind::Picture) ||
-        e.kind == static_cast<uint8_t>(zv::EntryKind::PictureSequence))
+    if (IsArticleKind(e.kind) || e.kind == zv::EntryKind::Picture || e.kind == zv::EntryKind::PictureSequence)
       names.push_back(e.target.str());
   }
   for (int n = 1; n <= zv::kPictures; ++n) {

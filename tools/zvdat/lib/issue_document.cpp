@@ -19,9 +19,7 @@ using zv::EntryKind;
 
 std::string Utf8(std::string_view zoz) { return zv::GlyphsToUtf8(zoz); }
 
-bool IsArticle(uint8_t kind) {
-  return kind == static_cast<uint8_t>(EntryKind::Article) || kind == static_cast<uint8_t>(EntryKind::ArticleNoExport);
-}
+bool IsArticle(EntryKind kind) { return kind == EntryKind::Article || kind == EntryKind::ArticleNoExport; }
 
 // A line of one paragraph in capitals: at least three capital letters and no small one.
 bool IsSubheading(const JoinedBlock& b) {
@@ -64,12 +62,12 @@ class Reader {
     std::vector<TocNode> rows;
     for (int s = 1; s <= zv::kSlots; ++s) {
       const zv::ContentEntry& e = table_.slots[s];
-      if (e.menu != m || e.kind == 0) continue;
+      if (e.menu != m || e.kind == EntryKind::Empty) continue;
       if (IsArticle(e.kind)) {
         int chapter = ReadChapter(s);
         if (chapter >= 0) rows.push_back({Utf8(e.caption.view()), chapter, 0, {}});
-      } else if (e.kind == static_cast<uint8_t>(EntryKind::Submenu) || e.kind == static_cast<uint8_t>(EntryKind::MenuTen)) {
-        int target = e.kind == static_cast<uint8_t>(EntryKind::MenuTen) ? 10 : zv::MenuNumber(e.target.view());
+      } else if (e.kind == EntryKind::Submenu || e.kind == EntryKind::MenuTen) {
+        int target = e.kind == EntryKind::MenuTen ? 10 : zv::MenuNumber(e.target.view());
         if (target < 1 || target > zv::kMenus || std::find(path.begin(), path.end(), target) != path.end()) continue;
         path.push_back(target);
         TocNode node{Utf8(e.caption.view()), -1, target, MenuRows(target, path)};
