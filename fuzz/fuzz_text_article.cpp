@@ -16,7 +16,7 @@ void Entry(zv::Pc& pc, const std::vector<std::string>& commandLine) {
   zv::BuildTextContentTable(r->content);
   r->settings.vgaMode = 1;
   pc.video.BiosSetMode(3);
-  zv::OpenArticle(*r, "CUCC.DAT", 1, true, std::stoi(commandLine.at(0)));
+  zv::OpenArticle(zv::TextViewerPartsOf(*r), "CUCC.DAT", 1, true, std::stoi(commandLine.at(0)));
 }
 
 }  // namespace

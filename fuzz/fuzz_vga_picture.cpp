@@ -12,7 +12,7 @@ void Entry(zv::Pc& pc, const std::vector<std::string>& commandLine) {
   auto r = std::make_unique<zv::TextReader>(pc);
   if (zv::OpenArchive(pc, r->archive) != zv::ArchiveStatus::Ok) return;
   pc.video.BiosSetMode(3);
-  zv::ShowVgaPicture(*r, "P.PCX", commandLine.at(0) == "1");
+  zv::ShowVgaPicture(zv::TextScreenOf(*r), r->archive, "P.PCX", commandLine.at(0) == "1");
 }
 
 }  // namespace

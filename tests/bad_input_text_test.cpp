@@ -46,7 +46,7 @@ void ShowP(zv::Pc& pc, const std::vector<std::string>&) {
   auto r = std::make_unique<zv::TextReader>(pc);
   zv::OpenArchive(pc, r->archive);
   pc.video.BiosSetMode(3);
-  zv::ShowVgaPicture(*r, "P.PCX", true);
+  zv::ShowVgaPicture(zv::TextScreenOf(*r), r->archive, "P.PCX", true);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ void NoExportViewer(zv::Pc& pc, const std::vector<std::string>&) {
   zv::BuildTextContentTable(r.content);
   zv::DefaultTextSettings(r.settings);
   pc.video.BiosSetMode(3);
-  zv::OpenArticle(r, r.content.entries[kEntry].target.view(), kEntry, false, 1);
+  zv::OpenArticle(zv::TextViewerPartsOf(r), r.content.entries[kEntry].target.view(), kEntry, false, 1);
 }
 
 TEST(TextReaderViewer, RefusedExportOnlyBeeps) {

@@ -123,7 +123,7 @@ std::unique_ptr<zv::Pc> ShownByZv17b(const zvtest::TempDir& dir) {
       [](zv::Pc& p, const std::vector<std::string>&) {
         auto r = std::make_unique<zv::TextReader>(p);
         zv::OpenArchive(p, r->archive);
-        zv::ShowVgaPicture(*r, "P.PCX", true);
+        zv::ShowVgaPicture(zv::TextScreenOf(*r), r->archive, "P.PCX", true);
       },
       {});
   return pc;

@@ -36,8 +36,10 @@ struct TextContentEntry {
   uint8_t menu = 0;
 };
 
+using TextContentEntries = std::array<TextContentEntry, 201>;  // declared for 200, 1..100 used
+
 struct TextContentTable {
-  std::array<TextContentEntry, 201> entries{};  // declared for 200, 1..100 used
+  TextContentEntries entries{};
   std::array<uint8_t, 101> menuParent{};
   std::array<uint8_t, 101> menuSelection{};
 };

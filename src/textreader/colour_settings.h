@@ -3,8 +3,10 @@
 
 namespace zv {
 
-struct TextReader;
+struct TextScreen;
+struct TextSettings;
 
-void ColourSettings(TextReader& r);
+// Draws with the settings it changes.
+void ColourSettings(const TextScreen& screen, TextSettings& settings);
 
 }  // namespace zv

@@ -3,24 +3,28 @@
 #include <cstdint>
 #include <string_view>
 
+#include "content/text_content.h"
+
 namespace zv {
 
-struct TextReader;
+struct TextMenuParts;
+struct TextScreen;
+struct TextSettings;
 
-void DrawTitleBar(TextReader& r);
-void DrawArticleTitleBar(TextReader& r, std::string_view caption);
-void DrawBackground(TextReader& r);
+void DrawTitleBar(const TextScreen& screen, const TextSettings& settings);
+void DrawArticleTitleBar(const TextScreen& screen, const TextSettings& settings, std::string_view caption);
+void DrawBackground(const TextScreen& screen, const TextSettings& settings);
 
 struct MenuGeometry {
   int count = 0, maxLen = 0, left = 1, right = 80, top = 1;
 };
-MenuGeometry MenuGeometryOf(const TextReader& r, int menu);
+MenuGeometry MenuGeometryOf(const TextContentEntries& entries, int menu);
 // The content-table number of the k-th entry of `menu` (0 when there is none).
-int MenuEntry(const TextReader& r, int menu, int k);
+int MenuEntry(const TextContentEntries& entries, int menu, int k);
 
-void DrawMenu(TextReader& r, int menu);
-void ToggleHighlight(TextReader& r, int firstColumn, int row, int lastColumn);
+void DrawMenu(const TextScreen& screen, const TextSettings& settings, const TextContentEntries& entries, int menu);
+void ToggleHighlight(const TextScreen& screen, const TextSettings& settings, int firstColumn, int row, int lastColumn);
 // key x 2000 + entry, key 13 (chosen) or 27 (left).
-int32_t RunMenu(TextReader& r, int menu);
+int32_t RunMenu(const TextMenuParts& parts, int menu);
 
 }  // namespace zv

@@ -38,7 +38,7 @@ struct LineStore {
 };
 
 struct Viewer {
-  TextReader& r;
+  const TextViewerParts& p;
   LineStore lines;
   std::string caption;
   std::string picture;
@@ -53,27 +53,22 @@ struct Viewer {
   }
 };
 
-struct PointerHidden {
-  explicit PointerHidden(TextReader& reader) : r(reader) { HidePointer(r); }
-  ~PointerHidden() { ShowPointer(r); }
-  TextReader& r;
-};
-
 void LoadLines(Viewer& v, std::string_view member) {
-  TextReader& r = v.r;
+  Pc& pc = v.p.screen.pc;
+  const Archive& archive = v.p.archive;
   Dos::Handle file;
-  int index = FindMember(r.archive, member) ? OpenMember(r.pc, r.archive, file, member) : 0;
-  if (index == 0) EndOnMissingMember(r, member);
-  uint32_t remaining = static_cast<uint32_t>(r.archive.directory[index].length);
+  int index = FindMember(archive, member) ? OpenMember(pc, archive, file, member) : 0;
+  if (index == 0) EndOnMissingMember(pc, member);
+  uint32_t remaining = static_cast<uint32_t>(archive.directory[index].length);
   ArticleLineCutter cutter;
   auto onLine = [&](const ShortString<255>& stored) {
-    uint8_t* record = r.pc.heap.Alloc(kLineRecordBytes);
+    uint8_t* record = pc.heap.Alloc(kLineRecordBytes);
     if (record == nullptr) {
-      r.pc.dos.Close(file);
-      EndOnRuntimeError(r, kHeapOverflowError);
+      pc.dos.Close(file);
+      EndOnRuntimeError(pc, kHeapOverflowError);
     }
     v.lines.records.push_back(record);
-    ShortString<80> text = DescrambleText(r.archive, stored.view());
+    ShortString<80> text = DescrambleText(archive, stored.view());
     record[0] = static_cast<uint8_t>(text.size());
     for (size_t i = 0; i < text.size(); ++i) record[1 + i] = static_cast<uint8_t>(text[i]);
     for (uint32_t i = 1 + static_cast<uint32_t>(text.size()); i < kLineRecordBytes; ++i) record[i] = 0;
@@ -81,21 +76,21 @@ void LoadLines(Viewer& v, std::string_view member) {
   std::vector<uint8_t> block(kBlockBytes);
   while (remaining > 0) {
     uint32_t want = remaining < kBlockBytes ? remaining : kBlockBytes, got = 0;
-    int error = r.pc.dos.Read(file, block.data(), want, got);
+    int error = pc.dos.Read(file, block.data(), want, got);
     if (error != doserr::kOk) {
-      r.pc.dos.Close(file);
-      EndOnRuntimeError(r, error);
+      pc.dos.Close(file);
+      EndOnRuntimeError(pc, error);
     }
     if (got == 0) break;
     cutter.Feed(block.data(), got, onLine);
     remaining -= got;
   }
   cutter.Finish(onLine);
-  r.pc.dos.Close(file);
+  pc.dos.Close(file);
 }
 
 void DrawViewerChrome(Viewer& v) {
-  PointerHidden hidden(v.r);
+  PointerHidden hidden(v.p.screen);
   std::string line(80, ' ');
   auto put = [&](int column, std::string_view s) { line.replace(static_cast<size_t>(column - 1), s.size(), s); };
   put(4, std::string(6, '\x18'));
@@ -106,33 +101,34 @@ void DrawViewerChrome(Viewer& v) {
   if (!v.picture.empty()) put(46, "    \xAE" "K\x82p\xAF    ");
   put(59, "Sor:");
   put(78, "%");
-  uint8_t a = v.r.settings.attributeTable[attr::kHeader];
-  for (int x = 1; x <= 80; ++x) PutCell(v.r, x, 25, static_cast<uint8_t>(line[static_cast<size_t>(x - 1)]), a);
+  uint8_t a = v.p.settings.attributeTable[attr::kHeader];
+  for (int x = 1; x <= 80; ++x) PutCell(v.p.screen, x, 25, static_cast<uint8_t>(line[static_cast<size_t>(x - 1)]), a);
 }
 
 void DrawViewerText(Viewer& v) {
-  PointerHidden hidden(v.r);
+  PointerHidden hidden(v.p.screen);
   int n = v.topLine;
   if (n > v.LineCount()) n = v.LineCount();
   for (int row = 2; row <= 24; ++row, ++n) {
     std::string_view text = n >= 1 && n <= v.LineCount() ? v.lines[static_cast<size_t>(n - 1)] : "";
     for (int x = 1; x <= 80; ++x) {
       uint8_t ch = x <= static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<size_t>(x - 1)]) : ' ';
-      PutCell(v.r, x, row, ch, v.r.settings.attributeTable[ch]);
+      PutCell(v.p.screen, x, row, ch, v.p.settings.attributeTable[ch]);
     }
   }
 }
 
-void PutRight(TextReader& r, int lastColumn, int width, int value) {
+void PutRight(const TextViewerParts& p, int lastColumn, int width, int value) {
   std::string s = std::to_string(value);
   if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
   s = s.substr(s.size() - static_cast<size_t>(width));
-  uint8_t a = r.settings.attributeTable[attr::kHeader];
-  for (int i = 0; i < width; ++i) PutCell(r, lastColumn - width + 1 + i, 25, static_cast<uint8_t>(s[static_cast<size_t>(i)]), a);
+  uint8_t a = p.settings.attributeTable[attr::kHeader];
+  for (int i = 0; i < width; ++i)
+    PutCell(p.screen, lastColumn - width + 1 + i, 25, static_cast<uint8_t>(s[static_cast<size_t>(i)]), a);
 }
 
 void DrawViewerStatus(Viewer& v) {
-  PointerHidden hidden(v.r);
+  PointerHidden hidden(v.p.screen);
   int count = v.LineCount();
   int percent = 100;
   if (v.topLine < count - 22) {
@@ -140,8 +136,8 @@ void DrawViewerStatus(Viewer& v) {
     int num = (v.topLine - 1) * 100, den = count - 23;
     percent = (2 * num + den) / (2 * den);
   }
-  PutRight(v.r, 67, 4, v.topLine);
-  PutRight(v.r, 76, 3, percent);
+  PutRight(v.p, 67, 4, v.topLine);
+  PutRight(v.p, 76, 3, percent);
 }
 
 void Redraw(Viewer& v) {
@@ -150,7 +146,7 @@ void Redraw(Viewer& v) {
 }
 
 void ExportArticle(Viewer& v) {
-  Pc& pc = v.r.pc;
+  Pc& pc = v.p.screen.pc;
   std::string name = "ZV17#" + std::to_string(v.entry) + ".TXT";
   Dos::Handle file;
   if (pc.dos.Create(name, file) != doserr::kOk) return;
@@ -165,26 +161,26 @@ void ExportArticle(Viewer& v) {
   pc.dos.Close(file);
 }
 
-void RefuseExport(TextReader& r) {
-  r.pc.console.GotoXY(1, 1);
-  r.pc.console.Write("\x07");
-  r.pc.console.GotoXY(1, 1);
+void RefuseExport(Pc& pc) {
+  pc.console.GotoXY(1, 1);
+  pc.console.Write("\x07");
+  pc.console.GotoXY(1, 1);
 }
 
 void ShowPicture(Viewer& v) {
-  TextReader& r = v.r;
-  HidePointer(r);
-  ShowVgaPicture(r, v.picture, r.settings.monoMode == 0);
-  RestoreTextMode(r);
-  DrawArticleTitleBar(r, v.caption);
+  const TextViewerParts& p = v.p;
+  HidePointer(p.screen);
+  ShowVgaPicture(p.screen, p.archive, v.picture, p.settings.monoMode == 0);
+  RestoreTextMode(p);
+  DrawArticleTitleBar(p.screen, p.settings, v.caption);
   DrawViewerChrome(v);
   Redraw(v);
 }
 
 // One pass of the mouse; may turn the key into Escape or "K".
 void HandleMouse(Viewer& v, int& key) {
-  TextReader& r = v.r;
-  MouseState m = PollMouse(r);
+  const TextScreen& screen = v.p.screen;
+  MouseState m = PollMouse(screen);
   auto in = [&](int lo, int hi) { return m.column >= lo && m.column <= hi; };
   bool up = in(4, 9) || in(28, 29), down = in(16, 21) || in(34, 35);
   if (m.left && m.row == 25) {
@@ -192,7 +188,7 @@ void HandleMouse(Viewer& v, int& key) {
       v.topLine += up ? -1 : 1;
       v.Limit();
       Redraw(v);
-      if (in(28, 29) || in(34, 35)) WaitButtonsReleased(r);
+      if (in(28, 29) || in(34, 35)) WaitButtonsReleased(screen);
     } else if (in(40, 45)) {
       key = 27;
     } else if (in(50, 54) && !v.picture.empty()) {
@@ -200,19 +196,20 @@ void HandleMouse(Viewer& v, int& key) {
     }
   } else if (m.right) {
     if (m.row < 25) {
-      WaitButtonsReleased(r);
+      WaitButtonsReleased(screen);
       key = 27;
     } else if (up || down) {
       v.topLine = up ? 1 : v.LineCount() - 22;
       v.Limit();
       Redraw(v);
-      WaitButtonsReleased(r);
+      WaitButtonsReleased(screen);
     }
   }
 }
 
 void RunViewer(Viewer& v, int startLine) {
-  TextReader& r = v.r;
+  const TextViewerParts& p = v.p;
+  Pc& pc = p.screen.pc;
   v.topLine = startLine > v.LineCount() ? v.LineCount() : startLine;
   if (v.topLine < 1) v.topLine = 1;
   DrawViewerChrome(v);
@@ -220,9 +217,9 @@ void RunViewer(Viewer& v, int startLine) {
   DrawViewerText(v);
   int key = kNoKey;
   while (key != 27) {
-    key = NextKey(r.pc);
+    key = NextKey(pc);
     if (key == 0) {
-      int scan = r.pc.keyboard.ReadKey();
+      int scan = pc.keyboard.ReadKey();
       switch (scan) {
         case key::kScanHome: v.topLine = 1; break;
         case key::kScanUp: v.topLine -= 1; break;
@@ -234,16 +231,16 @@ void RunViewer(Viewer& v, int startLine) {
       }
       v.Limit();
       if (int n = FunctionKeyNumber(scan, key::kScanCtrlF1))
-        r.bookmarks[n] = {static_cast<uint8_t>(v.entry), v.topLine};
+        p.bookmarks[n] = {static_cast<uint8_t>(v.entry), v.topLine};
       Redraw(v);
       key = kNoKey;
     }
     if (key == 'P' || key == 'p') {
       if (v.exportAllowed) ExportArticle(v);
-      else RefuseExport(r);
+      else RefuseExport(pc);
     }
-    if (r.mousePresent) HandleMouse(v, key);
-    if ((key == 'K' || key == 'k') && !v.picture.empty() && r.settings.vgaMode == 1) ShowPicture(v);
+    if (p.screen.mousePresent) HandleMouse(v, key);
+    if ((key == 'K' || key == 'k') && !v.picture.empty() && p.settings.vgaMode == 1) ShowPicture(v);
   }
 }
 
@@ -258,17 +255,17 @@ std::string_view PictureOfArticle(std::string_view member) {
   return {};
 }
 
-void OpenArticle(TextReader& r, std::string_view member, int entry, bool exportAllowed, int startLine) {
-  Viewer v{r, LineStore(r.pc.heap), {}, {}, entry, exportAllowed, 1};
+void OpenArticle(const TextViewerParts& parts, std::string_view member, int entry, bool exportAllowed, int startLine) {
+  Viewer v{parts, LineStore(parts.screen.pc.heap), {}, {}, entry, exportAllowed, 1};
   v.picture = std::string(PictureOfArticle(member));
-  if (entry >= 1 && entry <= 200) v.caption = r.content.entries[static_cast<size_t>(entry)].caption.str();
+  if (entry >= 1 && entry <= 200) v.caption = parts.entries[static_cast<size_t>(entry)].caption.str();
   LoadLines(v, member);
   {
-    PointerHidden hidden(r);
+    PointerHidden hidden(parts.screen);
     for (int y = 1; y <= 25; ++y)
-      for (int x = 1; x <= 80; ++x) PutCell(r, x, y, ' ', 7);
+      for (int x = 1; x <= 80; ++x) PutCell(parts.screen, x, y, ' ', 7);
   }
-  DrawArticleTitleBar(r, v.caption);
+  DrawArticleTitleBar(parts.screen, parts.settings, v.caption);
   RunViewer(v, startLine);
 }
 

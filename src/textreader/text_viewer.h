@@ -12,16 +12,18 @@ inline constexpr uint32_t kTextLineRecordBytes = 1 + 80 + 4;
 // Turbo Pascal's run-time error for an allocation the heap cannot satisfy.
 inline constexpr int kHeapOverflowError = 203;
 
-struct TextReader;
+struct Archive;
+struct TextScreen;
+struct TextViewerParts;
 
 // The picture member beside an article member, or empty.
 std::string_view PictureOfArticle(std::string_view member);
 
 // Loads, shows and frees one article.
-void OpenArticle(TextReader& r, std::string_view member, int entry, bool exportAllowed, int startLine);
+void OpenArticle(const TextViewerParts& parts, std::string_view member, int entry, bool exportAllowed, int startLine);
 
 // Shows a PCX member in mode 13h (grey unless inColour) until a key or the left button, then
 // returns in text mode 3.
-void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour);
+void ShowVgaPicture(const TextScreen& screen, const Archive& archive, std::string_view member, bool inColour);
 
 }  // namespace zv

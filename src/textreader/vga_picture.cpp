@@ -20,12 +20,12 @@ int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] <<
 
 }  // namespace
 
-void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour) {
-  Pc& pc = r.pc;
+void ShowVgaPicture(const TextScreen& screen, const Archive& archive, std::string_view member, bool inColour) {
+  Pc& pc = screen.pc;
   Dos::Handle file;
-  int index = OpenMember(pc, r.archive, file, member);
-  if (index == 0) EndOnMissingMember(r, member);
-  uint32_t remaining = static_cast<uint32_t>(r.archive.directory[index].length);
+  int index = OpenMember(pc, archive, file, member);
+  if (index == 0) EndOnMissingMember(pc, member);
+  uint32_t remaining = static_cast<uint32_t>(archive.directory[index].length);
   std::vector<uint8_t> bytes;
   bytes.reserve(remaining);
   bool modeSet = false;
@@ -35,7 +35,7 @@ void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour) {
     int error = pc.dos.Read(file, block, want, got);
     if (error != doserr::kOk) {
       pc.dos.Close(file);
-      EndOnRuntimeError(r, error);
+      EndOnRuntimeError(pc, error);
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), block, block + got);
@@ -60,7 +60,7 @@ void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour) {
     if (h < 0) h = 0;
     // Wider pictures show their left 320 columns, taller ones their top 200 rows.
     int x0 = w < 320 ? (320 - w) / 2 : 0;
-    uint8_t* screen = pc.video.SegmentA000();
+    uint8_t* pixels = pc.video.SegmentA000();
     std::vector<uint8_t> row(static_cast<size_t>(w), 0);
     size_t at = 128;
     int column = 0, rowNumber = 0;
@@ -73,7 +73,7 @@ void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour) {
         row[static_cast<size_t>(column++)] = run.value;
         if (column == w) {
           if (rowNumber < 200) {
-            uint8_t* line = screen + 320 * rowNumber;
+            uint8_t* line = pixels + 320 * rowNumber;
             for (int x = 0; x < 320; ++x) line[x] = 0;
             for (int x = 0; x < w && x0 + x < 320; ++x) line[x0 + x] = row[static_cast<size_t>(x)];
           }
@@ -98,15 +98,15 @@ void ShowVgaPicture(TextReader& r, std::string_view member, bool inColour) {
 
   // A click is one screen's: the press that opened the picture does not close it, and the one
   // that closes it does not fall through to the menu or viewer underneath once the mode is back.
-  bool armed = !r.mousePresent || !PollMouse(r).left;
+  bool armed = !screen.mousePresent || !PollMouse(screen).left;
   while (!pc.keyboard.KeyPressed()) {
-    if (!r.mousePresent) continue;
-    bool left = PollMouse(r).left;
+    if (!screen.mousePresent) continue;
+    bool left = PollMouse(screen).left;
     if (left && armed) break;
     armed = armed || !left;
   }
   FlushKeys(pc);
-  if (r.mousePresent) WaitButtonsReleased(r);
+  if (screen.mousePresent) WaitButtonsReleased(screen);
   BlackPalette(pc);
   pc.video.BiosSetMode(3);
 }

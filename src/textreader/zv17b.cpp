@@ -89,65 +89,77 @@ int TargetNumber(const ShortString<20>& target) {
   return n;
 }
 
-void RedrawScreen(TextReader& r) {
-  DrawTitleBar(r);
-  DrawBackground(r);
+void RedrawScreen(const TextScreen& screen, const TextSettings& settings) {
+  DrawTitleBar(screen, settings);
+  DrawBackground(screen, settings);
 }
 
-void ShowPictureEntry(TextReader& r, const TextContentEntry& e, bool sequence) {
-  HidePointer(r);
-  if (r.settings.vgaMode == 1) {
-    ShowVgaPicture(r, e.target.view(), r.settings.monoMode == 0);
+void ShowPictureEntry(const TextViewerParts& p, const TextContentEntry& e, bool sequence) {
+  HidePointer(p.screen);
+  if (p.settings.vgaMode == 1) {
+    bool inColour = p.settings.monoMode == 0;
+    ShowVgaPicture(p.screen, p.archive, e.target.view(), inColour);
     if (sequence) {
-      ShowVgaPicture(r, "SCROLL2.PCX", r.settings.monoMode == 0);
-      ShowVgaPicture(r, "SCROLL3.PCX", r.settings.monoMode == 0);
+      ShowVgaPicture(p.screen, p.archive, "SCROLL2.PCX", inColour);
+      ShowVgaPicture(p.screen, p.archive, "SCROLL3.PCX", inColour);
     }
   }
-  RestoreTextMode(r);
-  RedrawScreen(r);
+  RestoreTextMode(p);
+  RedrawScreen(p.screen, p.settings);
 }
 
+// One step of the main loop, so the whole state: each screen it opens gets its parts.
 void Act(TextReader& r, int entry) {
   if (entry < 1 || entry > 100) return;
   const TextContentEntry& e = r.content.entries[static_cast<size_t>(entry)];
   TextSettings& s = r.settings;
+  const TextScreen screen = TextScreenOf(r);
   switch (e.kind) {
-    case TextEntryKind::Article: OpenArticle(r, e.target.view(), entry, true, 1); RedrawScreen(r); break;
+    case TextEntryKind::Article:
+      OpenArticle(TextViewerPartsOf(r), e.target.view(), entry, true, 1);
+      RedrawScreen(screen, s);
+      break;
     case TextEntryKind::Exit: r.quitFlag = true; break;
     case TextEntryKind::ColourSetup:
-      if (s.monoMode == 0) ColourSettings(r);
-      RedrawScreen(r);
+      if (s.monoMode == 0) ColourSettings(screen, s);
+      RedrawScreen(screen, s);
       break;
     case TextEntryKind::LoadSettings: {
       bool missing = false;
       ReadTextConfig(r.pc, s, missing);
-      RedrawScreen(r);
+      RedrawScreen(screen, s);
       break;
     }
     case TextEntryKind::SaveSettings: WriteTextConfig(r.pc, s); break;
-    case TextEntryKind::Picture: ShowPictureEntry(r, e, false); break;
-    case TextEntryKind::ArticleWithSuffix: OpenArticle(r, e.target.str() + "1", entry, true, 1); RedrawScreen(r); break;
+    case TextEntryKind::Picture: ShowPictureEntry(TextViewerPartsOf(r), e, false); break;
+    case TextEntryKind::ArticleWithSuffix:
+      OpenArticle(TextViewerPartsOf(r), e.target.str() + "1", entry, true, 1);
+      RedrawScreen(screen, s);
+      break;
     case TextEntryKind::Submenu: r.currentMenu = static_cast<uint8_t>(TargetNumber(e.target)); break;
     case TextEntryKind::AlignmentChoice: s.alignment = static_cast<uint8_t>(TargetNumber(e.target)); r.currentMenu = 10; break;
     case TextEntryKind::BackgroundChoice:
       s.backgroundStyle = static_cast<uint8_t>(TargetNumber(e.target));
-      DrawBackground(r);
+      DrawBackground(screen, s);
       r.currentMenu = 10;
       break;
-    case TextEntryKind::DefaultSettings: DefaultTextSettings(s); RedrawScreen(r); break;
-    case TextEntryKind::ArticleNoExport: OpenArticle(r, e.target.view(), entry, false, 1); RedrawScreen(r); break;
-    case TextEntryKind::PictureSequence: ShowPictureEntry(r, e, true); break;
+    case TextEntryKind::DefaultSettings: DefaultTextSettings(s); RedrawScreen(screen, s); break;
+    case TextEntryKind::ArticleNoExport:
+      OpenArticle(TextViewerPartsOf(r), e.target.view(), entry, false, 1);
+      RedrawScreen(screen, s);
+      break;
+    case TextEntryKind::PictureSequence: ShowPictureEntry(TextViewerPartsOf(r), e, true); break;
     case TextEntryKind::CharsetChoice: {
-      HidePointer(r);
+      HidePointer(screen);
       int n = e.target.empty() ? 0 : e.target[0] - '0';
       s.charsetNumber = static_cast<uint8_t>(n < 0 || n > 9 ? 0 : n);
       r.pc.video.BiosSetMode(3);
       r.pc.console.ClrScr();
-      LoadCharset(r, s.charsetNumber);
-      if (s.vgaMode == 1 && s.charsetNumber > 0) UploadCharset(r);
-      ShowPointer(r);
-      HideTextCursor(r);
-      RedrawScreen(r);
+      LoadCharset(r.pc, r.archive, r.charsetBuffer, s.charsetNumber);
+      if (s.vgaMode == 1 && s.charsetNumber > 0) UploadCharset(r.pc, r.charsetBuffer);
+      ShowPointer(screen);
+      HideTextCursor(r.pc);
+      RedrawScreen(screen, s);
       r.currentMenu = 10;
       break;
     }
@@ -157,8 +169,7 @@ void Act(TextReader& r, int entry) {
   if (r.currentMenu < 1 || r.currentMenu > 100) r.currentMenu = 1;
 }
 
-void RecogniseAdapter(TextReader& r) {
-  Pc& pc = r.pc;
+void RecogniseAdapter(Pc& pc, uint8_t& adapterKind) {
   pc.console.ClrScr();
   for (uint16_t segment : {uint16_t{0xB800}, uint16_t{0xB000}}) {
     uint8_t* cell = pc.video.TextSegment(segment);
@@ -167,19 +178,19 @@ void RecogniseAdapter(TextReader& r) {
   }
   pc.console.GotoXY(1, 1);
   pc.console.Write("Zentravolia");
-  r.adapterKind = 1;
-  if (pc.video.TextSegment(0xB000)[0] == 'Z') r.adapterKind = 2;
+  adapterKind = 1;
+  if (pc.video.TextSegment(0xB000)[0] == 'Z') adapterKind = 2;
 }
 
 void Run(TextReader& r, const std::vector<std::string>& commandLine) {
   Pc& pc = r.pc;
   switch (OpenArchive(pc, r.archive)) {
     case ArchiveStatus::Ok: break;
-    case ArchiveStatus::Missing: EndWithoutScreen(r, "ZV17.DAT not found in " + pc.dos.DirectoryName());
-    case ArchiveStatus::BadMagic: EndWithoutScreen(r, "ZV17.DAT is not a Zentravolia 17 archive");
+    case ArchiveStatus::Missing: EndWithoutScreen(pc, "ZV17.DAT not found in " + pc.dos.DirectoryName());
+    case ArchiveStatus::BadMagic: EndWithoutScreen(pc, "ZV17.DAT is not a Zentravolia 17 archive");
   }
   r.randomState = pc.ClockSeed() * 2654435761u + 1;
-  MouseReset(r);
+  MouseReset(pc, r.mousePresent);
   bool missing = false;
   if (!ReadTextConfig(pc, r.settings, missing)) {
     TextSettings given = r.settings;
@@ -192,26 +203,27 @@ void Run(TextReader& r, const std::vector<std::string>& commandLine) {
     r.settings.charsetNumber = given.charsetNumber;
   }
   if (missing) DefaultTextSettings(r.settings);
-  if (r.settings.charsetNumber > 0) LoadCharset(r, r.settings.charsetNumber);
+  if (r.settings.charsetNumber > 0) LoadCharset(pc, r.archive, r.charsetBuffer, r.settings.charsetNumber);
   ReadBookmarks(pc, r.bookmarks);
   if (r.settings.vgaMode == 1) {
-    int pick = Random(r, 100) + 1;
+    int pick = Random(r.randomState, 100) + 1;
     std::string_view name = pick <= 40 ? "ZV17KIS.PCX" : pick <= 80 ? "ZV17320.PCX" : "U6.PCX";
-    ShowVgaPicture(r, name, r.settings.monoMode == 0);
+    ShowVgaPicture(TextScreenOf(r), r.archive, name, r.settings.monoMode == 0);
   }
   pc.video.BiosSetMode(3);
   pc.console.ClrScr();
-  if (r.settings.vgaMode == 1 && r.settings.charsetNumber > 0) UploadCharset(r);
-  HideTextCursor(r);
-  RecogniseAdapter(r);
+  if (r.settings.vgaMode == 1 && r.settings.charsetNumber > 0) UploadCharset(pc, r.charsetBuffer);
+  HideTextCursor(pc);
+  RecogniseAdapter(pc, r.adapterKind);
+  const TextScreen screen = TextScreenOf(r);
   pc.console.ClrScr();
-  DrawTitleBar(r);
-  DrawBackground(r);
+  DrawTitleBar(screen, r.settings);
+  DrawBackground(screen, r.settings);
   r.currentMenu = 1;
   BuildTextContentTable(r.content);
-  ShowPointer(r);
+  ShowPointer(screen);
   while (!r.quitFlag) {
-    int32_t result = RunMenu(r, r.currentMenu);
+    int32_t result = RunMenu(TextMenuPartsOf(r), r.currentMenu);
     int key = result / 2000, entry = result % 2000;
     if (key == 13) {
       Act(r, entry);
@@ -224,8 +236,8 @@ void Run(TextReader& r, const std::vector<std::string>& commandLine) {
 
 void Leave(TextReader& r) {
   Pc& pc = r.pc;
-  ShowTextCursor(r);
-  HidePointer(r);
+  ShowTextCursor(pc);
+  HidePointer(TextScreenOf(r));
   pc.console.SetTextAttr(7);
   pc.console.ClrScr();
   WriteBookmarks(pc, r.bookmarks);
