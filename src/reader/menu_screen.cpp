@@ -42,7 +42,7 @@ Area AreaAt(const Cursor& c, uint8_t currentMenu, const MenuLayout& layout) {
 // Opens bookmark n's article (if it is one) and makes currentMenu its menu with its row
 // selected; the menu screen then rebuilds itself.
 void RecallBookmark(const MenuParts& p, int n, int sel, uint8_t m) {
-  const ViewerParts& v = p.viewer;
+  const SharedParts& v = p.shared;
   if (!CanRecall(v.config, p.content, n)) return;
   const Bookmark b = v.config.bookmarks[n];
   const ContentEntry& e = p.content.slots[b.slot];
@@ -50,8 +50,8 @@ void RecallBookmark(const MenuParts& p, int n, int sel, uint8_t m) {
   p.content.menuSelection[m] = static_cast<uint8_t>(sel);
   p.nav.currentMenu = e.menu;
   auto line = static_cast<uint16_t>(static_cast<uint32_t>(b.line) & 0xFFFF);
-  if (e.kind == EntryKind::Article) ShowArticle(v, e.target.view(), b.slot, true, line);
-  if (e.kind == EntryKind::ArticleNoExport) ShowArticle(v, e.target.view(), b.slot, false, line);
+  if (e.kind == EntryKind::Article) ShowArticle(p.Viewer(), e.target.view(), b.slot, true, line);
+  if (e.kind == EntryKind::ArticleNoExport) ShowArticle(p.Viewer(), e.target.view(), b.slot, false, line);
   int row = 0;
   for (int j = 1; j <= b.slot; ++j)
     if (p.content.slots[j].menu == e.menu) ++row;
@@ -66,7 +66,7 @@ void MoveHighlight(Pc& pc, Display& display, const Config& config, int& sel, int
 }
 
 void DrawMenuPage(const MenuParts& p, const MenuLayout& layout) {
-  const ViewerParts& v = p.viewer;
+  const SharedParts& v = p.shared;
   Pc& pc = v.pc;
   Display& display = v.display;
   HideCursor(pc, display, v.cursor);
@@ -81,10 +81,16 @@ void DrawMenuPage(const MenuParts& p, const MenuLayout& layout) {
 
 }  // namespace
 
-MenuWayBack MenuParts::WayBack() const { return {viewer.Page(), nav, viewer.config, content, music.state}; }
+ViewerParts MenuParts::Viewer() const {
+  return {.shared = shared, .content = content, .nav = nav, .musicState = music.state};
+}
+
+MenuWayBack MenuParts::WayBack() const {
+  return {.page = shared.Page(), .nav = nav, .config = shared.config, .content = content, .musicState = music.state};
+}
 
 uint32_t MenuScreen(const MenuParts& p, uint8_t m) {
-  const ViewerParts& v = p.viewer;
+  const SharedParts& v = p.shared;
   Pc& pc = v.pc;
   Display& display = v.display;
   const Config& config = v.config;

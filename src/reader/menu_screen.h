@@ -14,15 +14,17 @@ struct Navigation;
 
 inline constexpr uint8_t kRebuild = 253;
 
-// What the menu screen touches: what the viewer does (a bookmark recalled opens its article;
-// the settings and the exit screen are opened from both), and the parts the viewer only reads:
-// the content table (the row picked in each menu), the navigation and the music (the jukebox).
+// What the menu screen touches: the parts it shares with the viewer (a bookmark recalled opens
+// its article; the settings and the exit screen are opened from both), and what it changes of its
+// own: the content table (the row picked in each menu), the navigation and the music (the jukebox).
 struct MenuParts {
-  ViewerParts viewer;
+  SharedParts shared;
   ContentTable& content;
   Navigation& nav;
   Music& music;
 
+  // The viewer's parts, for a recalled bookmark's article.
+  ViewerParts Viewer() const;
   // The parts of the side screens that return to the menu.
   MenuWayBack WayBack() const;
 };

@@ -73,50 +73,61 @@ Action ActionAt(const Cursor& cursor, const Area (&areas)[N]) {
 uint16_t OtherPage(const Display& display) { return static_cast<uint16_t>(kPageLines - display.DrawPage); }
 
 // The drawing steps with the viewer's parts.
-void Header(const ViewerParts& p, const Viewer& v) { DrawArticleHeader(p.pc, p.display, p.text, p.content, v.slot); }
-void Position(const ViewerParts& p, const Viewer& v) { DrawPositionLine(p.pc, p.display, p.text, p.article, v); }
+void Header(const ViewerParts& p, const Viewer& v) {
+  const SharedParts& s = p.shared;
+  DrawArticleHeader(s.pc, s.display, s.text, p.content, v.slot);
+}
+void Position(const ViewerParts& p, const Viewer& v) {
+  const SharedParts& s = p.shared;
+  DrawPositionLine(s.pc, s.display, s.text, s.article, v);
+}
 void Rows(const ViewerParts& p, const Viewer& v) {
-  DrawArticlePage(p.Pictures(), p.display, p.text, p.article, v.slot, v.topLine);
+  const SharedParts& s = p.shared;
+  DrawArticlePage(p.Pictures(), s.display, s.text, s.article, v.slot, v.topLine);
 }
 void Buttons(const ViewerParts& p, const Viewer& v) {
-  SetViewerButtons(p.pc, p.display, p.toolbar, p.images, p.article, p.picture, v);
+  const SharedParts& s = p.shared;
+  SetViewerButtons(s.pc, s.display, s.toolbar, s.images, s.article, s.picture, v);
 }
 
 void FullDraw(const ViewerParts& p, Viewer& v) {
-  HideCursor(p.pc, p.display, p.cursor);
-  p.display.DrawPage = OtherPage(p.display);
+  const SharedParts& s = p.shared;
+  HideCursor(s.pc, s.display, s.cursor);
+  s.display.DrawPage = OtherPage(s.display);
   Header(p, v);
   Position(p, v);
-  ClearScreenArea(p.pc, p.display);
+  ClearScreenArea(s.pc, s.display);
   Rows(p, v);
   Buttons(p, v);
-  SetDisplayStart(p.pc, p.display, 0, p.display.DrawPage);
-  WaitRetrace(p.pc, p.display);
-  p.display.DrawPage = OtherPage(p.display);
+  SetDisplayStart(s.pc, s.display, 0, s.display.DrawPage);
+  WaitRetrace(s.pc, s.display);
+  s.display.DrawPage = OtherPage(s.display);
   Header(p, v);
-  p.display.DrawPage = OtherPage(p.display);
-  ShowCursor(p.pc, p.display, p.cursor);
+  s.display.DrawPage = OtherPage(s.display);
+  ShowCursor(s.pc, s.display, s.cursor);
 }
 
 // The page built on the hidden page while a copy of the cursor stays pinned on screen. Both
 // pages carry the header already, except after a side screen; its page gets it back.
 void RebuildPage(const ViewerParts& p, Viewer& v, bool afterSideScreen) {
-  BeginCursorFreeze(p.pc, p.display, p.cursor);
-  ClearScreenArea(p.pc, p.display);
+  const SharedParts& s = p.shared;
+  BeginCursorFreeze(s.pc, s.display, s.cursor);
+  ClearScreenArea(s.pc, s.display);
   Rows(p, v);
   Buttons(p, v);
   if (!afterSideScreen) Position(p, v);
-  EndCursorFreeze(p.pc, p.display, p.cursor);
+  EndCursorFreeze(s.pc, s.display, s.cursor);
   if (!afterSideScreen) return;
-  HideCursor(p.pc, p.display, p.cursor);
-  p.display.DrawPage = OtherPage(p.display);
+  HideCursor(s.pc, s.display, s.cursor);
+  s.display.DrawPage = OtherPage(s.display);
   Header(p, v);
-  p.display.DrawPage = OtherPage(p.display);
-  ShowCursor(p.pc, p.display, p.cursor);
+  s.display.DrawPage = OtherPage(s.display);
+  ShowCursor(s.pc, s.display, s.cursor);
 }
 
 void MoveTo(const ViewerParts& p, Viewer& v, int newTop) {
-  newTop = std::min(newTop, p.article.lineCount - 15);
+  const SharedParts& s = p.shared;
+  newTop = std::min(newTop, s.article.lineCount - 15);
   newTop = std::max(newTop, 1);
   if (newTop == v.topLine) return;
   v.topLine = static_cast<int16_t>(newTop);
@@ -125,59 +136,61 @@ void MoveTo(const ViewerParts& p, Viewer& v, int newTop) {
 
 
 void ViewerHelp(const ViewerParts& p, Viewer& v) {
-  BeginCursorFreeze(p.pc, p.display, p.cursor);
-  DrawViewerHelp(p.pc, p.display, p.text, p.toolbar, p.images);
-  EndCursorFreeze(p.pc, p.display, p.cursor);
-  WaitForBack(p.pc, p.cursor);
+  const SharedParts& s = p.shared;
+  BeginCursorFreeze(s.pc, s.display, s.cursor);
+  DrawViewerHelp(s.pc, s.display, s.text, s.toolbar, s.images);
+  EndCursorFreeze(s.pc, s.display, s.cursor);
+  WaitForBack(s.pc, s.cursor);
   RebuildPage(p, v, true);
 }
 
 void LargePicture(const ViewerParts& p, Viewer& v) {
-  const InlinePicture& pic = p.picture;
+  const SharedParts& s = p.shared;
+  const InlinePicture& pic = s.picture;
   if (!pic.largePictureAvailable || pic.loadedPicture == 0 || p.content.pictureTable[pic.loadedPicture].large == 0)
     return;
-  HideCursor(p.pc, p.display, p.cursor);
-  p.pictureMode = picture_mode::kVbe640x400;
-  ShowPicture(p.pc, p.display, p.archive, p.mouse, std::to_string(pic.loadedPicture) + "NAGY.PCX", true,
-              p.pictureMode, p.shutdown);
-  if (VesaSetMode(p.pc, p.display, 0x100, true) != 0) {
-    p.pc.console.WriteLn(u8"Tényleg nem megy VESA-s kártya nélkül..."_z);
-    ExitScreen(p.Exit());
+  HideCursor(s.pc, s.display, s.cursor);
+  s.pictureMode = picture_mode::kVbe640x400;
+  ShowPicture(s.pc, s.display, s.archive, s.mouse, std::to_string(pic.loadedPicture) + "NAGY.PCX", true,
+              s.pictureMode, s.shutdown);
+  if (VesaSetMode(s.pc, s.display, 0x100, true) != 0) {
+    s.pc.console.WriteLn(u8"Tényleg nem megy VESA-s kártya nélkül..."_z);
+    ExitScreen(s.Exit());
   }
-  p.display.DrawPage = 0;
-  SetMouseRange(p.pc, 0, 0, kMouseRangeX, kMouseRangeY);
-  SetMousePos(p.pc, static_cast<int16_t>(p.cursor.CursorX * 4), static_cast<int16_t>(p.cursor.CursorY * 4));
+  s.display.DrawPage = 0;
+  SetMouseRange(s.pc, 0, 0, kMouseRangeX, kMouseRangeY);
+  SetMousePos(s.pc, static_cast<int16_t>(s.cursor.CursorX * 4), static_cast<int16_t>(s.cursor.CursorY * 4));
   ReloadFrame(p.Frame());
   FullDraw(p, v);
-  HideCursor(p.pc, p.display, p.cursor);
-  SetWorkingPalette(p.pc, p.display, p.config, p.workingPalette);
-  WritePictureBand(p.pc, p.workingPalette);
+  HideCursor(s.pc, s.display, s.cursor);
+  SetWorkingPalette(s.pc, s.display, s.config, s.workingPalette);
+  WritePictureBand(s.pc, s.workingPalette);
   // The stored palette holds only the default background; entry 0 is the reader's own.
-  SetBackground(p.pc, p.display, p.config, 0);
-  ShowCursor(p.pc, p.display, p.cursor);
+  SetBackground(s.pc, s.display, s.config, 0);
+  ShowCursor(s.pc, s.display, s.cursor);
 }
 
-void Leave(const ViewerParts& p) {
-  HideCursor(p.pc, p.display, p.cursor);
-  SetCursorShape(p.pc, p.display, p.cursor, p.images.cursors[1].data(), 3, 1);
+void Leave(const SharedParts& s) {
+  HideCursor(s.pc, s.display, s.cursor);
+  SetCursorShape(s.pc, s.display, s.cursor, s.images.cursors[1].data(), 3, 1);
   for (int i = 0; i < 2; ++i) {
-    if (p.images.statusBackground) PutImage(p.pc, p.display, 24, 5, p.images.statusBackground);
-    ClearHeaderFields(p.pc, p.display);
-    p.display.DrawPage = OtherPage(p.display);
+    if (s.images.statusBackground) PutImage(s.pc, s.display, 24, 5, s.images.statusBackground);
+    ClearHeaderFields(s.pc, s.display);
+    s.display.DrawPage = OtherPage(s.display);
   }
 }
 
-void UpdateCursorShape(const ViewerParts& p, Viewer& v) {
-  const Cursor& c = p.cursor;
+void UpdateCursorShape(const SharedParts& s, Viewer& v) {
+  const Cursor& c = s.cursor;
   bool band = c.CursorY >= 46 && c.CursorY <= 328;
   int shape = 1;
-  if (c.CursorX == 624 && band && v.topLine < p.article.lineCount - 15)
+  if (c.CursorX == 624 && band && v.topLine < s.article.lineCount - 15)
     shape = 2;
   else if (c.CursorX == 0 && band && v.topLine > 1)
     shape = 3;
   if (shape == v.shape) return;
   v.shape = shape;
-  SetCursorShape(p.pc, p.display, p.cursor, p.images.cursors[shape].data(), 3, 1);
+  SetCursorShape(s.pc, s.display, s.cursor, s.images.cursors[shape].data(), 3, 1);
 }
 
 // Held keys must not pile up: all but the newest waiting keystroke are dropped.
@@ -187,78 +200,110 @@ void DropBacklog(Pc& pc) {
 }
 
 void ExtendedKey(const ViewerParts& p, Viewer& v, uint8_t scan) {
+  const SharedParts& s = p.shared;
   int top = v.topLine;
   switch (scan) {
     case key::kScanHome: MoveTo(p, v, 1); break;
     case key::kScanUp: MoveTo(p, v, top - 1); break;
     case key::kScanPgUp:
     case key::kScanLeft: MoveTo(p, v, top - 15); break;
-    case key::kScanEnd: MoveTo(p, v, p.article.lineCount - 15); break;
+    case key::kScanEnd: MoveTo(p, v, s.article.lineCount - 15); break;
     case key::kScanDown: MoveTo(p, v, top + 1); break;
     case key::kScanPgDn:
     case key::kScanRight: MoveTo(p, v, top + 15); break;
     default:
-      if (int n = FunctionKeyNumber(scan, key::kScanCtrlF1)) SetBookmark(p.config.bookmarks, n, v.slot, v.topLine);
+      if (int n = FunctionKeyNumber(scan, key::kScanCtrlF1)) SetBookmark(s.config.bookmarks, n, v.slot, v.topLine);
       break;
   }
 }
 
 // Acts on a click; returns the key the pass goes on with.
 uint8_t Act(const ViewerParts& p, Viewer& v, Action action, uint8_t key) {
-  bool more = v.topLine < p.article.lineCount - 15;
+  const SharedParts& s = p.shared;
+  bool more = v.topLine < s.article.lineCount - 15;
   switch (action) {
     case Action::None: break;
     case Action::LineDown: if (more) MoveTo(p, v, v.topLine + 1); break;
     case Action::PageDown: if (more) MoveTo(p, v, v.topLine + 15); break;
     case Action::PageUp: if (v.topLine > 1) MoveTo(p, v, v.topLine - 15); break;
     case Action::LineUp: if (v.topLine > 1) MoveTo(p, v, v.topLine - 1); break;
-    case Action::ToEnd: MoveTo(p, v, p.article.lineCount - 15); break;
+    case Action::ToEnd: MoveTo(p, v, s.article.lineCount - 15); break;
     case Action::ToStart: MoveTo(p, v, 1); break;
     case Action::Leave: return kLeave;
     case Action::LargePicture: LargePicture(p, v); break;
     case Action::Settings:
-      SettingsScreen(p.Settings());
+      SettingsScreen(s.Settings());
       return kRedrawAll;
     case Action::Export: return 'P';
     case Action::Help: ViewerHelp(p, v); break;
     case Action::Bookmarks:
-      BookmarkSetScreen(p.Page(), p.config.bookmarks, v.slot, v.topLine);
+      BookmarkSetScreen(s.Page(), s.config.bookmarks, v.slot, v.topLine);
       RebuildPage(p, v, true);
       break;
-    case Action::Exit: ExitScreen(p.Exit());
+    case Action::Exit: ExitScreen(s.Exit());
   }
   return key;
 }
 
 }  // namespace
 
-SidePage ViewerParts::Page() const { return {pc, display, cursor, text, toolbar, images}; }
+SidePage SharedParts::Page() const {
+  return {.pc = pc, .display = display, .cursor = cursor, .text = text, .toolbar = toolbar, .images = images};
+}
 
-ExitParts ViewerParts::Exit() const { return {pc, config, workingPalette, article, picture, images, shutdown}; }
+ExitParts SharedParts::Exit() const {
+  return {.pc = pc,
+          .config = config,
+          .workingPalette = workingPalette,
+          .article = article,
+          .picture = picture,
+          .images = images,
+          .shutdown = shutdown};
+}
+
+SettingsParts SharedParts::Settings() const {
+  return {.page = Page(),
+          .config = config,
+          .archive = archive,
+          .workingPalette = workingPalette,
+          .selectedColour = selectedColour,
+          .shutdown = shutdown};
+}
 
 FrameParts ViewerParts::Frame() const {
-  return {pc, display, toolbar, images, archive, config, nav, musicState, shutdown};
+  return {.pc = shared.pc,
+          .display = shared.display,
+          .toolbar = shared.toolbar,
+          .images = shared.images,
+          .archive = shared.archive,
+          .config = shared.config,
+          .nav = nav,
+          .musicState = musicState,
+          .shutdown = shared.shutdown};
 }
 
 InlinePictureParts ViewerParts::Pictures() const {
-  return {pc, archive, content, picture, article.blockBuffer, workingPalette, shutdown};
-}
-
-SettingsParts ViewerParts::Settings() const {
-  return {Page(), config, archive, workingPalette, selectedColour, shutdown};
+  return {.pc = shared.pc,
+          .archive = shared.archive,
+          .content = content,
+          .picture = shared.picture,
+          .blockBuffer = shared.article.blockBuffer,
+          .workingPalette = shared.workingPalette,
+          .shutdown = shared.shutdown};
 }
 
 void ViewArticle(const ViewerParts& p, bool exportAllowed, uint8_t slot, int16_t startLine) {
-  Pc& pc = p.pc;
+  const SharedParts& s = p.shared;
+  Pc& pc = s.pc;
   Viewer v;
   v.slot = slot;
   v.exportAllowed = exportAllowed;
   // Past the end shows the last line on top; a line below 1 (an edited bookmark) shows line 1.
-  v.topLine = static_cast<int16_t>(std::max<int>(std::min<int>(startLine, p.article.lineCount), 1));
+  v.topLine = static_cast<int16_t>(std::max<int>(std::min<int>(startLine, s.article.lineCount), 1));
   v.shape = 1;
   FullDraw(p, v);
   for (;;) {
-    UpdateCursorShape(p, v);
+    UpdateCursorShape(s, v);
     DropBacklog(pc);
     uint8_t key = NextKey(pc);
     if (key == 0) {
@@ -266,29 +311,30 @@ void ViewArticle(const ViewerParts& p, bool exportAllowed, uint8_t slot, int16_t
       key = kNoKey;
     }
     if (LeftButton(pc)) {
-      Action action = ActionAt(p.cursor, kLeftClicks);
+      Action action = ActionAt(s.cursor, kLeftClicks);
       while (LeftButton(pc)) {
       }
       key = Act(p, v, action, key);
     } else if (RightButton(pc)) {
-      Action action = ActionAt(p.cursor, kRightClicks);
+      Action action = ActionAt(s.cursor, kRightClicks);
       while (RightButton(pc)) {
       }
       key = Act(p, v, action, key);
     }
-    if ((key == 'P' || key == 'p') && exportAllowed) ExportArticle(p.pc, p.content, p.article, slot);
+    if ((key == 'P' || key == 'p') && exportAllowed) ExportArticle(s.pc, p.content, s.article, slot);
     if (key == kLeave) break;
     if (key == kRedrawAll) FullDraw(p, v);
   }
-  Leave(p);
+  Leave(s);
 }
 
 void ShowArticle(const ViewerParts& p, std::string_view target, uint8_t slot, bool exportAllowed, uint16_t startLine) {
-  LoadArticle(p.pc, p.archive, p.shutdown, p.article, target);
+  const SharedParts& s = p.shared;
+  LoadArticle(s.pc, s.archive, s.shutdown, s.article, target);
   ViewArticle(p, exportAllowed, slot, static_cast<int16_t>(startLine));
-  ShowCursor(p.pc, p.display, p.cursor);
-  FreeArticle(p.pc, p.article);
-  FreeInlinePicture(p.pc, p.picture);
+  ShowCursor(s.pc, s.display, s.cursor);
+  FreeArticle(s.pc, s.article);
+  FreeInlinePicture(s.pc, s.picture);
 }
 
 }  // namespace zv

@@ -37,9 +37,9 @@ struct Viewer {
   int shape = 1;        // cursor shape last set, 1-3
 };
 
-// What the viewer touches, with the screens it opens: the settings, the bookmark set screen,
-// the large picture (and the frame after it), the exit screen.
-struct ViewerParts {
+// What the viewer and the menu screen both touch, for themselves and for the screens both open
+// (the settings, the exit screen, the large picture and the frame after it).
+struct SharedParts {
   Pc& pc;
   Display& display;
   Cursor& cursor;
@@ -48,23 +48,29 @@ struct ViewerParts {
   InterfaceImages& images;  // released by the exit screen
   const Mouse& mouse;
   const Archive& archive;
-  const ContentTable& content;
-  Config& config;  // the bookmarks set here, the settings
+  Config& config;  // the bookmarks set in the viewer, the settings
   ArticleStore& article;
   InlinePicture& picture;
   std::array<uint8_t, 768>& workingPalette;
   uint8_t& selectedColour;  // the settings screen's edited colour
   uint8_t& pictureMode;
-  const Navigation& nav;      // the menus' toolbar is drawn again after the large picture
-  const uint8_t& musicState;  // likewise
   const ShutdownHook& shutdown;
 
-  // The parts of what it opens.
+  // The parts of what both open.
   SidePage Page() const;
   ExitParts Exit() const;
+  SettingsParts Settings() const;
+};
+
+// What the viewer touches: the shared parts, and what it only reads of the menus' state.
+struct ViewerParts {
+  SharedParts shared;
+  const ContentTable& content;
+  const Navigation& nav;      // the menus' toolbar is drawn again after the large picture
+  const uint8_t& musicState;  // likewise
+
   FrameParts Frame() const;
   InlinePictureParts Pictures() const;
-  SettingsParts Settings() const;
 };
 
 // "Sor :  " last / lineCount and the per cent of the article read up to the page's last line,

@@ -4,18 +4,40 @@
 
 namespace zv {
 
-ViewerParts ViewerPartsOf(Zv17& z) {
-  return {z.pc, z.display, z.cursor, z.text, z.toolbar, z.images, z.mouse, z.archive, z.content, z.config,
-          z.article, z.picture, z.workingPalette, z.selectedColour, z.pictureMode, z.nav, z.music.state,
-          z.shutdown};
+namespace {
+
+SharedParts SharedPartsOf(Zv17& z) {
+  return {.pc = z.pc,
+          .display = z.display,
+          .cursor = z.cursor,
+          .text = z.text,
+          .toolbar = z.toolbar,
+          .images = z.images,
+          .mouse = z.mouse,
+          .archive = z.archive,
+          .config = z.config,
+          .article = z.article,
+          .picture = z.picture,
+          .workingPalette = z.workingPalette,
+          .selectedColour = z.selectedColour,
+          .pictureMode = z.pictureMode,
+          .shutdown = z.shutdown};
 }
 
-// The others through the viewer's: their references are to the state's parts, not to the
+}  // namespace
+
+ViewerParts ViewerPartsOf(Zv17& z) {
+  return {.shared = SharedPartsOf(z), .content = z.content, .nav = z.nav, .musicState = z.music.state};
+}
+
+MenuParts MenuPartsOf(Zv17& z) {
+  return {.shared = SharedPartsOf(z), .content = z.content, .nav = z.nav, .music = z.music};
+}
+
+// The others through the shared parts: their references are to the state's parts, not to the
 // temporary that hands them on.
-ExitParts ExitPartsOf(Zv17& z) { return ViewerPartsOf(z).Exit(); }
+ExitParts ExitPartsOf(Zv17& z) { return SharedPartsOf(z).Exit(); }
 FrameParts FramePartsOf(Zv17& z) { return ViewerPartsOf(z).Frame(); }
 InlinePictureParts InlinePicturePartsOf(Zv17& z) { return ViewerPartsOf(z).Pictures(); }
-
-MenuParts MenuPartsOf(Zv17& z) { return {ViewerPartsOf(z), z.content, z.nav, z.music}; }
 
 }  // namespace zv
