@@ -151,4 +151,16 @@ TEST(TextContentTable, CopiesTheSharedRowsAndAddsSettingsMenus) {
   for (int m : {17, 18, 19}) EXPECT_EQ(t.menuParent[m], 10);
 }
 
+// The kinds are the table's numbers: the names must not move them.
+TEST(TextContentTable, SettingsRowsKeepTheirKindNumbers) {
+  zv::TextContentTable t;
+  zv::BuildTextContentTable(t);
+  const uint8_t kinds[] = {8, 8, 3, 8, 8, 5, 4, 11, 8, 9, 9, 10, 10, 14, 14, 14, 14, 14, 14, 8};  // entries 80-99
+  for (int e = 80; e <= 99; ++e) EXPECT_EQ(static_cast<uint8_t>(t.entries[e].kind), kinds[e - 80]) << e;
+  zv::ContentTable shared;
+  zv::BuildContentTable(shared);
+  EXPECT_EQ(static_cast<uint8_t>(shared.slots[9].kind), 8);
+  EXPECT_EQ(static_cast<uint8_t>(shared.slots[100].kind), 2);
+}
+
 }  // namespace
