@@ -241,6 +241,17 @@ TEST(MouseDriver, EveryButtonChangeIsReadBeforeTheNext) {
   pc.mouse.HostMove(10, 0);
   EXPECT_EQ(pc.mouse.X(), 10);
   EXPECT_EQ(pc.mouse.Buttons(), 2);
+  // ... but the button changes still wait, in order, for a read: the pointer moves meanwhile.
+  pc.mouse.HostButton(1, false);
+  pc.mouse.HostMove(20, 0);
+  EXPECT_EQ(pc.mouse.X(), 20);
+  EXPECT_EQ(pc.mouse.Buttons(), 2);
+  int16_t x, y;
+  for (uint16_t want : {2, 0, 0}) {
+    pc.mouse.GetStatus(buttons, x, y);
+    EXPECT_EQ(buttons, want);
+    EXPECT_EQ(x, 20);
+  }
 }
 
 TEST(Keyboard, HostKeysReachTheBufferOneAtATimeInOrder) {
