@@ -117,24 +117,24 @@ TEST(SdlKeys, BiosPairs) {
   EXPECT_FALSE(BiosKeyFor(SDL_SCANCODE_LSHIFT, 0));
 }
 
+// In the window Alt+digit and Alt+Shift+digit stand in; a digit alone is a digit (Esc then a
+// digit is the terminal's way, where Alt+digit arrives as those two).
 TEST(SdlKeys, SubstitutesForTheFunctionKeysTheDesktopKeeps) {
   struct Case {
     SDL_Scancode sc;
     uint16_t mod;
-    bool afterEsc;
     std::optional<uint8_t> scan;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_1, KMOD_LALT, false, 104},  {SDL_SCANCODE_0, KMOD_RALT, false, 113},
-      {SDL_SCANCODE_4, KMOD_LALT | KMOD_LSHIFT, false, 97},  // Ctrl-F4
-      {SDL_SCANCODE_1, 0, true, 104},           {SDL_SCANCODE_1, KMOD_LSHIFT, true, 94},
-      {SDL_SCANCODE_1, 0, false, std::nullopt}, {SDL_SCANCODE_1, KMOD_LSHIFT, false, std::nullopt},
-      {SDL_SCANCODE_A, KMOD_LALT, true, std::nullopt},
-      {SDL_SCANCODE_2, KMOD_LCTRL | KMOD_LALT, false, std::nullopt},
+      {SDL_SCANCODE_1, KMOD_LALT, 104},  {SDL_SCANCODE_0, KMOD_RALT, 113},
+      {SDL_SCANCODE_4, KMOD_LALT | KMOD_LSHIFT, 97},  // Ctrl-F4
+      {SDL_SCANCODE_1, 0, std::nullopt}, {SDL_SCANCODE_1, KMOD_LSHIFT, std::nullopt},
+      {SDL_SCANCODE_A, KMOD_LALT, std::nullopt},
+      {SDL_SCANCODE_2, KMOD_LCTRL | KMOD_LALT, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.sc) << " mod " << c.mod << " after Esc " << c.afterEsc);
-    auto k = SubstituteFor(c.sc, c.mod, c.afterEsc);
+    SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.sc) << " mod " << c.mod);
+    auto k = SubstituteFor(c.sc, c.mod);
     ASSERT_EQ(k.has_value(), c.scan.has_value());
     if (k) {
       EXPECT_EQ(k->scan, *c.scan);
@@ -328,13 +328,14 @@ struct Seen {
 };
 Seen* gSeen = nullptr;  // the entry's only way back to the test
 
-void PushKey(SDL_Scancode sc, uint16_t mod) {
+void PushKey(SDL_Scancode sc, uint16_t mod, bool down = true, bool repeat = false) {
   SDL_Event e{};
-  e.type = SDL_KEYDOWN;
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.keysym.scancode = sc;
   e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
   e.key.keysym.mod = mod;
-  e.key.state = SDL_PRESSED;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat;
   SDL_PushEvent(&e);
 }
 
@@ -349,6 +350,14 @@ void PictureProgram(Pc& pc, const std::vector<std::string>&) {
     PushKey(SDL_SCANCODE_F3, KMOD_LCTRL);
     PushKey(SDL_SCANCODE_F10, KMOD_LALT);
     PushKey(SDL_SCANCODE_F11, 0);  // the host's: the program never sees it
+    PushKey(SDL_SCANCODE_ESCAPE, 0);  // Esc then 1: two keys in the window
+    PushKey(SDL_SCANCODE_1, 0);
+    // A press after its release is a press, though SDL may call it a repeat (it does so under
+    // X when the two come in one millisecond); a repeat with no release while keys wait is not.
+    PushKey(SDL_SCANCODE_DOWN, 0);
+    PushKey(SDL_SCANCODE_DOWN, 0, false);
+    PushKey(SDL_SCANCODE_DOWN, 0, true, true);
+    PushKey(SDL_SCANCODE_DOWN, 0, true, true);
     PushKey(SDL_SCANCODE_Q, 0);
     for (;;) {
       while (!pc.keyboard.KeyPressed()) {
@@ -395,7 +404,8 @@ TEST(SdlHost, RunsAProgramWithKeysMouseAndClose) {
   ASSERT_TRUE(ran) << error;
   EXPECT_EQ(r.exitCode, 7);
   EXPECT_TRUE(seen.closed);
-  const std::vector<std::pair<uint8_t, uint8_t>> want = {{0, 96}, {0, 113}, {'q', 0}};
+  const std::vector<std::pair<uint8_t, uint8_t>> want = {{0, 96}, {0, 113}, {27, 0}, {'1', 0},
+                                                         {0, 80}, {0, 80}, {'q', 0}};
   EXPECT_EQ(seen.keys, want);
   EXPECT_EQ(seen.buttons & 1, 1);
   // Half across the 320-wide picture is driver x 320; a quarter down is line 50.

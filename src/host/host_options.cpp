@@ -77,6 +77,21 @@ bool ParseHostOptions(int argc, char** argv, bool textMode, HostOptions& o, std:
     } else if (a == "--no-sound" || a == "--sound") {
       o.window.sound = a == "--sound";
       o.windowGiven.sound = true;
+    } else if (a == "--volume") {
+      if (!value(v)) return false;
+      if (!Number(v, 0, 100, n)) return error = "--volume takes a whole number from 0 to 100", false;
+      o.window.volume = static_cast<int>(n);
+      o.windowGiven.volume = true;
+    } else if (a == "--audio-device") {
+      if (!value(v)) return false;
+      if (v.empty() || v.find_first_of("\n\r") != std::string::npos)
+        return error = "--audio-device takes a device's name (--audio-device list shows them)", false;
+      if (v == "list") {
+        o.listAudioDevices = true;
+      } else {
+        o.window.audioDevice = v == "default" ? "" : v;
+        o.windowGiven.audioDevice = true;
+      }
     } else if (a == "--no-adlib") {
       o.pc.adlib = false;
     } else if (a == "--no-mouse") {
@@ -121,6 +136,9 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --8-dot           text mode in 8-dot cells (640x400) instead of a VGA's 9 (720x400)\n"
        "  --9-dot           9-dot text cells in --headless shots too (they are 640x400 by default)\n"
        "  --no-sound        keep the sound card but send nothing to the speakers; --sound: play\n"
+       "  --volume N        the window's sound volume, 0 to 100 (default 100)\n"
+       "  --audio-device NAME   play on this sound device (its name as --audio-device list shows\n"
+       "                    it; default: the system's default device)\n"
        "  --no-adlib        no AdLib card answers\n"
        "  --wav FILE        record the card's sound, 49,716 Hz mono, from start to exit\n"
        "  --opl-log FILE    record the card's register writes as SAMPLE REG VALUE lines\n"
