@@ -151,16 +151,20 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --granularity KB  the video card's window granularity (default 64)\n"
        "  --help            this text\n"
        "  --version         the program's version\n"
-       "\nThe window settings given (scale, fullscreen, aspect, sound) are remembered in\n"
-       "~/.config/zentravolia17/host.conf for the next start.\n"
-       "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory. In\n"
-       "fullscreen every key goes to the magazine, the desktop's Alt-F4 and Ctrl-F1 too.\n";
-  s += textMode ? "Where the desktop, or the terminal with --term, keeps Alt-F1..F10 or Ctrl-F1..F10:\n"
-                : "Where the desktop keeps Alt-F1..F10 or Ctrl-F1..F10 for itself:\n";
-  s += "  Alt+1..0, or Esc then 1..0           Alt-F1..Alt-F10 (recall a bookmark)\n"
-       "  Alt+Shift+1..0, or Esc then ! @ # $ % ^ & * ( )\n"
-       "                                       Ctrl-F1..Ctrl-F10 (set one; Shift+1..0 on a US keyboard)\n"
-       "The Esc of Esc then a digit goes to the magazine too (in an article it closes it first).\n";
+       "\nThe window settings given (scale, fullscreen, aspect, sound, volume, audio device) are\n"
+       "remembered in ~/.config/zentravolia17/host.conf for the next start, and so are the window's\n"
+       "last size, position and fullscreen state (--scale N starts at that scale instead).\n"
+       "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory (the\n"
+       "title says where). In fullscreen every key goes to the magazine, the desktop's Alt-F4 and\n"
+       "Ctrl-F1 too. Where the desktop keeps Alt-F1..F10 or Ctrl-F1..F10 for itself:\n"
+       "  Alt+1..0                             Alt-F1..Alt-F10 (recall a bookmark)\n"
+       "  Alt+Shift+1..0                       Ctrl-F1..Ctrl-F10 (set one)\n"
+       "In the window Esc then a digit is those two keys.\n";
+  if (textMode)
+    s += "In the terminal (--term), which sends Alt+digit as Esc and the digit, also:\n"
+         "  Esc then 1..0                        Alt-F1..Alt-F10\n"
+         "  Esc then ! @ # $ % ^ & * ( )         Ctrl-F1..Ctrl-F10 (Shift+1..0 on a US keyboard)\n"
+         "  (the Esc goes to the magazine too: in an article it closes it first)\n";
   s += "\nA script (--script FILE) has one command a line; '#' starts a comment:\n"
        "  key NAME [N]          press a key (N times)\n"
        "  move X Y              the mouse to screen pixel X Y (text mode: column X, row Y, from 1)\n"

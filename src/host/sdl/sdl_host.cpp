@@ -516,6 +516,8 @@ class WindowHost : public RealTimeHost {
 
 }  // namespace
 
+std::vector<std::string> ListSoundDevices(std::string& error) { return SdlAudio::DeviceNames(error); }
+
 ProgramResult RunInWindow(Pc& pc, ProgramEntry entry, const std::vector<std::string>& commandLine,
                           const WindowOptions& window, std::optional<Script> script, std::string& error,
                           bool& ran) {
