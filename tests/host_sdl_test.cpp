@@ -12,6 +12,10 @@
 #include <sstream>
 #include <vector>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "host/common/png_writer.h"
 #include "host/sdl/resampler.h"
 #include "host/sdl/sdl_audio.h"
@@ -19,7 +23,9 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/view_layout.h"
 #include "pc/pc.h"
+#include "reader/zv17.h"
 #include "test_support.h"
+#include "textreader/zv17b.h"
 #include <unistd.h>
 
 namespace zv {
@@ -584,6 +590,218 @@ TEST(SdlHost, RealKeysAndClicksUnderX) {
   std::printf("idle CPU: %.2f %% of a core\n", seen.idleCpuPercent);
 }
 
+
+// The two readers themselves in a window under a real X server, as a user meets them: taps (a
+// press and its release in one go) and short clicks after the pointer rested on a menu row, a
+// double click, bursts of key presses faster than a frame, and a key held down with the server's
+// autorepeat. A watch on the program's own thread reads what the screen shows at every poll (the
+// menu's highlighted row from the palette, the viewer's line from its status line); a thread of
+// the test makes the input with xdotool and waits for the screen to answer.
+struct ScreenWatch : TimedInput {
+  std::function<void(Pc&)> look;
+  std::atomic<bool> close{false};
+  bool Step(Pc& pc) override {
+    look(pc);
+    if (close.exchange(false)) pc.RequestClose();
+    return false;
+  }
+  int64_t NextDue() const override { return kNoDeadline; }
+};
+
+// What the watch saw last, and how often it changed.
+struct Watched {
+  std::atomic<int> value{0};
+  std::atomic<int> changes{0};
+  std::atomic<int64_t> changedAtNs{0};  // steady clock
+  void See(int v) {
+    if (v == value.load()) return;
+    value.store(v);
+    changedAtNs.store(std::chrono::steady_clock::now().time_since_epoch().count());
+    changes.fetch_add(1);
+  }
+};
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+void Xdotool(const std::string& args) {
+  if (std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) != 0) ADD_FAILURE() << "xdotool " << args;
+}
+
+// Down held for 3 s with the server's autorepeat: what moved meanwhile and in the second after
+// the release (the screen stops within a step of it).
+void HoldDown(const Watched& w, int& moves, int& afterRelease) {
+  const int from = w.changes.load();
+  Xdotool("keydown Down");
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Xdotool("keyup Down");
+  const int atRelease = w.changes.load();
+  moves = atRelease - from;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  afterRelease = w.changes.load() - atRelease;
+}
+
+struct ReaderInWindow {
+  zvtest::TempDir dir;
+  std::optional<Pc> pc;
+  ScreenWatch watch;
+  ReaderInWindow() {
+    std::filesystem::copy_file(std::filesystem::path(ZV_BUILD_DIR) / "issue" / "ZV17.DAT", dir / "ZV17.DAT");
+    PcOptions o;
+    o.dosDirectory = dir.path();
+    o.clockSeed = 1;
+    pc.emplace(o);
+  }
+  // Runs `entry` in a 1x window while `drive` makes the input on a thread of its own.
+  void Run(ProgramEntry entry, std::vector<std::string> args, const std::function<void()>& drive) {
+    pc->AttachTimedInput(&watch);
+    std::thread driver([&] {
+      Xdotool("search --sync --name 'Zentravolia 17' windowfocus --sync");
+      drive();
+      watch.close.store(true);
+    });
+    WindowOptions options;
+    options.scale = 1;
+    options.sound = true;  // the audio clock runs the ticks: the host waits long between inputs
+    std::string error;
+    bool ran = false;
+    RunInWindow(*pc, entry, args, options, std::nullopt, error, ran);
+    driver.join();
+    EXPECT_TRUE(ran) << error;
+  }
+};
+
+bool XvfbTest() { return std::getenv("ZV_XVFB_TEST") && *std::getenv("ZV_XVFB_TEST"); }
+
+TEST(SdlHost, RealMenuTapsClicksAndKeysUnderX) {
+  if (!XvfbTest()) GTEST_SKIP() << "needs a real X server and xdotool: scripts/test.sh runs it under xvfb-run";
+  unsetenv("SDL_VIDEODRIVER");
+  ReaderInWindow run;
+  Watched row;  // the highlighted row of the menu (0: none)
+  std::atomic<int> rowsShown{0};
+  run.watch.look = [&](Pc& pc) {
+    // The highlight is the one row bar whose colour differs from the others'.
+    const uint8_t* dac = pc.video.Dac();
+    auto colour = [&](int r) { return std::array<uint8_t, 3>{dac[3 * (230 + r)], dac[3 * (230 + r) + 1], dac[3 * (230 + r) + 2]}; };
+    int odd = 0, oddCount = 0;
+    for (int r = 1; r <= 16; ++r) {
+      int same = 0;
+      for (int q = 1; q <= 16; ++q) same += colour(q) == colour(r);
+      if (same == 1) odd = r, ++oddCount;
+    }
+    std::array<bool, 17> bars{};
+    int shown = 0;
+    if (pc.video.Mode() == VideoMode::Vbe640x400) {
+      const uint8_t* page = pc.video.Vram() + pc.video.DisplayStart();
+      for (int y = 72; y < 330; ++y)
+        if (int v = page[y * 640 + 325]; v > 230 && v <= 246 && !bars[v - 230]) bars[v - 230] = true, ++shown;
+    }
+    rowsShown.store(shown);
+    row.See(oddCount == 1 && shown > 0 ? odd : 0);
+  };
+  // Menu 1 has 8 rows, row r from line 136 + 16 (r - 1); the 640x400 picture fills the 640x480
+  // window, 1.2 window lines a line.
+  auto rowY = [](int r) { return std::to_string((136 + 16 * (r - 1) + 8) * 6 / 5); };
+  int tapsChosen = 0, clicksChosen = 0, burstRows = -1, heldAfterRelease = -1, heldMoves = 0;
+  bool doubleOpened = false;
+  std::vector<double> keyMs;
+  run.Run(&Zv17Main, {}, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool("key space");  // past the title picture
+    ASSERT_TRUE(WaitFor([&] { return rowsShown.load() == 8 && row.value.load() == 1; }, 10000)) << "no menu";
+    auto chosen = [&](int r) { return WaitFor([&] { return row.value.load() == r; }, 3000); };
+    for (int i = 0; i < 20; ++i) {
+      const int r = i % 2 ? 2 : 3;
+      Xdotool("search --name 'Zentravolia 17' mousemove --window %1 325 " + rowY(r));
+      std::this_thread::sleep_for(std::chrono::seconds(1));  // the pointer rests
+      Xdotool(i < 10 ? "click 1" : "mousedown 1 sleep 0.015 mouseup 1");
+      if (chosen(r)) ++(i < 10 ? tapsChosen : clicksChosen);
+      else std::fprintf(stderr, "press %d not chosen: row %d of %d lit, not %d\n", i, row.value.load(), rowsShown.load(), r);
+    }
+    // A double click on row 4 opens its submenu (menu 3), then Esc comes back.
+    Xdotool("search --name 'Zentravolia 17' mousemove --window %1 325 " + rowY(4));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Xdotool("click --repeat 2 --delay 80 1");
+    doubleOpened = WaitFor([&] { return rowsShown.load() > 0 && rowsShown.load() != 8; }, 3000);
+    Xdotool("key Escape");
+    WaitFor([&] { return rowsShown.load() == 8 && row.value.load() == 4; }, 3000);
+    // Home, then seven Down presses in one go, once the pointer has gone off the menu.
+    Xdotool("search --name 'Zentravolia 17' mousemove --window %1 20 20 key Home");
+    WaitFor([&] { return row.value.load() == 1; }, 3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int before = row.changes.load();
+    Xdotool("key --delay 0 Down Down Down Down Down Down Down");
+    WaitFor([&] { return row.value.load() == 8; }, 3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    burstRows = row.value.load() == 8 ? row.changes.load() - before : -1;
+    // Single Down presses after a rest: how soon the screen answers.
+    for (int i = 0; i < 10; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const int from = row.changes.load();
+      auto t0 = std::chrono::steady_clock::now();
+      Xdotool("key Down");
+      if (WaitFor([&] { return row.changes.load() != from; }, 2000))
+        keyMs.push_back((row.changedAtNs.load() - t0.time_since_epoch().count()) / 1e6);
+    }
+    HoldDown(row, heldMoves, heldAfterRelease);
+  });
+  EXPECT_EQ(tapsChosen, 10);
+  EXPECT_EQ(clicksChosen, 10);
+  EXPECT_TRUE(doubleOpened);
+  EXPECT_EQ(burstRows, 7);
+  EXPECT_GT(heldMoves, 20) << "the server's autorepeat moved the highlight";
+  EXPECT_LE(heldAfterRelease, 1);
+  std::sort(keyMs.begin(), keyMs.end());
+  if (!keyMs.empty())
+    std::printf("taps %d/10, clicks %d/10, Down -> highlight (xdotool's start included): median %.1f ms, max %.1f ms; "
+                "held 3 s: %d steps, %d after the release\n",
+                tapsChosen, clicksChosen, keyMs[keyMs.size() / 2], keyMs.back(), heldMoves, heldAfterRelease);
+}
+
+TEST(SdlHost, RealTextViewerKeysUnderX) {
+  if (!XvfbTest()) GTEST_SKIP() << "needs a real X server and xdotool: scripts/test.sh runs it under xvfb-run";
+  unsetenv("SDL_VIDEODRIVER");
+  ReaderInWindow run;
+  Watched line;  // the viewer's top line from its status line (0: not in the viewer)
+  run.watch.look = [&](Pc& pc) {
+    const uint8_t* text = pc.video.TextSegment(0xB800) + 24 * 160;
+    auto at = [&](int column) { return static_cast<char>(text[2 * (column - 1)]); };
+    int n = 0;
+    if (pc.video.Mode() == VideoMode::Text80x25 && at(59) == 'S' && at(60) == 'o' && at(61) == 'r' && at(62) == ':')
+      for (int c = 63; c <= 67; ++c)
+        if (at(c) >= '0' && at(c) <= '9') n = n * 10 + (at(c) - '0');
+    line.See(n);
+  };
+  std::vector<int> moved;
+  int heldAfterRelease = -1, heldMoves = 0;
+  run.Run(&Zv17bMain, {"S", "V", "1"}, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool("key space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool("key Return");  // the first article
+    ASSERT_TRUE(WaitFor([&] { return line.value.load() == 1; }, 10000)) << "no viewer";
+    for (int burst = 0; burst < 5; ++burst) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const int from = line.value.load();
+      Xdotool("key --delay 0 Down Down Down Down Down Down Down");
+      WaitFor([&] { return line.value.load() == from + 7; }, 3000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      moved.push_back(line.value.load() - from);
+    }
+    Xdotool("key Home");
+    WaitFor([&] { return line.value.load() == 1; }, 3000);
+    HoldDown(line, heldMoves, heldAfterRelease);
+  });
+  EXPECT_EQ(moved, (std::vector<int>{7, 7, 7, 7, 7}));
+  EXPECT_GT(heldMoves, 20);
+  EXPECT_LE(heldAfterRelease, 1);
+}
 
 // Text mode in the window: a click on a cell reaches the mouse driver as that cell in its
 // 8-pixel text coordinates, whether the window shows 9-dot or 8-dot cells.

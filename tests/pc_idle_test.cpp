@@ -155,7 +155,8 @@ TEST_F(IdleModel, InputPollsRightAfterATimedWaitDoNotWait) {
 
 // A click or a tap (press and release in one look) that ends a long wait reaches a program that
 // polls the buttons as the menus do, however long the pointer rested before it; so do a double
-// click, and a click on a screen that reads only the keyboard for a while before it looks.
+// click, and a click on a screen that reads only the keyboard for a while before it looks. (A
+// press was stamped with the clock of before the wait, and had expired when first read.)
 TEST_F(IdleModel, AClickAfterALongRestIsSeenHoweverShort) {
   pc.SetTicksFromAudio(true);  // nothing but input ends a wait: the longest waits
   pc.video.BiosSetCursorShape(0x20, 0);
@@ -173,6 +174,7 @@ TEST_F(IdleModel, AClickAfterALongRestIsSeenHoweverShort) {
     bool tapAtOnce;  // the first press and release in one look
     int64_t keyboardOnlyNs;  // the program polls only the keyboard this long after the rest
     int clicks;  // the presses the program must count
+    bool rightFirst = false;  // each pass reads for the right button first
   };
   const Case cases[] = {
       {"a tap after 1 s", 1000 * kMs, {}, true, 0, 1},
@@ -181,6 +183,9 @@ TEST_F(IdleModel, AClickAfterALongRestIsSeenHoweverShort) {
       {"a double click after 1 s", 1000 * kMs, {{0, true}, {40 * kMs, false}, {90 * kMs, true}, {130 * kMs, false}},
        false, 0, 2},
       {"a tap on a screen busy with keys for 2 s", 1000 * kMs, {}, true, 2000 * kMs, 1},
+      {"a tap after 1 s, the right button read first", 1000 * kMs, {}, true, 0, 1, true},
+      {"a tap after 1 s, then a tap right after it", 1000 * kMs, {{0, true}, {0, false}, {0, true}, {0, false}}, true,
+       0, 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,10 +196,15 @@ TEST_F(IdleModel, AClickAfterALongRestIsSeenHoweverShort) {
     int clicks = 0;
     bool was = false;
     int16_t x, y;
+    // As the menus poll: the left button, then the right one, each a status read of its own;
+    // whichever read a change comes in, the left one's sees it.
+    uint16_t right;
     while (host.clock < at + c.keyboardOnlyNs + 1000 * kMs) {
+      if (c.rightFirst) pc.mouse.GetStatus(right, x, y);
       pc.mouse.GetStatus(buttons, x, y);
       if ((buttons & 1) && !was) ++clicks;
       was = buttons & 1;
+      if (!c.rightFirst) pc.mouse.GetStatus(right, x, y);
     }
     EXPECT_EQ(clicks, c.clicks);
     EXPECT_EQ(buttons & 1, 0);

@@ -32,7 +32,7 @@ void MouseDriver::GetStatus(uint16_t& buttons, int16_t& x, int16_t& y) {
   buttons = present_ ? buttons_ : 0;
   x = x_;
   y = y_;
-  unseen_ = false;
+  if (unseen_ && --readsLeft_ == 0) unseen_ = false;
   ApplyPending();
 }
 
@@ -109,6 +109,7 @@ void MouseDriver::Button(int button, bool down) {
   buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
   // Seen already when the handler took it.
   unseen_ = !Notify(static_cast<uint16_t>(button == 0 ? (down ? 2 : 4) : (down ? 8 : 16)));
+  readsLeft_ = kReadsPerChange;
   unseenSince_ = pc_.InputTime();
 }
 
