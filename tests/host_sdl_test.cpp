@@ -450,6 +450,70 @@ TEST(SdlHost, F12WritesNumberedScreenshotsIntoTheDosDirectory) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "ZV17_001.PNG"));
 }
 
+// F12 says where the shot went, in the title for a while and then the title is the program's
+// again; F11 and a resize are told to whoever remembers the window (host.conf), fullscreen off
+// again as well, and the window is never smaller than the picture at its own size.
+struct WindowSeen {
+  std::string noticeTitle, laterTitle;
+  std::vector<WindowOptions> told;
+  int smallestW = 0, smallestH = 0;
+};
+WindowSeen* gWindow = nullptr;
+
+void PollFor(Pc& pc, int64_t ns) {
+  const int64_t until = pc.Now() + ns;
+  while (pc.Now() < until) pc.keyboard.KeyPressed();
+}
+
+void WindowSettingsProgram(Pc& pc, const std::vector<std::string>&) {
+  WindowSeen& seen = *gWindow;
+  pc.video.BiosSetMode(0x13);
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  PushKey(SDL_SCANCODE_F12, 0);
+  const int64_t until = pc.Now() + 5'000'000'000;
+  while (pc.Now() < until && std::string(SDL_GetWindowTitle(window)) == "Zentravolia 17") pc.keyboard.KeyPressed();
+  seen.noticeTitle = SDL_GetWindowTitle(window);
+  while (pc.Now() < until && std::string(SDL_GetWindowTitle(window)) != "Zentravolia 17") pc.keyboard.KeyPressed();
+  seen.laterTitle = SDL_GetWindowTitle(window);
+  PushKey(SDL_SCANCODE_F11, 0);
+  PollFor(pc, 700'000'000);  // told once the window has settled
+  PushKey(SDL_SCANCODE_F11, 0);
+  PollFor(pc, 700'000'000);
+  SDL_SetWindowSize(window, 300, 200);  // as a user drags the border
+  PollFor(pc, 100'000'000);
+  SDL_GetWindowSize(window, &seen.smallestW, &seen.smallestH);
+  SDL_SetWindowSize(window, 900, 700);
+  PollFor(pc, 100'000'000);  // told when the window closes
+}
+
+TEST(SdlHost, NoticesInTheTitleAndTheWindowRemembered) {
+  zvtest::TempDir dir;
+  PcOptions po;
+  po.dosDirectory = dir.path();
+  Pc pc(po);
+  WindowSeen seen;
+  gWindow = &seen;
+  WindowOptions options;
+  options.scale = 1;
+  options.sound = false;
+  options.changed = [&](const WindowOptions& now) { seen.told.push_back(now); };
+  std::string error;
+  bool ran = false;
+  RunInWindow(pc, &WindowSettingsProgram, {}, options, std::nullopt, error, ran);
+  gWindow = nullptr;
+  ASSERT_TRUE(ran) << error;
+  EXPECT_EQ(seen.noticeTitle, "Zentravolia 17 - screenshot saved to " + (dir / "ZV17_000.PNG").string());
+  EXPECT_EQ(seen.laterTitle, "Zentravolia 17");
+  ASSERT_EQ(seen.told.size(), 3u);
+  EXPECT_TRUE(seen.told[0].fullscreen);
+  EXPECT_FALSE(seen.told[1].fullscreen);
+  EXPECT_EQ(seen.smallestW, 640);
+  EXPECT_EQ(seen.smallestH, 480);
+  EXPECT_FALSE(seen.told[2].fullscreen);
+  EXPECT_EQ(seen.told[2].width, 900);
+  EXPECT_EQ(seen.told[2].height, 700);
+}
+
 
 // Under a real X server (run with ZV_XVFB_TEST=1 under xvfb-run; xdotool types and clicks):
 // real key presses and clicks reach the program, none is lost to a program that is busy when
