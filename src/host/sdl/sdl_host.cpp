@@ -70,6 +70,7 @@ class WindowHost : public RealTimeHost {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, minW, minH);
+    minW_ = minW, minH_ = minH;
     lastW_ = w, lastH_ = h;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -319,9 +320,14 @@ class WindowHost : public RealTimeHost {
 
   // The window's size and place in a window (fullscreen has its own), once the user changed them.
   void NoteGeometry() {
-    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    // Our own idea of fullscreen: SDL's flag can lag the window's size on its way in and out.
+    if (options_.fullscreen || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
     int w, h, x, y;
     SDL_GetWindowSize(window_, &w, &h);
+    if (w < minW_ || h < minH_) {  // a desktop that does not keep the window's smallest size
+      SDL_SetWindowSize(window_, std::max(w, minW_), std::max(h, minH_));
+      return;
+    }
     SDL_GetWindowPosition(window_, &x, &y);
     // The desktop's first placing of the window is not the user's doing.
     if (!placeKnown_) {
@@ -396,7 +402,7 @@ class WindowHost : public RealTimeHost {
   // In fullscreen the keyboard is the program's: the desktop's own combinations (Alt-F4, Alt-F2,
   // Ctrl-F1...) reach it too, as they would a PC.
   void ToggleFullscreen() {
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool full = options_.fullscreen;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_SetWindowKeyboardGrab(window_, full ? SDL_FALSE : SDL_TRUE);
     options_.fullscreen = !full;
@@ -413,6 +419,7 @@ class WindowHost : public RealTimeHost {
       std::snprintf(name, sizeof name, "ZV17_%03d.PNG", n);
       std::filesystem::path path = pc_.dos.Directory() / name;
       if (std::filesystem::exists(path, ec)) continue;
+      if (auto whole = std::filesystem::absolute(path, ec); !ec) path = whole.lexically_normal();  // said as a path
       std::string error;
       if (!WritePng(path.string(), shot, error)) {
         std::fprintf(stderr, "screenshot not saved: %s\n", error.c_str());
@@ -488,6 +495,7 @@ class WindowHost : public RealTimeHost {
   int64_t noticeUntil_ = -1;
   int lastW_ = 0, lastH_ = 0, lastX_ = 0, lastY_ = 0;  // the window as last seen in a window
   bool placeKnown_ = false;
+  int minW_ = 0, minH_ = 0;
   int64_t geometryChangedAt_ = -1;  // the user changed size, place or fullscreen: tell when settled
   SdlAudio audio_;
   std::optional<ScriptRunner> runner_;
