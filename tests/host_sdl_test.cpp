@@ -290,6 +290,33 @@ TEST(SdlAudio, RegisterWritesFromTheTickAreHeard) {
   EXPECT_GT(peak, 1000);
 }
 
+// The volume scales the sound on an even-sounding curve: half way is a quarter of the level,
+// 0 is silence.
+TEST(SdlAudio, VolumeScalesTheLevel) {
+  auto peakAt = [](int volume) {
+    Pc pc;
+    SdlAudio audio(pc);
+    audio.SetVolume(volume);
+    auto opl = [&](uint8_t reg, uint8_t v) {
+      pc.Out(0x388, reg);
+      pc.Out(0x389, v);
+    };
+    opl(0x20, 0x01), opl(0x23, 0x01), opl(0x40, 0x10), opl(0x43, 0x00);
+    opl(0x60, 0xF0), opl(0x63, 0xF0), opl(0x80, 0x77), opl(0x83, 0x77);
+    opl(0xA0, 0x98), opl(0xB0, 0x31);
+    std::vector<int16_t> out(8000);
+    audio.Synthesize(out.data(), out.size());
+    int peak = 0;
+    for (int16_t s : out) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak;
+  };
+  const int full = peakAt(100);
+  ASSERT_GT(full, 1000);
+  EXPECT_NEAR(peakAt(50), full / 4, 2);
+  EXPECT_EQ(peakAt(0), 0);
+  EXPECT_EQ(peakAt(250), full);  // held to 100
+}
+
 // A song stopped the way the engine stops it (tick unhooked, then every level to full
 // attenuation and every key off) fades out instead of ending on a step; a started one fades in.
 TEST(SdlAudio, SongsStartAndStopWithoutAStep) {

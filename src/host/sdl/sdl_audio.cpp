@@ -87,6 +87,8 @@ void SdlAudio::Close() {
 void SdlAudio::Synthesize(int16_t* out, size_t count) {
   if (!pc_.TicksFromAudio()) pc_.SetTicksFromAudio(true);  // tests run it without a device
   pc_.RenderAudio(out, count);
+  if (const int gain = gain_.load(std::memory_order_relaxed); gain != kUnity)
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<int16_t>(out[i] * gain / kUnity);
 }
 
 void SdlAudio::Callback(void* self, Uint8* stream, int len) { static_cast<SdlAudio*>(self)->Fill(stream, len); }
@@ -99,8 +101,6 @@ void SdlAudio::Fill(Uint8* stream, int len) {
   Synthesize(chunk_.data(), chunk_.size());
   mono_.resize(frames);
   resampler_->Run(chunk_.data(), chunk_.size(), mono_.data(), frames);
-  if (const int gain = gain_.load(std::memory_order_relaxed); gain != kUnity)
-    for (int16_t& v : mono_) v = static_cast<int16_t>(v * gain / kUnity);
   if (channels_ == 1) {
     std::copy(mono_.begin(), mono_.end(), out);
   } else {

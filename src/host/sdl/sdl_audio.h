@@ -35,8 +35,8 @@ class SdlAudio {
   void Close();
   bool Playing() const { return device_ != 0; }
 
-  // Renders `count` chip samples with the timer interrupts due among them (the audio thread's
-  // work; public so tests can run it without a device).
+  // Renders `count` chip samples with the timer interrupts due among them, at the volume (the
+  // audio thread's work; public so tests can run it without a device).
   void Synthesize(int16_t* out, size_t count);
 
  private:
