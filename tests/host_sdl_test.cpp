@@ -691,7 +691,9 @@ TEST(SdlHost, RealKeysAndClicksUnderX) {
 struct ScreenWatch : TimedInput {
   std::function<void(Pc&)> look;
   std::atomic<bool> close{false};
+  std::atomic<bool>* opened = nullptr;
   bool Step(Pc& pc) override {
+    if (opened) opened->store(true);
     look(pc);
     if (close.exchange(false)) pc.RequestClose();
     return false;
@@ -722,7 +724,7 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 }
 
 void Xdotool(const std::string& args) {
-  if (std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) != 0) ADD_FAILURE() << "xdotool " << args;
+  if (std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) != 0) ADD_FAILURE() << "xdotool " << args;
 }
 
 // Down held for 3 s with the server's autorepeat: what moved meanwhile and in the second after
@@ -742,6 +744,7 @@ struct ReaderInWindow {
   zvtest::TempDir dir;
   std::optional<Pc> pc;
   ScreenWatch watch;
+  std::atomic<bool> ended{false};
   ReaderInWindow() {
     std::filesystem::copy_file(std::filesystem::path(ZV_BUILD_DIR) / "issue" / "ZV17.DAT", dir / "ZV17.DAT");
     PcOptions o;
@@ -752,9 +755,14 @@ struct ReaderInWindow {
   // Runs `entry` in a 1x window while `drive` makes the input on a thread of its own.
   void Run(ProgramEntry entry, std::vector<std::string> args, const std::function<void()>& drive) {
     pc->AttachTimedInput(&watch);
+    std::atomic<bool> opened{false};
+    watch.opened = &opened;
     std::thread driver([&] {
-      Xdotool("search --sync --name 'Zentravolia 17' windowfocus --sync");
-      drive();
+      // Only once the program polls in its window (a window that did not open ends the test).
+      if (WaitFor([&] { return opened.load() || ended.load(); }, 20000) && !ended.load()) {
+        Xdotool("search --sync --name 'Zentravolia 17' windowfocus --sync");
+        drive();
+      }
       watch.close.store(true);
     });
     WindowOptions options;
@@ -763,6 +771,7 @@ struct ReaderInWindow {
     std::string error;
     bool ran = false;
     RunInWindow(*pc, entry, args, options, std::nullopt, error, ran);
+    ended.store(true);
     driver.join();
     EXPECT_TRUE(ran) << error;
   }
@@ -772,7 +781,7 @@ bool XvfbTest() { return std::getenv("ZV_XVFB_TEST") && *std::getenv("ZV_XVFB_TE
 
 TEST(SdlHost, RealMenuTapsClicksAndKeysUnderX) {
   if (!XvfbTest()) GTEST_SKIP() << "needs a real X server and xdotool: scripts/test.sh runs it under xvfb-run";
-  unsetenv("SDL_VIDEODRIVER");
+  setenv("SDL_VIDEODRIVER", "x11", 1);  // no fallback to a driver without a window
   ReaderInWindow run;
   Watched row;  // the highlighted row of the menu (0: none)
   std::atomic<int> rowsShown{0};
@@ -857,7 +866,7 @@ TEST(SdlHost, RealMenuTapsClicksAndKeysUnderX) {
 
 TEST(SdlHost, RealTextViewerKeysUnderX) {
   if (!XvfbTest()) GTEST_SKIP() << "needs a real X server and xdotool: scripts/test.sh runs it under xvfb-run";
-  unsetenv("SDL_VIDEODRIVER");
+  setenv("SDL_VIDEODRIVER", "x11", 1);  // no fallback to a driver without a window
   ReaderInWindow run;
   Watched line;  // the viewer's top line from its status line (0: not in the viewer)
   run.watch.look = [&](Pc& pc) {
