@@ -94,6 +94,28 @@ TEST(HostPrefs, FileContents) {
   }
 }
 
+// A line not understood is shown as bytes a terminal takes safely, NUL and all, cut only when long.
+TEST(HostPrefs, AWarningShowsTheLineSafely) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {std::string("scale=\x00" "7\n", 9), "scale=\\x007"},
+      {"\x1b[2Jscale=1\n", "\\x1b[2Jscale=1"},
+      {"sound=j\xc3\xb3\n", "sound=j\\xc3\\xb3"},
+      {"a\\b\n", "a\\x5cb"},
+      {std::string(70, 'x') + "\n", std::string(60, 'x') + "..."},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Put(dir / "host.conf", c.text);
+    std::string warning;
+    zv::ReadHostPrefs(dir / "host.conf", warning);
+    EXPECT_EQ(warning, (dir / "host.conf").string() + ":1: not understood (\"" + c.shown +
+                           "\"); using the default window settings");
+  }
+}
+
 // The sound's level and device and the window as the user left it.
 TEST(HostPrefs, VolumeDeviceAndTheWindowsPlace) {
   struct Case {

@@ -42,11 +42,30 @@ bool Pair(const std::string& v, char sep, long lo, long hi, int& a, int& b) {
 
 constexpr long kLargestWindow = 100000;
 
+// A line of the file as it may be shown on a terminal: printable ASCII as it is, every other byte
+// (control characters, NUL, bytes of other encodings) as \xNN, and no more than `most` bytes.
+std::string Shown(const std::string& line, size_t most) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < line.size() && i < most; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  if (line.size() > most) out += "...";
+  return out;
+}
+
 }  // namespace
 
 WindowOptions ReadHostPrefs(const std::filesystem::path& path, std::string& warning) {
   WindowOptions w;
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return w;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -80,7 +99,7 @@ WindowOptions ReadHostPrefs(const std::filesystem::path& path, std::string& warn
       ok = false;
     }
     if (!ok) {
-      warning = path.string() + ":" + std::to_string(number) + ": not understood (\"" + line.substr(0, 40) +
+      warning = path.string() + ":" + std::to_string(number) + ": not understood (\"" + Shown(line, 60) +
                 "\"); using the default window settings";
       return WindowOptions{};
     }
