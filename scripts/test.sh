@@ -11,8 +11,10 @@ bash scripts/build.sh -DZV_WERROR=ON
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
-# The window host once more under a real X server, with real key presses and clicks (xdotool).
-ZV_XVFB_TEST=1 xvfb-run -a env -u SDL_VIDEODRIVER build/tests/zv_tests --gtest_filter='SdlHost.RealKeysAndClicksUnderX'
+# The window host once more under a real X server, with real key presses and clicks (xdotool):
+# a program of the test's own, then both readers (taps and clicks after a rest, key bursts, a
+# held key), with the dummy sound device so that the audio clock runs the ticks.
+ZV_XVFB_TEST=1 xvfb-run -a env -u SDL_VIDEODRIVER build/tests/zv_tests --gtest_filter='SdlHost.Real*UnderX'
 
 echo "== the web page (build-web), in headless Chromium"
 bash scripts/web.sh --build-only

@@ -98,6 +98,42 @@ TEST_F(ReaderMessages, AMissingArchiveNamesTheFolderThatWasSearched) {
   }
 }
 
+// With a display the missing archive is said once, before a window or a sound device opens (a
+// device tried would add its own line here: there is none to find).
+TEST_F(ReaderMessages, AMissingArchiveWithADisplayIsOneLineAndNoWindow) {
+  zvtest::TempDir empty;
+  for (const char* program : {"zv17", "zv17b"}) {
+    Result r = Reader(program, "--dir " + Q(empty.path()) + " S N 1", "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=none-such");
+    EXPECT_EQ(r.status, 1) << program;
+    EXPECT_EQ(r.err, std::string(program) + ": no ZV17.DAT in " + empty.path().string() +
+                         "; give the folder that holds one with --dir DIR\n");
+  }
+}
+
+// The sound options: a value out of range is refused with its line; the device names are listed.
+TEST_F(ReaderMessages, VolumeAndAudioDeviceOptions) {
+  struct Case {
+    const char* words;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"--volume 101", 2, "zv17: --volume takes a whole number from 0 to 100 (try --help)\n"},
+      {"--volume -1", 2, "zv17: --volume takes a whole number from 0 to 100 (try --help)\n"},
+      {"--volume loud", 2, "zv17: --volume takes a whole number from 0 to 100 (try --help)\n"},
+      {"--volume", 2, "zv17: --volume needs a value (try --help)\n"},
+      {"--audio-device ''", 2, "zv17: --audio-device takes a device's name (--audio-device list shows them) (try --help)\n"},
+      {"--audio-device list", 0, ""},
+  };
+  for (const Case& c : cases) {
+    Result r = Reader("zv17", c.words, "SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(r.status, c.status) << c.words;
+    EXPECT_EQ(r.err, c.err) << c.words;
+  }
+  const std::string names = Reader("zv17", "--audio-device list", "SDL_AUDIODRIVER=dummy").out;  // SDL's dummy device
+  EXPECT_TRUE(!names.empty() && names.back() == '\n') << names;
+}
+
 TEST_F(ReaderMessages, AScriptThatCannotWriteItsShotOrTextEndsTheRunWithItsLine) {
   for (const char* command : {"shot", "text"}) {
     SCOPED_TRACE(command);

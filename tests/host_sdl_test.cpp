@@ -12,6 +12,10 @@
 #include <sstream>
 #include <vector>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "host/common/png_writer.h"
 #include "host/sdl/resampler.h"
 #include "host/sdl/sdl_audio.h"
@@ -19,7 +23,9 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/view_layout.h"
 #include "pc/pc.h"
+#include "reader/zv17.h"
 #include "test_support.h"
+#include "textreader/zv17b.h"
 #include <unistd.h>
 
 namespace zv {
@@ -117,24 +123,24 @@ TEST(SdlKeys, BiosPairs) {
   EXPECT_FALSE(BiosKeyFor(SDL_SCANCODE_LSHIFT, 0));
 }
 
+// In the window Alt+digit and Alt+Shift+digit stand in; a digit alone is a digit (Esc then a
+// digit is the terminal's way, where Alt+digit arrives as those two).
 TEST(SdlKeys, SubstitutesForTheFunctionKeysTheDesktopKeeps) {
   struct Case {
     SDL_Scancode sc;
     uint16_t mod;
-    bool afterEsc;
     std::optional<uint8_t> scan;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_1, KMOD_LALT, false, 104},  {SDL_SCANCODE_0, KMOD_RALT, false, 113},
-      {SDL_SCANCODE_4, KMOD_LALT | KMOD_LSHIFT, false, 97},  // Ctrl-F4
-      {SDL_SCANCODE_1, 0, true, 104},           {SDL_SCANCODE_1, KMOD_LSHIFT, true, 94},
-      {SDL_SCANCODE_1, 0, false, std::nullopt}, {SDL_SCANCODE_1, KMOD_LSHIFT, false, std::nullopt},
-      {SDL_SCANCODE_A, KMOD_LALT, true, std::nullopt},
-      {SDL_SCANCODE_2, KMOD_LCTRL | KMOD_LALT, false, std::nullopt},
+      {SDL_SCANCODE_1, KMOD_LALT, 104},  {SDL_SCANCODE_0, KMOD_RALT, 113},
+      {SDL_SCANCODE_4, KMOD_LALT | KMOD_LSHIFT, 97},  // Ctrl-F4
+      {SDL_SCANCODE_1, 0, std::nullopt}, {SDL_SCANCODE_1, KMOD_LSHIFT, std::nullopt},
+      {SDL_SCANCODE_A, KMOD_LALT, std::nullopt},
+      {SDL_SCANCODE_2, KMOD_LCTRL | KMOD_LALT, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.sc) << " mod " << c.mod << " after Esc " << c.afterEsc);
-    auto k = SubstituteFor(c.sc, c.mod, c.afterEsc);
+    SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.sc) << " mod " << c.mod);
+    auto k = SubstituteFor(c.sc, c.mod);
     ASSERT_EQ(k.has_value(), c.scan.has_value());
     if (k) {
       EXPECT_EQ(k->scan, *c.scan);
@@ -284,6 +290,33 @@ TEST(SdlAudio, RegisterWritesFromTheTickAreHeard) {
   EXPECT_GT(peak, 1000);
 }
 
+// The volume scales the sound on an even-sounding curve: half way is a quarter of the level,
+// 0 is silence.
+TEST(SdlAudio, VolumeScalesTheLevel) {
+  auto peakAt = [](int volume) {
+    Pc pc;
+    SdlAudio audio(pc);
+    audio.SetVolume(volume);
+    auto opl = [&](uint8_t reg, uint8_t v) {
+      pc.Out(0x388, reg);
+      pc.Out(0x389, v);
+    };
+    opl(0x20, 0x01), opl(0x23, 0x01), opl(0x40, 0x10), opl(0x43, 0x00);
+    opl(0x60, 0xF0), opl(0x63, 0xF0), opl(0x80, 0x77), opl(0x83, 0x77);
+    opl(0xA0, 0x98), opl(0xB0, 0x31);
+    std::vector<int16_t> out(8000);
+    audio.Synthesize(out.data(), out.size());
+    int peak = 0;
+    for (int16_t s : out) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak;
+  };
+  const int full = peakAt(100);
+  ASSERT_GT(full, 1000);
+  EXPECT_NEAR(peakAt(50), full / 4, 2);
+  EXPECT_EQ(peakAt(0), 0);
+  EXPECT_EQ(peakAt(250), full);  // held to 100
+}
+
 // A song stopped the way the engine stops it (tick unhooked, then every level to full
 // attenuation and every key off) fades out instead of ending on a step; a started one fades in.
 TEST(SdlAudio, SongsStartAndStopWithoutAStep) {
@@ -328,13 +361,14 @@ struct Seen {
 };
 Seen* gSeen = nullptr;  // the entry's only way back to the test
 
-void PushKey(SDL_Scancode sc, uint16_t mod) {
+void PushKey(SDL_Scancode sc, uint16_t mod, bool down = true, bool repeat = false) {
   SDL_Event e{};
-  e.type = SDL_KEYDOWN;
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.keysym.scancode = sc;
   e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
   e.key.keysym.mod = mod;
-  e.key.state = SDL_PRESSED;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat;
   SDL_PushEvent(&e);
 }
 
@@ -349,6 +383,14 @@ void PictureProgram(Pc& pc, const std::vector<std::string>&) {
     PushKey(SDL_SCANCODE_F3, KMOD_LCTRL);
     PushKey(SDL_SCANCODE_F10, KMOD_LALT);
     PushKey(SDL_SCANCODE_F11, 0);  // the host's: the program never sees it
+    PushKey(SDL_SCANCODE_ESCAPE, 0);  // Esc then 1: two keys in the window
+    PushKey(SDL_SCANCODE_1, 0);
+    // A press after its release is a press, though SDL may call it a repeat (it does so under
+    // X when the two come in one millisecond); a repeat with no release while keys wait is not.
+    PushKey(SDL_SCANCODE_DOWN, 0);
+    PushKey(SDL_SCANCODE_DOWN, 0, false);
+    PushKey(SDL_SCANCODE_DOWN, 0, true, true);
+    PushKey(SDL_SCANCODE_DOWN, 0, true, true);
     PushKey(SDL_SCANCODE_Q, 0);
     for (;;) {
       while (!pc.keyboard.KeyPressed()) {
@@ -395,7 +437,8 @@ TEST(SdlHost, RunsAProgramWithKeysMouseAndClose) {
   ASSERT_TRUE(ran) << error;
   EXPECT_EQ(r.exitCode, 7);
   EXPECT_TRUE(seen.closed);
-  const std::vector<std::pair<uint8_t, uint8_t>> want = {{0, 96}, {0, 113}, {'q', 0}};
+  const std::vector<std::pair<uint8_t, uint8_t>> want = {{0, 96}, {0, 113}, {27, 0}, {'1', 0},
+                                                         {0, 80}, {0, 80}, {'q', 0}};
   EXPECT_EQ(seen.keys, want);
   EXPECT_EQ(seen.buttons & 1, 1);
   // Half across the 320-wide picture is driver x 320; a quarter down is line 50.
@@ -432,6 +475,70 @@ TEST(SdlHost, F12WritesNumberedScreenshotsIntoTheDosDirectory) {
   EXPECT_EQ(shot.height, 200);
   EXPECT_EQ(shot.pixels[0] & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "ZV17_001.PNG"));
+}
+
+// F12 says where the shot went, in the title for a while and then the title is the program's
+// again; F11 and a resize are told to whoever remembers the window (host.conf), fullscreen off
+// again as well, and the window is never smaller than the picture at its own size.
+struct WindowSeen {
+  std::string noticeTitle, laterTitle;
+  std::vector<WindowOptions> told;
+  int smallestW = 0, smallestH = 0;
+};
+WindowSeen* gWindow = nullptr;
+
+void PollFor(Pc& pc, int64_t ns) {
+  const int64_t until = pc.Now() + ns;
+  while (pc.Now() < until) pc.keyboard.KeyPressed();
+}
+
+void WindowSettingsProgram(Pc& pc, const std::vector<std::string>&) {
+  WindowSeen& seen = *gWindow;
+  pc.video.BiosSetMode(0x13);
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  PushKey(SDL_SCANCODE_F12, 0);
+  const int64_t until = pc.Now() + 5'000'000'000;
+  while (pc.Now() < until && std::string(SDL_GetWindowTitle(window)) == "Zentravolia 17") pc.keyboard.KeyPressed();
+  seen.noticeTitle = SDL_GetWindowTitle(window);
+  while (pc.Now() < until && std::string(SDL_GetWindowTitle(window)) != "Zentravolia 17") pc.keyboard.KeyPressed();
+  seen.laterTitle = SDL_GetWindowTitle(window);
+  PushKey(SDL_SCANCODE_F11, 0);
+  PollFor(pc, 700'000'000);  // told once the window has settled
+  PushKey(SDL_SCANCODE_F11, 0);
+  PollFor(pc, 700'000'000);
+  SDL_SetWindowSize(window, 300, 200);  // as a user drags the border
+  PollFor(pc, 100'000'000);
+  SDL_GetWindowSize(window, &seen.smallestW, &seen.smallestH);
+  SDL_SetWindowSize(window, 900, 700);
+  PollFor(pc, 100'000'000);  // told when the window closes
+}
+
+TEST(SdlHost, NoticesInTheTitleAndTheWindowRemembered) {
+  zvtest::TempDir dir;
+  PcOptions po;
+  po.dosDirectory = dir.path();
+  Pc pc(po);
+  WindowSeen seen;
+  gWindow = &seen;
+  WindowOptions options;
+  options.scale = 1;
+  options.sound = false;
+  options.changed = [&](const WindowOptions& now) { seen.told.push_back(now); };
+  std::string error;
+  bool ran = false;
+  RunInWindow(pc, &WindowSettingsProgram, {}, options, std::nullopt, error, ran);
+  gWindow = nullptr;
+  ASSERT_TRUE(ran) << error;
+  EXPECT_EQ(seen.noticeTitle, "Zentravolia 17 - screenshot saved to " + (dir / "ZV17_000.PNG").string());
+  EXPECT_EQ(seen.laterTitle, "Zentravolia 17");
+  ASSERT_EQ(seen.told.size(), 3u);
+  EXPECT_TRUE(seen.told[0].fullscreen);
+  EXPECT_FALSE(seen.told[1].fullscreen);
+  EXPECT_EQ(seen.smallestW, 640);
+  EXPECT_EQ(seen.smallestH, 480);
+  EXPECT_FALSE(seen.told[2].fullscreen);
+  EXPECT_EQ(seen.told[2].width, 900);
+  EXPECT_EQ(seen.told[2].height, 700);
 }
 
 
@@ -574,6 +681,227 @@ TEST(SdlHost, RealKeysAndClicksUnderX) {
   std::printf("idle CPU: %.2f %% of a core\n", seen.idleCpuPercent);
 }
 
+
+// The two readers themselves in a window under a real X server, as a user meets them: taps (a
+// press and its release in one go) and short clicks after the pointer rested on a menu row, a
+// double click, bursts of key presses faster than a frame, and a key held down with the server's
+// autorepeat. A watch on the program's own thread reads what the screen shows at every poll (the
+// menu's highlighted row from the palette, the viewer's line from its status line); a thread of
+// the test makes the input with xdotool and waits for the screen to answer.
+struct ScreenWatch : TimedInput {
+  std::function<void(Pc&)> look;
+  std::atomic<bool> close{false};
+  std::atomic<bool>* opened = nullptr;
+  bool Step(Pc& pc) override {
+    if (opened) opened->store(true);
+    look(pc);
+    if (close.exchange(false)) pc.RequestClose();
+    return false;
+  }
+  int64_t NextDue() const override { return kNoDeadline; }
+};
+
+// What the watch saw last, and how often it changed.
+struct Watched {
+  std::atomic<int> value{0};
+  std::atomic<int> changes{0};
+  std::atomic<int64_t> changedAtNs{0};  // steady clock
+  void See(int v) {
+    if (v == value.load()) return;
+    value.store(v);
+    changedAtNs.store(std::chrono::steady_clock::now().time_since_epoch().count());
+    changes.fetch_add(1);
+  }
+};
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+void Xdotool(const std::string& args) {
+  if (std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) != 0) ADD_FAILURE() << "xdotool " << args;
+}
+
+// Down held for 3 s with the server's autorepeat: what moved meanwhile and in the second after
+// the release (the screen stops within a step of it).
+void HoldDown(const Watched& w, int& moves, int& afterRelease) {
+  const int from = w.changes.load();
+  Xdotool("keydown Down");
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Xdotool("keyup Down");
+  const int atRelease = w.changes.load();
+  moves = atRelease - from;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  afterRelease = w.changes.load() - atRelease;
+}
+
+struct ReaderInWindow {
+  zvtest::TempDir dir;
+  std::optional<Pc> pc;
+  ScreenWatch watch;
+  std::atomic<bool> ended{false};
+  ReaderInWindow() {
+    std::filesystem::copy_file(std::filesystem::path(ZV_BUILD_DIR) / "issue" / "ZV17.DAT", dir / "ZV17.DAT");
+    PcOptions o;
+    o.dosDirectory = dir.path();
+    o.clockSeed = 1;
+    pc.emplace(o);
+  }
+  // Runs `entry` in a 1x window while `drive` makes the input on a thread of its own.
+  void Run(ProgramEntry entry, std::vector<std::string> args, const std::function<void()>& drive) {
+    pc->AttachTimedInput(&watch);
+    std::atomic<bool> opened{false};
+    watch.opened = &opened;
+    std::thread driver([&] {
+      // Only once the program polls in its window (a window that did not open ends the test).
+      if (WaitFor([&] { return opened.load() || ended.load(); }, 20000) && !ended.load()) {
+        Xdotool("search --sync --name 'Zentravolia 17' windowfocus --sync");
+        drive();
+      }
+      watch.close.store(true);
+    });
+    WindowOptions options;
+    options.scale = 1;
+    options.sound = true;  // the audio clock runs the ticks: the host waits long between inputs
+    std::string error;
+    bool ran = false;
+    RunInWindow(*pc, entry, args, options, std::nullopt, error, ran);
+    ended.store(true);
+    driver.join();
+    EXPECT_TRUE(ran) << error;
+  }
+};
+
+bool XvfbTest() { return std::getenv("ZV_XVFB_TEST") && *std::getenv("ZV_XVFB_TEST"); }
+
+TEST(SdlHost, RealMenuTapsClicksAndKeysUnderX) {
+  if (!XvfbTest()) GTEST_SKIP() << "needs a real X server and xdotool: scripts/test.sh runs it under xvfb-run";
+  setenv("SDL_VIDEODRIVER", "x11", 1);  // no fallback to a driver without a window
+  ReaderInWindow run;
+  Watched row;  // the highlighted row of the menu (0: none)
+  std::atomic<int> rowsShown{0};
+  run.watch.look = [&](Pc& pc) {
+    // The highlight is the one row bar whose colour differs from the others'.
+    const uint8_t* dac = pc.video.Dac();
+    auto colour = [&](int r) { return std::array<uint8_t, 3>{dac[3 * (230 + r)], dac[3 * (230 + r) + 1], dac[3 * (230 + r) + 2]}; };
+    int odd = 0, oddCount = 0;
+    for (int r = 1; r <= 16; ++r) {
+      int same = 0;
+      for (int q = 1; q <= 16; ++q) same += colour(q) == colour(r);
+      if (same == 1) odd = r, ++oddCount;
+    }
+    std::array<bool, 17> bars{};
+    int shown = 0;
+    if (pc.video.Mode() == VideoMode::Vbe640x400) {
+      const uint8_t* page = pc.video.Vram() + pc.video.DisplayStart();
+      for (int y = 72; y < 330; ++y)
+        if (int v = page[y * 640 + 325]; v > 230 && v <= 246 && !bars[v - 230]) bars[v - 230] = true, ++shown;
+    }
+    rowsShown.store(shown);
+    row.See(oddCount == 1 && shown > 0 ? odd : 0);
+  };
+  // Menu 1 has 8 rows, row r from line 136 + 16 (r - 1); the 640x400 picture fills the 640x480
+  // window, 1.2 window lines a line.
+  auto rowY = [](int r) { return std::to_string((136 + 16 * (r - 1) + 8) * 6 / 5); };
+  int tapsChosen = 0, clicksChosen = 0, burstRows = -1, heldAfterRelease = -1, heldMoves = 0;
+  bool doubleOpened = false;
+  std::vector<double> keyMs;
+  run.Run(&Zv17Main, {}, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool("key space");  // past the title picture
+    ASSERT_TRUE(WaitFor([&] { return rowsShown.load() == 8 && row.value.load() == 1; }, 10000)) << "no menu";
+    auto chosen = [&](int r) { return WaitFor([&] { return row.value.load() == r; }, 3000); };
+    for (int i = 0; i < 20; ++i) {
+      const int r = i % 2 ? 2 : 3;
+      Xdotool("search --name 'Zentravolia 17' mousemove --window %1 325 " + rowY(r));
+      std::this_thread::sleep_for(std::chrono::seconds(1));  // the pointer rests
+      Xdotool(i < 10 ? "click 1" : "mousedown 1 sleep 0.015 mouseup 1");
+      if (chosen(r)) ++(i < 10 ? tapsChosen : clicksChosen);
+      else std::fprintf(stderr, "press %d not chosen: row %d of %d lit, not %d\n", i, row.value.load(), rowsShown.load(), r);
+    }
+    // A double click on row 4 opens its submenu (menu 3), then Esc comes back.
+    Xdotool("search --name 'Zentravolia 17' mousemove --window %1 325 " + rowY(4));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Xdotool("click --repeat 2 --delay 80 1");
+    doubleOpened = WaitFor([&] { return rowsShown.load() > 0 && rowsShown.load() != 8; }, 3000);
+    Xdotool("key Escape");
+    WaitFor([&] { return rowsShown.load() == 8 && row.value.load() == 4; }, 3000);
+    // Home, then seven Down presses in one go, once the pointer has gone off the menu.
+    Xdotool("search --name 'Zentravolia 17' mousemove --window %1 20 20 key Home");
+    WaitFor([&] { return row.value.load() == 1; }, 3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int before = row.changes.load();
+    Xdotool("key --delay 0 Down Down Down Down Down Down Down");
+    WaitFor([&] { return row.value.load() == 8; }, 3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    burstRows = row.value.load() == 8 ? row.changes.load() - before : -1;
+    // Single Down presses after a rest: how soon the screen answers.
+    for (int i = 0; i < 10; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const int from = row.changes.load();
+      auto t0 = std::chrono::steady_clock::now();
+      Xdotool("key Down");
+      if (WaitFor([&] { return row.changes.load() != from; }, 2000))
+        keyMs.push_back((row.changedAtNs.load() - t0.time_since_epoch().count()) / 1e6);
+    }
+    HoldDown(row, heldMoves, heldAfterRelease);
+  });
+  EXPECT_EQ(tapsChosen, 10);
+  EXPECT_EQ(clicksChosen, 10);
+  EXPECT_TRUE(doubleOpened);
+  EXPECT_EQ(burstRows, 7);
+  EXPECT_GT(heldMoves, 20) << "the server's autorepeat moved the highlight";
+  EXPECT_LE(heldAfterRelease, 1);
+  std::sort(keyMs.begin(), keyMs.end());
+  if (!keyMs.empty())
+    std::printf("taps %d/10, clicks %d/10, Down -> highlight (xdotool's start included): median %.1f ms, max %.1f ms; "
+                "held 3 s: %d steps, %d after the release\n",
+                tapsChosen, clicksChosen, keyMs[keyMs.size() / 2], keyMs.back(), heldMoves, heldAfterRelease);
+}
+
+TEST(SdlHost, RealTextViewerKeysUnderX) {
+  if (!XvfbTest()) GTEST_SKIP() << "needs a real X server and xdotool: scripts/test.sh runs it under xvfb-run";
+  setenv("SDL_VIDEODRIVER", "x11", 1);  // no fallback to a driver without a window
+  ReaderInWindow run;
+  Watched line;  // the viewer's top line from its status line (0: not in the viewer)
+  run.watch.look = [&](Pc& pc) {
+    const uint8_t* text = pc.video.TextSegment(0xB800) + 24 * 160;
+    auto at = [&](int column) { return static_cast<char>(text[2 * (column - 1)]); };
+    int n = 0;
+    if (pc.video.Mode() == VideoMode::Text80x25 && at(59) == 'S' && at(60) == 'o' && at(61) == 'r' && at(62) == ':')
+      for (int c = 63; c <= 67; ++c)
+        if (at(c) >= '0' && at(c) <= '9') n = n * 10 + (at(c) - '0');
+    line.See(n);
+  };
+  std::vector<int> moved;
+  int heldAfterRelease = -1, heldMoves = 0;
+  run.Run(&Zv17bMain, {"S", "V", "1"}, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool("key space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool("key Return");  // the first article
+    ASSERT_TRUE(WaitFor([&] { return line.value.load() == 1; }, 10000)) << "no viewer";
+    for (int burst = 0; burst < 5; ++burst) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const int from = line.value.load();
+      Xdotool("key --delay 0 Down Down Down Down Down Down Down");
+      WaitFor([&] { return line.value.load() == from + 7; }, 3000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      moved.push_back(line.value.load() - from);
+    }
+    Xdotool("key Home");
+    WaitFor([&] { return line.value.load() == 1; }, 3000);
+    HoldDown(line, heldMoves, heldAfterRelease);
+  });
+  EXPECT_EQ(moved, (std::vector<int>{7, 7, 7, 7, 7}));
+  EXPECT_GT(heldMoves, 20);
+  EXPECT_LE(heldAfterRelease, 1);
+}
 
 // Text mode in the window: a click on a cell reaches the mouse driver as that cell in its
 // 8-pixel text coordinates, whether the window shows 9-dot or 8-dot cells.

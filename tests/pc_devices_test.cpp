@@ -194,7 +194,8 @@ TEST(MouseDriver, RangeHandlerAndButtons) {
 }
 
 // What the host delivers in one go reaches a polling program as if it had come slowly enough:
-// every button change is read once before the next applies, and what followed it waits.
+// every button change lasts kReadsPerChange reads before the next applies (a screen reads the
+// status for each button in turn), and what followed it waits.
 TEST(MouseDriver, EveryButtonChangeIsReadBeforeTheNext) {
   struct Event {
     char kind;  // 'p' press, 'r' release (left), 'm' move to x
@@ -203,12 +204,12 @@ TEST(MouseDriver, EveryButtonChangeIsReadBeforeTheNext) {
   struct Case {
     const char* what;
     std::vector<Event> batch;
-    std::vector<std::pair<uint16_t, int16_t>> reads;  // buttons and x, read after read
+    std::vector<std::pair<uint16_t, int16_t>> states;  // buttons and x, as the reads see them change
   };
   const Case cases[] = {
-      {"a click in one batch", {{'p', 0}, {'r', 0}}, {{1, 320}, {0, 320}, {0, 320}}},
+      {"a click in one batch", {{'p', 0}, {'r', 0}}, {{1, 320}, {0, 320}}},
       {"a double click", {{'p', 0}, {'r', 0}, {'p', 0}, {'r', 0}}, {{1, 320}, {0, 320}, {1, 320}, {0, 320}}},
-      {"a press, a move, a release", {{'p', 0}, {'m', 100}, {'r', 0}}, {{1, 320}, {0, 100}, {0, 100}}},
+      {"a press, a move, a release", {{'p', 0}, {'m', 100}, {'r', 0}}, {{1, 320}, {0, 100}}},
       {"a move, then a click", {{'m', 100}, {'p', 0}, {'m', 200}, {'r', 0}}, {{1, 100}, {0, 200}}},
   };
   for (const Case& c : cases) {
@@ -220,12 +221,16 @@ TEST(MouseDriver, EveryButtonChangeIsReadBeforeTheNext) {
       if (e.kind == 'm') pc.mouse.HostMove(e.x, 100);
       else pc.mouse.HostButton(0, e.kind == 'p');
     }
-    for (auto [wantButtons, wantX] : c.reads) {
+    std::vector<std::pair<uint16_t, int16_t>> states;
+    std::vector<int> lasted;
+    for (int i = 0; i < 6 * zv::MouseDriver::kReadsPerChange; ++i) {
       int16_t x, y;
       pc.mouse.GetStatus(buttons, x, y);
-      EXPECT_EQ(buttons, wantButtons);
-      EXPECT_EQ(x, wantX);
+      if (states.empty() || states.back() != std::pair{buttons, x}) states.push_back({buttons, x}), lasted.push_back(0);
+      ++lasted.back();
     }
+    EXPECT_EQ(states, c.states);
+    for (size_t i = 0; i + 1 < lasted.size(); ++i) EXPECT_EQ(lasted[i], zv::MouseDriver::kReadsPerChange) << i;
   }
   // A handler that takes the press has seen it; a change nobody reads stops holding the rest back.
   zv::Pc pc;
@@ -245,6 +250,17 @@ TEST(MouseDriver, EveryButtonChangeIsReadBeforeTheNext) {
   pc.mouse.HostMove(10, 0);
   EXPECT_EQ(pc.mouse.X(), 10);
   EXPECT_EQ(pc.mouse.Buttons(), 2);
+  // ... but the button changes still wait, in order, for a read: the pointer moves meanwhile.
+  pc.mouse.HostButton(1, false);
+  pc.mouse.HostMove(20, 0);
+  EXPECT_EQ(pc.mouse.X(), 20);
+  EXPECT_EQ(pc.mouse.Buttons(), 2);
+  int16_t x, y;
+  for (int i = 0; i <= zv::MouseDriver::kReadsPerChange; ++i) {
+    pc.mouse.GetStatus(buttons, x, y);
+    EXPECT_EQ(buttons, i < zv::MouseDriver::kReadsPerChange ? 2 : 0) << i;
+    EXPECT_EQ(x, 20);
+  }
 }
 
 TEST(Keyboard, HostKeysReachTheBufferOneAtATimeInOrder) {

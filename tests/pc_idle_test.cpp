@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <vector>
 
 #include "pc/pc.h"
 
@@ -16,6 +18,8 @@ struct ClockHost : zv::RealTimeHost {
   zv::Pc* pc = nullptr;
   int64_t clock = 0;
   std::deque<int64_t> keysAt;  // real times at which Enter is pressed
+  // Other input, delivered in one look at its real time (a press and its release in one flush).
+  std::deque<std::pair<int64_t, std::function<void(zv::Pc&)>>> inputAt;
   std::vector<std::pair<int64_t, int64_t>> waits;  // (from, until)
   int64_t pollNs = 10'000;  // what the host's own look costs
 
@@ -24,12 +28,20 @@ struct ClockHost : zv::RealTimeHost {
     clock += pollNs;
     if (until > clock) {
       waits.push_back({clock, until});
-      clock = keysAt.empty() ? until : std::min(until, std::max(clock, keysAt.front()));
+      int64_t next = until;
+      if (!keysAt.empty()) next = std::min(next, keysAt.front());
+      if (!inputAt.empty()) next = std::min(next, inputAt.front().first);
+      clock = std::max(clock, next);
     }
     bool any = false;
     while (!keysAt.empty() && keysAt.front() <= clock) {
       keysAt.pop_front();
       pc->keyboard.HostKey(13, 28);
+      any = true;
+    }
+    while (!inputAt.empty() && inputAt.front().first <= clock) {
+      inputAt.front().second(*pc);
+      inputAt.pop_front();
       any = true;
     }
     return any;
@@ -139,6 +151,64 @@ TEST_F(IdleModel, InputPollsRightAfterATimedWaitDoNotWait) {
   EXPECT_TRUE(host.waits.empty());
   PollUntil(host.clock + 2000 * kMs);
   EXPECT_FALSE(host.waits.empty());
+}
+
+// A click or a tap (press and release in one look) that ends a long wait reaches a program that
+// polls the buttons as the menus do, however long the pointer rested before it; so do a double
+// click, and a click on a screen that reads only the keyboard for a while before it looks. (A
+// press was stamped with the clock of before the wait, and had expired when first read.)
+TEST_F(IdleModel, AClickAfterALongRestIsSeenHoweverShort) {
+  pc.SetTicksFromAudio(true);  // nothing but input ends a wait: the longest waits
+  pc.video.BiosSetCursorShape(0x20, 0);
+  uint16_t buttons;
+  pc.mouse.Reset(buttons);
+  auto press = [](bool down) { return [down](zv::Pc& p) { p.mouse.HostButton(0, down); }; };
+  auto tap = [](zv::Pc& p) {
+    p.mouse.HostButton(0, true);
+    p.mouse.HostButton(0, false);
+  };
+  struct Case {
+    const char* what;
+    int64_t restNs;  // polling without input before the first press
+    std::vector<std::pair<int64_t, bool>> changes;  // (after the rest, down), each in a look of its own
+    bool tapAtOnce;  // the first press and release in one look
+    int64_t keyboardOnlyNs;  // the program polls only the keyboard this long after the rest
+    int clicks;  // the presses the program must count
+    bool rightFirst = false;  // each pass reads for the right button first
+  };
+  const Case cases[] = {
+      {"a tap after 1 s", 1000 * kMs, {}, true, 0, 1},
+      {"a tap after 3 s", 3000 * kMs, {}, true, 0, 1},
+      {"a 15 ms click after 1 s", 1000 * kMs, {{0, true}, {15 * kMs, false}}, false, 0, 1},
+      {"a double click after 1 s", 1000 * kMs, {{0, true}, {40 * kMs, false}, {90 * kMs, true}, {130 * kMs, false}},
+       false, 0, 2},
+      {"a tap on a screen busy with keys for 2 s", 1000 * kMs, {}, true, 2000 * kMs, 1},
+      {"a tap after 1 s, the right button read first", 1000 * kMs, {}, true, 0, 1, true},
+      {"a tap after 1 s, then a tap right after it", 1000 * kMs, {{0, true}, {0, false}, {0, true}, {0, false}}, true,
+       0, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t at = host.clock + c.restNs;
+    if (c.tapAtOnce) host.inputAt.push_back({at, tap});
+    for (auto [after, down] : c.changes) host.inputAt.push_back({at + after, press(down)});
+    while (host.clock < at + c.keyboardOnlyNs) pc.keyboard.KeyPressed();
+    int clicks = 0;
+    bool was = false;
+    int16_t x, y;
+    // As the menus poll: the left button, then the right one, each a status read of its own;
+    // whichever read a change comes in, the left one's sees it.
+    uint16_t right;
+    while (host.clock < at + c.keyboardOnlyNs + 1000 * kMs) {
+      if (c.rightFirst) pc.mouse.GetStatus(right, x, y);
+      pc.mouse.GetStatus(buttons, x, y);
+      if ((buttons & 1) && !was) ++clicks;
+      was = buttons & 1;
+      if (!c.rightFirst) pc.mouse.GetStatus(right, x, y);
+    }
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(buttons & 1, 0);
+  }
 }
 
 // The audio clock's ticks, as a window with a sound device runs them: the device's callback

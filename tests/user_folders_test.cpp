@@ -77,7 +77,8 @@ TEST(HostPrefs, FileContents) {
       {"scale=17\n", true, 0, false, true, true},
       {"scale=-1\n", true, 0, false, true, true},
       {"scale=\n", true, 0, false, true, true},
-      {"volume=11\n", true, 0, false, true, true},
+      {"volume=101\n", true, 0, false, true, true},
+      {"loudness=11\n", true, 0, false, true, true},
       {"\x89PNG\r\n\x1a\n\x00\x01garbage", true, 0, false, true, true},
   };
   for (const Case& c : cases) {
@@ -115,11 +116,54 @@ TEST(HostPrefs, AWarningShowsTheLineEscapedAndWhole) {
   }
 }
 
+// The sound's level and device and the window as the user left it.
+TEST(HostPrefs, VolumeDeviceAndTheWindowsPlace) {
+  struct Case {
+    const char* text;
+    bool warns;
+    int volume;
+    const char* device;
+    int width, height;
+    bool placed;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"", false, 100, "", 0, 0, false, 0, 0},
+      {"volume=0\naudio-device=Built-in Audio Analog Stereo\n", false, 0, "Built-in Audio Analog Stereo", 0, 0, false,
+       0, 0},
+      {"window-size=1024x768\nwindow-position=-8,40\n", false, 100, "", 1024, 768, true, -8, 40},
+      {"volume=-1\n", true, 100, "", 0, 0, false, 0, 0},
+      {"volume=5a\n", true, 100, "", 0, 0, false, 0, 0},
+      {"window-size=0x768\n", true, 100, "", 0, 0, false, 0, 0},
+      {"window-size=1024\n", true, 100, "", 0, 0, false, 0, 0},
+      {"window-size=1024x768x2\n", true, 100, "", 0, 0, false, 0, 0},
+      {"window-position=10;20\n", true, 100, "", 0, 0, false, 0, 0},
+      {"window-position=1-0,20\n", true, 100, "", 0, 0, false, 0, 0},
+      {"window-position=99999999,0\n", true, 100, "", 0, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDir dir;
+    Put(dir / "host.conf", c.text);
+    std::string warning;
+    zv::WindowOptions w = zv::ReadHostPrefs(dir / "host.conf", warning);
+    EXPECT_EQ(!warning.empty(), c.warns) << warning;
+    EXPECT_EQ(w.volume, c.volume);
+    EXPECT_EQ(w.audioDevice, c.device);
+    EXPECT_EQ(w.width, c.width);
+    EXPECT_EQ(w.height, c.height);
+    EXPECT_EQ(w.placed, c.placed);
+    EXPECT_EQ(w.x, c.x);
+    EXPECT_EQ(w.y, c.y);
+  }
+}
+
 TEST(HostPrefs, WrittenFileReadsBackAndLeavesNoTemporary) {
   TempDir dir;
   auto path = dir / "new" / "host.conf";  // the folder is created
   zv::WindowOptions w;
   w.scale = 4, w.fullscreen = true, w.aspect = false, w.sound = false;
+  w.volume = 35, w.audioDevice = "USB Audio #2", w.width = 900, w.height = 700, w.placed = true, w.x = -3, w.y = 1200;
   std::string error, warning;
   ASSERT_TRUE(zv::WriteHostPrefs(path, w, error)) << error;
   zv::WindowOptions back = zv::ReadHostPrefs(path, warning);

@@ -84,6 +84,21 @@ bool ParseHostOptions(int argc, char** argv, bool textMode, HostOptions& o, std:
     } else if (a == "--no-sound" || a == "--sound") {
       o.window.sound = a == "--sound";
       o.windowGiven.sound = true;
+    } else if (a == "--volume") {
+      if (!value(v)) return false;
+      if (!Number(v, 0, 100, n)) return error = "--volume takes a whole number from 0 to 100", false;
+      o.window.volume = static_cast<int>(n);
+      o.windowGiven.volume = true;
+    } else if (a == "--audio-device") {
+      if (!value(v)) return false;
+      if (v.empty() || v.find_first_of("\n\r") != std::string::npos)
+        return error = "--audio-device takes a device's name (--audio-device list shows them)", false;
+      if (v == "list") {
+        o.listAudioDevices = true;
+      } else {
+        o.window.audioDevice = v == "default" ? "" : v;
+        o.windowGiven.audioDevice = true;
+      }
     } else if (a == "--no-adlib") {
       o.pc.adlib = false;
     } else if (a == "--no-mouse") {
@@ -128,6 +143,10 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --8-dot           text mode in 8-dot cells (640x400) instead of a VGA's 9 (720x400)\n"
        "  --9-dot           9-dot text cells in --headless shots too (they are 640x400 by default)\n"
        "  --no-sound        keep the sound card but send nothing to the speakers; --sound: play\n"
+       "  --volume N        the window's sound volume, 0 to 100 (default 100)\n"
+       "  --audio-device NAME\n"
+       "                    play on the sound device of that name (--audio-device list names\n"
+       "                    them; 'default', the default: the system's default device)\n"
        "  --no-adlib        no AdLib card answers\n"
        "  --wav FILE        record the card's sound, 49,716 Hz mono, from start to exit\n"
        "  --opl-log FILE    record the card's register writes as SAMPLE REG VALUE lines\n"
@@ -140,16 +159,20 @@ std::string HostOptionsHelp(const char* program, bool textMode) {
        "  --granularity KB  the video card's window granularity (default 64)\n"
        "  --help            this text\n"
        "  --version         the program's version\n"
-       "\nThe window settings given (scale, fullscreen, aspect, sound) are remembered in\n"
-       "~/.config/zentravolia17/host.conf for the next start.\n"
-       "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory. In\n"
-       "fullscreen every key goes to the magazine, the desktop's Alt-F4 and Ctrl-F1 too.\n";
-  s += textMode ? "Where the desktop, or the terminal with --term, keeps Alt-F1..F10 or Ctrl-F1..F10:\n"
-                : "Where the desktop keeps Alt-F1..F10 or Ctrl-F1..F10 for itself:\n";
-  s += "  Alt+1..0, or Esc then 1..0           Alt-F1..Alt-F10 (recall a bookmark)\n"
-       "  Alt+Shift+1..0, or Esc then ! @ # $ % ^ & * ( )\n"
-       "                                       Ctrl-F1..Ctrl-F10 (set one; Shift+1..0 on a US keyboard)\n"
-       "The Esc of Esc then a digit goes to the magazine too (in an article it closes it first).\n";
+       "\nThe window settings given (scale, fullscreen, aspect, sound, volume, audio device) are\n"
+       "remembered in ~/.config/zentravolia17/host.conf for the next start, and so are the window's\n"
+       "last size, position and fullscreen state (--scale N starts at that scale instead).\n"
+       "\nIn the window: Alt+Enter or F11 fullscreen, F12 screenshot into the DOS directory (the\n"
+       "title says where). In fullscreen every key goes to the magazine, the desktop's Alt-F4 and\n"
+       "Ctrl-F1 too. Where the desktop keeps Alt-F1..F10 or Ctrl-F1..F10 for itself:\n"
+       "  Alt+1..0                             Alt-F1..Alt-F10 (recall a bookmark)\n"
+       "  Alt+Shift+1..0                       Ctrl-F1..Ctrl-F10 (set one)\n"
+       "In the window Esc then a digit is those two keys.\n";
+  if (textMode)
+    s += "In the terminal (--term), which sends Alt+digit as Esc and the digit, also:\n"
+         "  Esc then 1..0                        Alt-F1..Alt-F10\n"
+         "  Esc then ! @ # $ % ^ & * ( )         Ctrl-F1..Ctrl-F10 (Shift+1..0 on a US keyboard)\n"
+         "  (the Esc goes to the magazine too: in an article it closes it first)\n";
   s += "\nA script (--script FILE) has one command a line; '#' starts a comment:\n"
        "  key NAME [N]          press a key (N times)\n"
        "  move X Y              the mouse to screen pixel X Y (text mode: column X, row Y, from 1)\n"

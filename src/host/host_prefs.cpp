@@ -23,6 +23,25 @@ bool YesNo(const std::string& v, bool& out) {
   return false;
 }
 
+// A whole number from lo to hi, optionally signed.
+bool Whole(const std::string& v, long lo, long hi, int& out) {
+  if (v.empty() || v.size() > 6 || v.find_first_not_of("-0123456789", 0) != std::string::npos ||
+      v.find('-', 1) != std::string::npos || v == "-")
+    return false;
+  long n = std::stol(v);
+  if (n < lo || n > hi) return false;
+  out = static_cast<int>(n);
+  return true;
+}
+
+// "A<sep>B" as two whole numbers.
+bool Pair(const std::string& v, char sep, long lo, long hi, int& a, int& b) {
+  size_t at = v.find(sep);
+  return at != std::string::npos && Whole(v.substr(0, at), lo, hi, a) && Whole(v.substr(at + 1), lo, hi, b);
+}
+
+constexpr long kLargestWindow = 100000;
+
 // A line of the file as a terminal may show it: printable ASCII and whole UTF-8 characters as
 // they are, every other byte (NUL, controls, a stray byte) as \xHH, a backslash doubled. Lines
 // longer than a terminal line are cut, and say so.
@@ -60,7 +79,7 @@ std::string Shown(const std::string& line) {
 
 WindowOptions ReadHostPrefs(const std::filesystem::path& path, std::string& warning) {
   WindowOptions w;
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return w;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -81,6 +100,15 @@ WindowOptions ReadHostPrefs(const std::filesystem::path& path, std::string& warn
       w.aspect = !square;
     } else if (key == "sound") {
       ok = YesNo(value, w.sound);
+    } else if (key == "volume") {
+      ok = Whole(value, 0, 100, w.volume);
+    } else if (key == "audio-device") {
+      w.audioDevice = value;
+    } else if (key == "window-size") {
+      ok = Pair(value, 'x', 1, kLargestWindow, w.width, w.height);
+    } else if (key == "window-position") {
+      ok = Pair(value, ',', -kLargestWindow, kLargestWindow, w.x, w.y);
+      w.placed = ok;
     } else {
       ok = false;
     }
@@ -96,11 +124,17 @@ WindowOptions ReadHostPrefs(const std::filesystem::path& path, std::string& warn
 std::string FormatHostPrefs(const WindowOptions& w) {
   std::ostringstream s;
   s << "# Window settings of the Zentravolia 17 readers, remembered from their command-line options.\n"
-       "# scale: 0 (the largest that fits the desktop) or 1 to 16; the others: yes or no.\n"
+       "# scale: 0 (the largest that fits the desktop) or 1 to 16; volume 0 to 100; audio-device: a\n"
+       "# name from --audio-device list (none: the default); window-size WxH and window-position X,Y:\n"
+       "# the window as it was last left; the others: yes or no.\n"
     << "scale=" << w.scale << "\n"
     << "fullscreen=" << (w.fullscreen ? "yes" : "no") << "\n"
     << "square-pixels=" << (w.aspect ? "no" : "yes") << "\n"
-    << "sound=" << (w.sound ? "yes" : "no") << "\n";
+    << "sound=" << (w.sound ? "yes" : "no") << "\n"
+    << "volume=" << w.volume << "\n";
+  if (!w.audioDevice.empty()) s << "audio-device=" << w.audioDevice << "\n";
+  if (w.width > 0 && w.height > 0) s << "window-size=" << w.width << "x" << w.height << "\n";
+  if (w.placed) s << "window-position=" << w.x << "," << w.y << "\n";
   return s.str();
 }
 

@@ -1,6 +1,7 @@
 // The window host's preferences remembered between runs in host.conf: a short key=value file
-// (scale, fullscreen, square-pixels, sound). Options given on the command line override it and
-// are written back.
+// (scale, fullscreen, square-pixels, sound, volume, audio-device, and the window's last size and
+// position). Options given on the command line override it and are written back, and so is the
+// window as the user leaves it.
 #pragma once
 #include <filesystem>
 #include <string>

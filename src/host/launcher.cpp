@@ -66,7 +66,8 @@ bool UsePerUserFolder(const char* name, HostOptions& o) {
   }
   o.pc.dosDirectory = folder;
   o.pc.readOnlyDirectory = InstalledDataFolder();
-  if (!Dos(folder, o.pc.readOnlyDirectory).Exists("ZV17.DAT"))
+  // A window or terminal says it once (RunWithHost); a headless run lets the program say it too.
+  if (o.headless && !Dos(folder, o.pc.readOnlyDirectory).Exists("ZV17.DAT"))
     std::fprintf(stderr, "%s: no ZV17.DAT in %s and none installed; give the folder that holds one with --dir DIR\n",
                  name, folder.c_str());
   return true;
@@ -85,10 +86,21 @@ void ApplyHostPrefs(const char* name, HostOptions& o) {
   if (!given.fullscreen) o.window.fullscreen = saved.fullscreen;
   if (!given.aspect) o.window.aspect = saved.aspect;
   if (!given.sound) o.window.sound = saved.sound;
+  if (!given.volume) o.window.volume = saved.volume;
+  if (!given.audioDevice) o.window.audioDevice = saved.audioDevice;
+  // The window as it was left, unless a scale is asked for now.
+  if (!given.scale) o.window.width = saved.width, o.window.height = saved.height;
+  o.window.placed = saved.placed, o.window.x = saved.x, o.window.y = saved.y;
   std::string error;
   if (given.Any() && (FormatHostPrefs(o.window) != FormatHostPrefs(saved) || !warning.empty()) &&
       !WriteHostPrefs(path, o.window, error))
     std::fprintf(stderr, "%s: window settings not remembered: %s\n", name, error.c_str());
+  // The window's size, place and fullscreen state as the user changes them.
+  o.window.changed = [path, name, failed = false](const WindowOptions& now) mutable {
+    std::string writeError;
+    if (!WriteHostPrefs(path, now, writeError) && !std::exchange(failed, true))
+      std::fprintf(stderr, "%s: window settings not remembered: %s\n", name, writeError.c_str());
+  };
 }
 // What reaches the shell that started the reader: standard output (the mirror of the DOS
 // screen, DOS handle 1) and standard error (handle 2, the host's lines). No line is left half
@@ -148,6 +160,18 @@ class SaveFailures {
 int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optional<Script> script, const char* argv0,
                 ShellOutput& shell);
 
+int ListAudioDevices(const char* name) {
+  std::string error;
+  std::vector<std::string> names = ListSoundDevices(error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s: no sound devices: %s\n", name, error.c_str());
+    return 1;
+  }
+  for (const std::string& device : names) std::printf("%s\n", device.c_str());
+  if (names.empty()) std::fprintf(stderr, "%s: SDL names no sound devices; the default one is used\n", name);
+  return 0;
+}
+
 }  // namespace
 
 int Launch(const ProgramInfo& program, int argc, char** argv) {
@@ -165,6 +189,7 @@ int Launch(const ProgramInfo& program, int argc, char** argv) {
     std::printf("%s (Zentravolia 17) %s\n", program.name, ZV_VERSION);
     return 0;
   }
+  if (o.listAudioDevices) return ListAudioDevices(program.name);
   if (!o.dirGiven && !UsePerUserFolder(program.name, o)) return 1;
   std::error_code ec;
   if (!std::filesystem::is_directory(o.pc.dosDirectory, ec)) {
@@ -243,6 +268,12 @@ int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optiona
     if (std::string left = host.Leftover(); !result.endedByHost && !left.empty())
       shell.Err(std::string(program.name) + ": script " + *o.scriptPath + ": " + left + " (the program ended first)\n");
     return result.exitCode;
+  }
+  // Without the archive there is nothing to read: one line, before any window or sound device.
+  if (!Dos(o.pc.dosDirectory, o.pc.readOnlyDirectory).Exists("ZV17.DAT")) {
+    std::fprintf(stderr, "%s: no ZV17.DAT in %s%s; give the folder that holds one with --dir DIR\n", program.name,
+                 o.pc.dosDirectory.c_str(), o.dirGiven ? "" : " and none installed");
+    return 1;
   }
   bool ran = false;
   WindowOptions window = o.window;

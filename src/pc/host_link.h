@@ -26,8 +26,9 @@ class HostLink {
   virtual void Idle(int64_t deadlineNs) = 0;
   // The PC speaker: a tone of `hz` for `ms` milliseconds (0 Hz: silence).
   virtual void Beep(int /*hz*/, int /*ms*/) {}
-  // A line for the user about the run (a file that could not be saved), shown where the host
-  // shows such things for a while; standard error has it already.
+  // A line for the user about the host's own doings (a screenshot saved, a file that could not be
+  // written), already said on standard error: a host with a place of its own to show it (the
+  // window's title) shows it there for a while.
   virtual void Notice(std::string_view /*utf8Line*/) {}
   // A host in real time returns itself; the PC then runs its own idle model and never calls Idle.
   virtual RealTimeHost* RealTime() { return nullptr; }

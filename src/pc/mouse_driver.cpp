@@ -26,12 +26,13 @@ void MouseDriver::ShowPointer() {
 void MouseDriver::HidePointer() { --pointerCounter_; }
 
 void MouseDriver::GetStatus(uint16_t& buttons, int16_t& x, int16_t& y) {
-  pc_.Idle();
+  // A change not yet read is news already: no reason to let the host wait first.
+  if (!unseen_) pc_.Idle();
   ApplyPending();
   buttons = present_ ? buttons_ : 0;
   x = x_;
   y = y_;
-  unseen_ = false;
+  if (unseen_ && --readsLeft_ == 0) unseen_ = false;
   ApplyPending();
 }
 
@@ -77,17 +78,22 @@ void MouseDriver::HostButton(int button, bool down) {
   ApplyPending();
 }
 
-bool MouseDriver::ButtonChangeUnread() const {
-  return !pending_.empty() || (unseen_ && pc_.Now() - unseenSince_ < kUnseenHoldNs);
-}
+bool MouseDriver::ButtonChangeUnread() const { return unseen_ || !pending_.empty(); }
 
 void MouseDriver::ApplyPending() {
-  if (unseen_ && pc_.Now() - unseenSince_ >= kUnseenHoldNs) unseen_ = false;
   while (!unseen_ && !pending_.empty()) {
     HostEvent e = pending_.front();
     pending_.pop_front();
     if (e.move) Move(e.x, e.y);
     else Button(e.button, e.down);
+  }
+  if (!unseen_ || pending_.empty() || pc_.InputTime() - unseenSince_ < kUnseenHoldNs) return;
+  // Unread for long: the moves go on, the button changes keep their order behind the unread one.
+  std::deque<HostEvent> waiting;
+  waiting.swap(pending_);
+  for (const HostEvent& e : waiting) {
+    if (e.move) Move(e.x, e.y);
+    else pending_.push_back(e);
   }
 }
 
@@ -105,7 +111,8 @@ void MouseDriver::Button(int button, bool down) {
   buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
   // Seen already when the handler took it.
   unseen_ = !Notify(static_cast<uint16_t>(button == 0 ? (down ? 2 : 4) : (down ? 8 : 16)));
-  unseenSince_ = pc_.Now();
+  readsLeft_ = kReadsPerChange;
+  unseenSince_ = pc_.InputTime();
 }
 
 bool MouseDriver::Notify(uint16_t condition) {

@@ -33,13 +33,19 @@ class MouseDriver {
 
   // The host's side, in driver coordinates (Pc::HostPointer converts from screen pixels). Events
   // apply in order, as a program polling without pause would see them: a button change stays
-  // until a status read (or the event handler) has seen it, and what came after it waits till
-  // then, so no click is lost however short, and a press is seen where it was made.
+  // for kReadsPerChange status reads (or until the event handler has taken it), and what came
+  // after it waits till then, so no click is lost however short or however late the program
+  // looks, and a press is seen where it was made.
   void HostMove(int x, int y);
   void HostButton(int button, bool down);  // 0 left, 1 right
-  // A change no program reads for this long is taken as seen, so that a screen that does not
-  // look at the mouse does not hold back the pointer.
+  // A change no program has read for this long, counted from when it happened, no longer holds
+  // back the pointer's moves (a screen that does not look at the mouse keeps its cursor moving);
+  // the button changes still wait, in order, for a read.
   static constexpr int64_t kUnseenHoldNs = 250'000'000;
+  // A screen's pass reads the status for more than one thing (the left button, then the right):
+  // a change lasts a few reads, so that the read that looks for it sees it, whichever read it
+  // came in.
+  static constexpr int kReadsPerChange = 8;
   // A button change the program has not read yet, or input waiting behind one.
   bool ButtonChangeUnread() const;
 
@@ -79,8 +85,9 @@ class MouseDriver {
   uint16_t mask_ = 0;
   MouseEventHandler handler_;
   std::deque<HostEvent> pending_;
-  bool unseen_ = false;  // a button change not yet read
-  int64_t unseenSince_ = 0;
+  bool unseen_ = false;  // a button change not yet read kReadsPerChange times
+  int readsLeft_ = 0;
+  int64_t unseenSince_ = 0;  // when it happened (Pc::InputTime)
 };
 
 }  // namespace zv

@@ -65,6 +65,8 @@ void Pc::Idle(int64_t deadline) {
   }
 }
 
+int64_t Pc::InputTime() const { return realTime_ ? std::max(Now(), realTime_->RealNow()) : Now(); }
+
 int64_t Pc::NextTick() const {
   if (ticksFromAudio_) return kNoDeadline;
   if (timer.ReloadGeneration() != tickReloadGeneration_) return Now() + timer.PeriodNs();

@@ -59,6 +59,9 @@ class Pc {
 
   // The PC's clock in nanoseconds since power-on. Only the host moves it.
   int64_t Now() const { return now_.load(std::memory_order_relaxed); }
+  // When input the host delivers now happened, on the PC's clock: with a host in real time the
+  // clock stands still while the host waits and catches up after, so its real time.
+  int64_t InputTime() const;
   // Seed for the program's random generator: the DOS clock, or --seed.
   uint32_t ClockSeed() const { return options_.clockSeed; }
 

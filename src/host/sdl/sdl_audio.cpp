@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_audio.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "host/sdl/quiet_alsa.h"
 #include "pc/pc.h"
@@ -20,10 +21,28 @@ SdlAudio::~SdlAudio() {
   pc_.timer.SetTickVectorObserver(nullptr);
 }
 
-bool SdlAudio::Open(std::string& error) {
+std::vector<std::string> SdlAudio::DeviceNames(std::string& error) {
   QuietAlsa quiet;
+  std::vector<std::string> names;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
+    return names;
+  }
+  for (int i = 0, n = SDL_GetNumAudioDevices(0); i < n; ++i)
+    if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.emplace_back(name);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return names;
+}
+
+void SdlAudio::SetVolume(int percent) {
+  const int p = std::clamp(percent, 0, 100);
+  gain_.store(p * p * kUnity / 10000);
+}
+
+bool SdlAudio::Open(const std::string& device, std::string& error) {
+  QuietAlsa quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = "no sound device: running without sound";
     return false;
   }
   SDL_AudioSpec want{}, have{};
@@ -37,10 +56,16 @@ bool SdlAudio::Open(std::string& error) {
   want.samples = 1536;
   want.callback = &SdlAudio::Callback;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  constexpr int kChanges = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
+  if (!device.empty()) {
+    device_ = SDL_OpenAudioDevice(device.c_str(), 0, &want, &have, kChanges);
+    if (device_ == 0)
+      std::fprintf(stderr, "sound device \"%s\" not opened (%s; --audio-device list names them): using the default\n",
+                   device.c_str(), SDL_GetError());
+  }
+  if (device_ == 0) device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, kChanges);
   if (device_ == 0) {
-    error = SDL_GetError();
+    error = "no sound device: running without sound";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -62,6 +87,8 @@ void SdlAudio::Close() {
 void SdlAudio::Synthesize(int16_t* out, size_t count) {
   if (!pc_.TicksFromAudio()) pc_.SetTicksFromAudio(true);  // tests run it without a device
   pc_.RenderAudio(out, count);
+  if (const int gain = gain_.load(std::memory_order_relaxed); gain != kUnity)
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<int16_t>(out[i] * gain / kUnity);
 }
 
 void SdlAudio::Callback(void* self, Uint8* stream, int len) { static_cast<SdlAudio*>(self)->Fill(stream, len); }

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "host/common/frame.h"
 #include "host/common/png_writer.h"
@@ -31,6 +33,7 @@ class WindowHost : public RealTimeHost {
     if (script) runner_.emplace(std::move(*script), options_.cells);
   }
   ~WindowHost() override {
+    if (window_) RememberNow();
     pc_.dos.SetCreateObserver(nullptr);
     audio_.Close();
     pc_.AttachTimedInput(nullptr);
@@ -46,19 +49,29 @@ class WindowHost : public RealTimeHost {
     DisplaySize(640, 400, 5, 6, options_.aspect, 1, w, h);
     SDL_Rect usable{0, 0, 1280, 1024};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
+    // Smallest: the picture at its own size, where the desktop has room for it.
+    const int minW = std::min(w, usable.w), minH = std::min(h, usable.h);
     const int fits = FitScale(w, h, usable.w, usable.h);
     int scale = options_.scale > 0 ? std::min(options_.scale, fits) : fits;
     if (options_.scale > scale)
       std::fprintf(stderr, "--scale %d does not fit the desktop (%dx%d): using --scale %d\n", options_.scale,
                    usable.w, usable.h, scale);
-    window_ = SDL_CreateWindow("Zentravolia 17", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
-                               h * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                              (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    w *= scale, h *= scale;
+    if (options_.width > 0 && options_.height > 0) {  // the size it was last left at
+      w = std::clamp(options_.width, minW, std::max(minW, usable.w));
+      h = std::clamp(options_.height, minH, std::max(minH, usable.h));
+    }
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options_.placed && OnSomeDisplay(options_.x, options_.y, w)) x = options_.x, y = options_.y;
+    window_ = SDL_CreateWindow(kTitle, x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                                      (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
-    SDL_SetWindowMinimumSize(window_, 320, 240);
+    SDL_SetWindowMinimumSize(window_, minW, minH);
+    minW_ = minW, minH_ = minH;
+    lastW_ = w, lastH_ = h;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -67,7 +80,8 @@ class WindowHost : public RealTimeHost {
     }
     if (options_.sound) {
       std::string audioError;
-      if (!audio_.Open(audioError)) std::fprintf(stderr, "no sound device: running without sound\n");
+      audio_.SetVolume(options_.volume);
+      if (!audio_.Open(options_.audioDevice, audioError)) std::fprintf(stderr, "%s\n", audioError.c_str());
     }
     if (options_.fullscreen) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     if (Uint32 type = SDL_RegisterEvents(1); type != static_cast<Uint32>(-1)) wakeEvent_ = type;
@@ -114,13 +128,22 @@ class WindowHost : public RealTimeHost {
   }
 
   // At most one present a retrace, however often the program polls: a change seen in a frame
-  // already presented waits for the next one.
+  // already presented waits for the next one. A notice in the title ends in time too.
   int64_t Show() override {
-    if (minimised_ || State() == shown_) return kNoDeadline;
+    const int64_t notice = NoticeEnds();
+    if (geometryChangedAt_ >= 0 && RealNow() - geometryChangedAt_ >= kSettleNs) RememberNow();
+    if (minimised_ || State() == shown_) return notice;
     int64_t frameNo = pc_.Now() / VideoCard::kFrameNs;
-    if (frameNo == lastFrameNo_) return (frameNo + 1) * VideoCard::kFrameNs;
+    if (frameNo == lastFrameNo_) return std::min(notice, (frameNo + 1) * VideoCard::kFrameNs);
     if (Present(false)) lastFrameNo_ = frameNo;
-    return kNoDeadline;
+    return notice;
+  }
+
+  // The title says it for a while, standard error for good (the caller has said it there).
+  void Notice(std::string_view line) override {
+    notice_ = std::string(line);
+    noticeUntil_ = RealNow() + kNoticeNs;
+    UpdateTitle();
   }
 
  private:
@@ -191,6 +214,9 @@ class WindowHost : public RealTimeHost {
   bool Handle(const SDL_Event& e) {
     xTalked_ = true;  // what an event does may talk to the server
     switch (e.type) {
+      case SDL_SYSWMEVENT:
+        NoteXKey(*e.syswm.msg);
+        return false;
       case SDL_QUIT:
         pc_.RequestClose();
         return true;
@@ -203,12 +229,17 @@ class WindowHost : public RealTimeHost {
           case SDL_WINDOWEVENT_HIDDEN:
             minimised_ = true;
             break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            NoteGeometry();
+            [[fallthrough]];
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
             minimised_ = false;
             Present(true);
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            NoteGeometry();
             break;
           case SDL_WINDOWEVENT_LEAVE:
             SDL_ShowCursor(SDL_ENABLE);
@@ -217,6 +248,9 @@ class WindowHost : public RealTimeHost {
         return false;
       case SDL_KEYDOWN:
         return Key(e.key);
+      case SDL_KEYUP:
+        if (e.key.keysym.scancode < released_.size()) released_[e.key.keysym.scancode] = true;
+        return false;
       case SDL_MOUSEMOTION:
         Pointer(e.motion.x, e.motion.y);
         return true;
@@ -237,25 +271,104 @@ class WindowHost : public RealTimeHost {
     const SDL_Scancode sc = k.keysym.scancode;
     const uint16_t mod = k.keysym.mod;
     const bool alt = mod & KMOD_ALT;
+    // SDL calls a press a repeat when it saw no release since the last one, and under X it drops a
+    // release followed at once by a press of the same key as autorepeat's: a key typed again
+    // within a millisecond (a macro, a remote desktop, XTest). A press after its key's release,
+    // at SDL's level or the X server's, is a new press.
+    bool releasedBefore = std::exchange(xPressAfterRelease_, false);
+    if (sc < released_.size()) releasedBefore |= std::exchange(released_[sc], false);
+    const bool autorepeat = k.repeat && !releasedBefore;
     if (sc == SDL_SCANCODE_F11 || (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))) {
-      if (!k.repeat) ToggleFullscreen();
+      if (!autorepeat) ToggleFullscreen();
       return false;
     }
     if (sc == SDL_SCANCODE_F12) {
-      if (!k.repeat) Screenshot();
+      if (!autorepeat) Screenshot();
       return false;
     }
     if (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) return false;  // Shift on its way to a !
-    bool afterEsc = escPrefix_.Follows(static_cast<uint16_t>(sc), k.repeat, RealNow());
-    std::optional<BiosKey> bios = SubstituteFor(sc, mod, afterEsc);
+    std::optional<BiosKey> bios = SubstituteFor(sc, mod);
     if (!bios) bios = BiosKeyFor(sc, mod);
     if (!bios) return false;
     // A held key repeats only as fast as the program takes it: no backlog to run on after.
-    if (k.repeat && pc_.keyboard.Unread() > 0) return false;
+    if (autorepeat && pc_.keyboard.Unread() > 0) return false;
     pc_.keyboard.HostKey(bios->ascii, bios->scan);
     return true;
   }
 
+  // The X server's own key events, each just before SDL's event for it: whether a press came
+  // after a release of its key (held keys repeat as presses alone, the server's autorepeat being
+  // detectable).
+  void NoteXKey(const SDL_SysWMmsg& msg) {
+    if (msg.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = msg.msg.x11.event;
+    if (x.type != KeyPress && x.type != KeyRelease) return;
+    const unsigned code = x.xkey.keycode & 0xFF;
+    if (x.type == KeyPress) xPressAfterRelease_ = !std::exchange(xKeyDown_[code], true);
+    else xKeyDown_[code] = false;
+  }
+
+  static bool OnSomeDisplay(int x, int y, int w) {
+    // The title bar's middle on a display: the window can be taken and moved.
+    const int cx = x + w / 2, cy = y + 8;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayBounds(i, &r) == 0 && cx >= r.x && cx < r.x + r.w && cy >= r.y && cy < r.y + r.h) return true;
+    }
+    return false;
+  }
+
+  // The window's size and place in a window (fullscreen has its own), once the user changed them.
+  void NoteGeometry() {
+    // Our own idea of fullscreen: SDL's flag can lag the window's size on its way in and out.
+    if (options_.fullscreen || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+    int w, h, x, y;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w < minW_ || h < minH_) {  // a desktop that does not keep the window's smallest size
+      SDL_SetWindowSize(window_, std::max(w, minW_), std::max(h, minH_));
+      return;
+    }
+    SDL_GetWindowPosition(window_, &x, &y);
+    // The desktop's first placing of the window is not the user's doing.
+    if (!placeKnown_) {
+      placeKnown_ = true;
+      lastX_ = x, lastY_ = y;
+    }
+    const bool sized = w != lastW_ || h != lastH_, moved = x != lastX_ || y != lastY_;
+    lastW_ = w, lastH_ = h, lastX_ = x, lastY_ = y;
+    if (!sized && !moved) return;
+    if (sized) options_.width = w, options_.height = h;
+    if (moved) options_.placed = true, options_.x = x, options_.y = y;
+    geometryChangedAt_ = RealNow();
+  }
+
+  // Told once the window has settled (a drag is many moves) and when it closes.
+  void RememberNow() {
+    if (geometryChangedAt_ < 0) return;
+    geometryChangedAt_ = -1;
+    if (options_.changed) options_.changed(options_);
+  }
+  static constexpr int64_t kSettleNs = 500'000'000;
+
+  int64_t NoticeEnds() {
+    if (noticeUntil_ < 0) return kNoDeadline;
+    if (RealNow() < noticeUntil_) return noticeUntil_;
+    noticeUntil_ = -1;
+    notice_.clear();
+    UpdateTitle();
+    return kNoDeadline;
+  }
+  static constexpr int64_t kNoticeNs = 2'000'000'000;
+
+  // A notice, else the question the program asks, else where exports go.
+  void UpdateTitle() {
+    std::string title = kTitle;
+    if (!notice_.empty()) title += " - " + notice_;
+    else if (!titlePrompt_.empty()) title += " - " + titlePrompt_;
+    else if (!exportFolder_.empty()) title += " - exports in " + exportFolder_;
+    xTalked_ = true;
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
   void Pointer(int wx, int wy) {
     // Window coordinates are in points; the layout is in output pixels.
     int ww, wh, ow, oh;
@@ -276,18 +389,24 @@ class WindowHost : public RealTimeHost {
     exportNoted_ = true;
     xTalked_ = true;
     std::fprintf(stderr, "article exported to %s (exports are saved in that folder)\n", path.c_str());
-    std::string folder = path.parent_path().string();
+    exportFolder_ = Tilde(path.parent_path().string());
+    UpdateTitle();
+  }
+
+  static std::string Tilde(const std::string& path) {
     const char* home = std::getenv("HOME");
-    if (home && *home && folder.rfind(std::string(home) + "/", 0) == 0) folder = "~" + folder.substr(std::strlen(home));
-    SDL_SetWindowTitle(window_, ("Zentravolia 17 - exports in " + folder).c_str());
+    if (home && *home && path.rfind(std::string(home) + "/", 0) == 0) return "~" + path.substr(std::strlen(home));
+    return path;
   }
 
   // In fullscreen the keyboard is the program's: the desktop's own combinations (Alt-F4, Alt-F2,
   // Ctrl-F1...) reach it too, as they would a PC.
   void ToggleFullscreen() {
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool full = options_.fullscreen;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_SetWindowKeyboardGrab(window_, full ? SDL_FALSE : SDL_TRUE);
+    options_.fullscreen = !full;
+    geometryChangedAt_ = RealNow();
     Present(true);
   }
 
@@ -300,11 +419,19 @@ class WindowHost : public RealTimeHost {
       std::snprintf(name, sizeof name, "ZV17_%03d.PNG", n);
       std::filesystem::path path = pc_.dos.Directory() / name;
       if (std::filesystem::exists(path, ec)) continue;
+      if (auto whole = std::filesystem::absolute(path, ec); !ec) path = whole.lexically_normal();  // said as a path
       std::string error;
-      if (!WritePng(path.string(), shot, error)) std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+      if (!WritePng(path.string(), shot, error)) {
+        std::fprintf(stderr, "screenshot not saved: %s\n", error.c_str());
+        Notice("screenshot not saved");
+      } else {
+        std::fprintf(stderr, "screenshot saved to %s\n", path.c_str());
+        Notice("screenshot saved to " + Tilde(path.string()));
+      }
       return;
     }
-    std::fprintf(stderr, "screenshot: ZV17_000.PNG to ZV17_999.PNG all exist\n");
+    std::fprintf(stderr, "screenshot not saved: ZV17_000.PNG to ZV17_999.PNG all exist\n");
+    Notice("screenshot not saved: ZV17_000.PNG to ZV17_999.PNG all exist");
   }
 
   ShownState State() const { return ShownStateOf(pc_); }
@@ -315,8 +442,7 @@ class WindowHost : public RealTimeHost {
     std::string prompt = PromptAtCursor(pc_);
     if (prompt == titlePrompt_) return;
     titlePrompt_ = prompt;
-    std::string title = prompt.empty() ? "Zentravolia 17" : "Zentravolia 17 - " + prompt;
-    SDL_SetWindowTitle(window_, title.c_str());
+    UpdateTitle();
   }
 
   // Draws a new frame when the picture changed (or `force`, after a resize or expose); true when
@@ -359,9 +485,18 @@ class WindowHost : public RealTimeHost {
     return true;
   }
 
+  static constexpr const char* kTitle = "Zentravolia 17";
+
   Pc& pc_;
   WindowOptions options_;
   bool exportNoted_ = false;
+  std::string exportFolder_;
+  std::string notice_;
+  int64_t noticeUntil_ = -1;
+  int lastW_ = 0, lastH_ = 0, lastX_ = 0, lastY_ = 0;  // the window as last seen in a window
+  bool placeKnown_ = false;
+  int minW_ = 0, minH_ = 0;
+  int64_t geometryChangedAt_ = -1;  // the user changed size, place or fullscreen: tell when settled
   SdlAudio audio_;
   std::optional<ScriptRunner> runner_;
   SDL_Window* window_ = nullptr;
@@ -382,10 +517,14 @@ class WindowHost : public RealTimeHost {
   int xFd_ = -1;         // the X connection, when the host watches it itself
   int wakeFd_ = -1;      // WakeFromTick's signal to that watch
   bool minimised_ = false;
-  EscPrefix escPrefix_;
+  std::array<bool, SDL_NUM_SCANCODES> released_{};  // a KEYUP since the key's last press
+  std::array<bool, 256> xKeyDown_{};  // the X server's view, by its keycodes
+  bool xPressAfterRelease_ = false;  // the X press just seen followed a release of its key
 };
 
 }  // namespace
+
+std::vector<std::string> ListSoundDevices(std::string& error) { return SdlAudio::DeviceNames(error); }
 
 ProgramResult RunInWindow(Pc& pc, ProgramEntry entry, const std::vector<std::string>& commandLine,
                           const WindowOptions& window, std::optional<Script> script, std::string& error,
@@ -396,6 +535,7 @@ ProgramResult RunInWindow(Pc& pc, ProgramEntry entry, const std::vector<std::str
     error = std::string("cannot start SDL: ") + SDL_GetError();
     return {};
   }
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X server's key events (WindowHost::NoteXKey)
   ProgramResult result;
   {
     WindowHost host(pc, window, std::move(script));

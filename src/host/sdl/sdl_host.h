@@ -17,4 +17,7 @@ ProgramResult RunInWindow(Pc& pc, ProgramEntry entry, const std::vector<std::str
                           const WindowOptions& window, std::optional<Script> script, std::string& error,
                           bool& ran);
 
+// The sound devices by the names --audio-device takes; `error` set when SDL's sound does not start.
+std::vector<std::string> ListSoundDevices(std::string& error);
+
 }  // namespace zv

@@ -24,8 +24,8 @@ std::optional<BiosKey> BiosKeyFor(SDL_Scancode sc, uint16_t mod) {
   return BiosKeyForUsage(static_cast<uint16_t>(sc), Modifiers(mod));
 }
 
-std::optional<BiosKey> SubstituteFor(SDL_Scancode sc, uint16_t mod, bool afterEsc) {
-  return SubstituteForUsage(static_cast<uint16_t>(sc), Modifiers(mod), afterEsc);
+std::optional<BiosKey> SubstituteFor(SDL_Scancode sc, uint16_t mod) {
+  return SubstituteForUsage(static_cast<uint16_t>(sc), Modifiers(mod), false);
 }
 
 }  // namespace zv
