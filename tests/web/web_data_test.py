@@ -204,6 +204,8 @@ try:
         return e && [e.encodedBodySize, e.decodedBodySize];""")
     check(bool(sizes) and 0 < sizes[0] < sizes[1] * 0.5,
           f"zvweb.wasm comes compressed ({sizes and sizes[0]} bytes for {sizes and sizes[1]})")
+    kept = wait_for("window.zvOffline && zvOffline.archiveKept", timeout=40)
+    check(bool(kept), "after one visit the service worker keeps the archive")
     manifest = d.execute_async_script("""const done = arguments[0];
         fetch(document.querySelector('link[rel=manifest]').href).then(r => r.json()).then(async m => {
           const icons = await Promise.all(m.icons.map(i => fetch(i.src).then(r => r.ok && r.headers.get('Content-Type'))));
@@ -212,8 +214,6 @@ try:
     check(isinstance(manifest, list) and manifest[0] == "Zentravolia 17" and manifest[1] == "standalone" and
           "512x512" in manifest[2] and all(t == "image/png" for t in manifest[3]),
           f"the manifest names the magazine, standalone, with its icons ({manifest})")
-    kept = wait_for("window.zvOffline && zvOffline.archiveKept", timeout=40)
-    check(bool(kept), "after one visit the service worker keeps the archive")
     errors = d.execute_cdp_cmd("Page.getInstallabilityErrors", {}).get("installabilityErrors", [])
     check(errors == [], f"Chromium finds the site installable ({errors})")
     caches = d.execute_async_script("const done = arguments[0]; caches.keys().then(done);")

@@ -4,7 +4,7 @@
 // awaits awaitBytes). A server that ignores ranges sends the whole file, which is read as it comes.
 'use strict';
 window.ZvArchiveStream = (() => {
-  const FIRST = 64 * 1024;    // the first request: the directory and the members in front
+  const FIRST = 4096;         // the first request: the header and the whole directory (at most 2117 bytes)
   const CHUNK = 128 * 1024;   // the rest, in steps that never keep a member's request waiting long
   const RETRIES = 2;
   // Past the HTTP cache: it lets one request at a time write a file's entry, so a member's range
@@ -114,13 +114,16 @@ window.ZvArchiveStream = (() => {
       }
     }
 
-    // One request for [s, e), retried on a network error; a short answer is final.
+    // One request for [s, e), retried on a network error; a short answer is final. One in the
+    // background gives way to a member a read waits for: it stops, keeping what it got, and the
+    // background goes on from there afterwards.
     async fetchRange(s, e, priority) {
-      const job = { s, e };
+      const job = { s, e, background: priority === 'low', stop: new AbortController() };
       job.done = (async () => {
         for (let attempt = 0; ; attempt++) {
           try {
-            const r = await fetch(this.url, { headers: { Range: `bytes=${s}-${e - 1}` }, priority, cache: CACHE });
+            const r = await fetch(this.url, { headers: { Range: `bytes=${s}-${e - 1}` }, priority, cache: CACHE,
+              signal: job.stop.signal });
             if (r.status === 200) {  // ranges ignored after all: the whole file
               await this.readBody(r, 0, this.total);
               return;
@@ -133,6 +136,7 @@ window.ZvArchiveStream = (() => {
             if (cr.last + 1 < e) throw new Incomplete(`ZV17.DAT arrived incomplete: the server sent bytes ${s}-${cr.last} of ${s}-${e - 1}.`);
             return;
           } catch (err) {
+            if (job.stop.signal.aborted) return;
             if (err instanceof Incomplete || attempt >= RETRIES) throw err;
             await new Promise((res) => setTimeout(res, 300 * (attempt + 1)));
           }
@@ -215,9 +219,10 @@ window.ZvArchiveStream = (() => {
         for (const [off, len] of this.members) if (off <= s && s < off + len) end = Math.max(end, off + len);
         for (let [a, b] of this.have.gaps(s, end)) {
           for (const j of this.inflight) {
-            if (j.s <= a && a < j.e) a = j.e;  // already on its way
+            if (!j.background && j.s <= a && a < j.e) a = j.e;  // already on its way
           }
           if (a >= b) continue;
+          for (const j of this.inflight) if (j.background) j.stop.abort();
           this.onDemand++;
           this.fetchRange(a, b, 'high').finally(() => { this.onDemand--; });
         }
@@ -246,8 +251,25 @@ window.ZvArchiveStream = (() => {
     }
   }
 
-  return {
+  const opened = {};
+  const api = {
     // Resolves once the directory is here; rejects with the page's message when there is no archive.
-    open(url, { onProgress, onFail } = {}) { return new Stream(url, onProgress, onFail).open(); },
+    // The first call for a file starts its request; a later one gets the same stream.
+    open(url, { onProgress, onFail } = {}) {
+      if (!opened[url]) {
+        const stream = new Stream(url);
+        opened[url] = { stream, ready: stream.open() };
+        opened[url].ready.catch(() => {});  // said when the page asks for it
+      }
+      const { stream, ready } = opened[url];
+      if (onProgress) stream.onProgress = onProgress;
+      if (onFail) {
+        stream.onFail = onFail;
+        if (stream.failed) onFail(stream.failed);
+      }
+      return ready;
+    },
   };
+  api.open('ZV17.DAT');  // while the module's code is still loading
+  return api;
 })();

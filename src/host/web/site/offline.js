@@ -5,6 +5,13 @@
 window.ZvOffline = (() => {
   const status = window.zvOffline = { registered: false, archiveKept: false, error: '' };
   async function keep(bytes) {
+    // Only now: the browser fetches the manifest's icons at once, which would slow the first picture.
+    if (!document.querySelector('link[rel=manifest]')) {
+      const link = document.createElement('link');
+      link.rel = 'manifest';
+      link.href = 'manifest.webmanifest';
+      document.head.appendChild(link);
+    }
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     try {
       navigator.serviceWorker.addEventListener('message', (e) => {
