@@ -27,6 +27,10 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from scratch import scratch  # noqa: E402
+
+scratch("zvbench-")  # the served tree and the browser's profile, removed at the end
 from serve_site import Handler  # noqa: E402
 
 WEB = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
@@ -138,7 +142,7 @@ def data_path_figures():
             report(f"navigation -> title drawn, nothing kept, {label}, seed {seed} (median, range of 3)",
                    f"{statistics.median(times):.0f} ms ({min(times):.0f}-{max(times):.0f}), "
                    f"{statistics.median(moved) / 1024:.0f} KB transferred by then", "<= 1000 ms at 1.6 Mbit/s" if kbit else "")
-        if kbit:
+        if kbit and d.execute_script("return zvStats.archiveTotal !== undefined"):
             # The whole archive behind the picture.
             wait_for("zvStats.archiveTotal > 0 && zvStats.archiveReceived === zvStats.archiveTotal", 120)
             report(f"  the whole archive there, {label}", f"{d.execute_script('return performance.now()') / 1000:.1f} s")

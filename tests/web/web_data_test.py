@@ -65,6 +65,7 @@ stalled = []
 
 class TestHandler(serve_site.Handler):
     """serve_site's handler, and for ZV17.DAT in some folders a server that misbehaves."""
+    timeout = 60
 
     def do_GET(self):
         parts = self.path.split("?")[0].split("/")
@@ -100,8 +101,12 @@ class TestHandler(serve_site.Handler):
             self.close_connection = True  # less than announced, then the end of the connection
 
 
+class TestServer(http.server.ThreadingHTTPServer):
+    block_on_close = False  # a connection the browser opened and never used must not hold the end
+
+
 def start_server(port=0):
-    s = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(TestHandler, directory=root))
+    s = TestServer(("127.0.0.1", port), functools.partial(TestHandler, directory=root))
     threading.Thread(target=s.serve_forever, daemon=True).start()
     return s
 
@@ -120,6 +125,7 @@ if os.geteuid() == 0:
     opts.add_argument("--no-sandbox")  # Chromium's sandbox refuses root
 d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
 d.set_script_timeout(30)
+d.set_page_load_timeout(60)
 
 
 def wait_for(js, timeout=30):
@@ -236,16 +242,25 @@ try:
             os.remove(stale)
     with open(sw, "w") as f:
         f.write(text.replace("const BUILD = '", "const BUILD = 'next"))
-    d.refresh()
+    d.refresh()  # the browser finds the new worker; it takes over once the old one's pages are gone
+    wait_for("zvStats.firstPictureAt > 0")
+    d.get("about:blank")
+    d.get(f"{BASE}/main/?seed=1")
     wait_for("zvStats.firstPictureAt > 0")
     after = wait_for("""window.zvCaches || (caches.keys().then(k => {
         const mine = k.filter(n => n.endsWith('/main/'));
         if (mine.length === 1 && mine[0].includes('next')) window.zvCaches = k; }), false)""")
     mine = lambda names: [n for n in names or [] if n.endswith("/main/")]  # noqa: E731
-    check(len(mine(after)) == 1 and mine(after) != mine(caches),
-          f"a new build's worker replaces the cache ({mine(caches)} -> {mine(after)})")
-    wait_for("zvStats.archiveTotal > 0 && zvStats.archiveReceived === zvStats.archiveTotal")
-    check(bool(wait_for("window.zvOffline && zvOffline.archiveKept", timeout=40)), "the new cache keeps the archive too")
+    if not check(len(mine(after)) == 1 and mine(after) != mine(caches),
+                 f"a new build's worker replaces the cache ({mine(caches)} -> {mine(after)})"):
+        print(d.execute_async_script("""const done = arguments[0];
+            navigator.serviceWorker.getRegistration().then(r => done([r && ['installing', 'waiting', 'active'].map(k =>
+              r[k] && [k, r[k].state, r[k].scriptURL]), !!navigator.serviceWorker.controller, window.zvOffline,
+              zvStats.archiveReceived, zvStats.archiveTotal]))"""))
+    has = d.execute_async_script("""const done = arguments[0];
+        caches.keys().then(async k => { const c = await caches.open(k.find(n => n.endsWith('/main/')));
+          done(!!(await c.match(new URL('ZV17.DAT', location.href).href))); });""")
+    check(has, "the new cache has the archive at once (the old build's, the same bytes)")
 
     # No network: the server is gone, and the magazine opens all the same, either reader.
     server.shutdown()

@@ -146,7 +146,11 @@ window.ZvArchiveStream = (() => {
       try {
         await job.done;
       } catch (err) {
-        this.fail(err.message.startsWith('ZV17.DAT') ? err.message : 'ZV17.DAT could not be fetched: ' + err.message);
+        const message = err.message.startsWith('ZV17.DAT') ? err.message : 'ZV17.DAT could not be fetched: ' + err.message;
+        // Only a read that cannot get its bytes ends the magazine; the background just stops
+        // (a read that needs what it missed asks for it again).
+        if (job.background) this.fillStopped = message;
+        else this.fail(message);
       } finally {
         this.inflight = this.inflight.filter((j) => j !== job);
       }
@@ -222,7 +226,11 @@ window.ZvArchiveStream = (() => {
             if (!j.background && j.s <= a && a < j.e) a = j.e;  // already on its way
           }
           if (a >= b) continue;
-          for (const j of this.inflight) if (j.background) j.stop.abort();
+          // (Not through a service worker: Chromium then counts an aborted fetch as the worker's
+          // work for a long time, and a new build's worker waits for it to take over.)
+          if (!(navigator.serviceWorker && navigator.serviceWorker.controller)) {
+            for (const j of this.inflight) if (j.background) j.stop.abort();
+          }
           this.onDemand++;
           this.fetchRange(a, b, 'high').finally(() => { this.onDemand--; });
         }
@@ -238,7 +246,7 @@ window.ZvArchiveStream = (() => {
     async fillRest() {
       if (this.fillStarted || !this.ranges) return;
       this.fillStarted = true;
-      while (!this.failed) {
+      while (!this.failed && !this.fillStopped) {
         const gap = this.have.gaps(0, this.total).find(([a]) => !this.inflight.some((j) => j.s <= a && a < j.e));
         if (!gap) {
           if (!this.inflight.length) return;
