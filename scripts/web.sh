@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the magazine's web page into build-web/site/ (static files: copy them to any web server)
+# Builds the magazine's web page into build-web/site/ (static files, the text files and the wasm also
+# compressed beside themselves: copy them to any web server; the README says how nginx and Apache
+# send the compressed copies)
 # and serves it on 127.0.0.1. Options: --port N (default 8017), --build-only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
