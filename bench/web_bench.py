@@ -155,7 +155,8 @@ def data_path_figures():
 try:
     site = variants["asyncify"]
     sizes = {f: len(gzip.compress(open(os.path.join(site, f), "rb").read(), 9))
-             for f in os.listdir(site) if f != "ZV17.DAT" and not f.startswith(".") and os.path.isfile(os.path.join(site, f))}
+             for f in os.listdir(site) if f != "ZV17.DAT" and not f.startswith(".") and not f.endswith((".gz", ".br"))
+             and os.path.isfile(os.path.join(site, f))}
     report("site without ZV17.DAT, gzip -9", f"{sum(sizes.values()) / 1024:.0f} KB "
            f"(zvweb.wasm {sizes['zvweb.wasm'] / 1024:.0f} KB, zvweb.js {sizes['zvweb.js'] / 1024:.0f} KB)", "<= 400 KB")
     for v, s in variants.items():
