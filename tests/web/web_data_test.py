@@ -244,12 +244,17 @@ try:
         f.write(text.replace("const BUILD = '", "const BUILD = 'next"))
     d.refresh()  # the browser finds the new worker; it takes over once the old one's pages are gone
     wait_for("zvStats.firstPictureAt > 0")
-    d.get("about:blank")
-    d.get(f"{BASE}/main/?seed=1")
-    wait_for("zvStats.firstPictureAt > 0")
-    after = wait_for("""window.zvCaches || (caches.keys().then(k => {
-        const mine = k.filter(n => n.endsWith('/main/'));
-        if (mine.length === 1 && mine[0].includes('next')) window.zvCaches = k; }), false)""")
+    # Chromium holds the new worker back while the old one has work of its own; on a busy machine
+    # that takes a while, so the next visits come until it has taken over.
+    after, since = None, time.time()
+    while not after and time.time() - since < 120:
+        d.get("about:blank")
+        d.get(f"{BASE}/main/?seed=1")
+        wait_for("zvStats.firstPictureAt > 0")
+        after = wait_for("""window.zvCaches || (caches.keys().then(k => {
+            const mine = k.filter(n => n.endsWith('/main/'));
+            if (mine.length === 1 && mine[0].includes('next')) window.zvCaches = k; }), false)""", timeout=10)
+    print(f"     (the new worker took over after {time.time() - since:.1f} s)")
     mine = lambda names: [n for n in names or [] if n.endswith("/main/")]  # noqa: E731
     if not check(len(mine(after)) == 1 and mine(after) != mine(caches),
                  f"a new build's worker replaces the cache ({mine(caches)} -> {mine(after)})"):
