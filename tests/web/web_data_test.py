@@ -5,7 +5,9 @@ kept for visits without a network (service worker) and replaced by a new build's
 
 Usage: tests/web/web_data_test.py WEB_BUILD
 """
+import email.utils
 import functools
+import http.client
 import http.server
 import os
 import shutil
@@ -159,6 +161,29 @@ try:
             break
         except OSError:
             time.sleep(0.05)
+    wasm = open(os.path.join(SITE, "zvweb.wasm"), "rb").read()
+    mtime = email.utils.formatdate(os.path.getmtime(os.path.join(SITE, "zvweb.wasm")) + 1, usegmt=True)
+    size = len(ARCHIVE)
+    best_encoding = "br" if os.path.exists(os.path.join(SITE, "zvweb.wasm.br")) else "gzip"  # brotli is optional
+    best = open(os.path.join(SITE, "zvweb.wasm." + {"br": "br", "gzip": "gz"}[best_encoding]), "rb").read()
+    for path, headers, status, want, encoding in [
+            ("ZV17.DAT", {"Range": "bytes=10-19"}, 206, ARCHIVE[10:20], None),
+            ("ZV17.DAT", {"Range": "bytes=-100"}, 206, ARCHIVE[-100:], None),
+            ("ZV17.DAT", {"Range": f"bytes={size - 5}-{size + 99}"}, 206, ARCHIVE[-5:], None),
+            ("ZV17.DAT", {"Range": f"bytes={size}-"}, 416, b"", None),
+            ("ZV17.DAT", {"Range": "bytes=0-1,5-9"}, 200, ARCHIVE, None),  # several ranges: all of it
+            ("zvweb.wasm", {"Accept-Encoding": "gzip, br"}, 200, best, best_encoding),
+            ("zvweb.wasm", {"Accept-Encoding": "gzip, br;q=0"}, 200, open(os.path.join(SITE, "zvweb.wasm.gz"), "rb").read(), "gzip"),
+            ("zvweb.wasm", {}, 200, wasm, None),
+            ("zvweb.wasm", {"Accept-Encoding": "br", "Range": "bytes=0-3"}, 206, wasm[:4], None),  # a range: as it is
+            ("zvweb.wasm", {"If-Modified-Since": mtime}, 304, b"", None)]:
+        c = http.client.HTTPConnection("127.0.0.1", free, timeout=10)
+        c.request("GET", "/" + path, headers=headers)
+        r = c.getresponse()
+        body = r.read()
+        c.close()
+        check(r.status == status and body == want and r.getheader("Content-Encoding") == encoding,
+              f"serve_site.py: {path} {headers}: {r.status}, {len(body)} bytes, {r.getheader('Content-Encoding')}")
     for _ in range(5):  # a reader that reads a little of the archive and hangs up
         c = socket.create_connection(("127.0.0.1", free))
         c.sendall(b"GET /ZV17.DAT HTTP/1.1\r\nHost: x\r\n\r\n")
