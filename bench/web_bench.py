@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Figures of the web page from the browser's own timeline (headless Chromium, 127.0.0.1):
-navigation to the first title picture, to the menu after a key, a key to the next drawn frame,
+navigation to the first title picture (also with nothing kept, throttled to 1.6 Mbit/s), to the
+menu after a key, a key to the next drawn frame,
 CPU of the page idle in a menu with music, the site's gzip size without ZV17.DAT, and what
 ASYNCIFY costs (code size; a scripted run's time and the frame render time, against a build
 without it in build-web-noasync/, when that exists).
@@ -26,6 +27,10 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from scratch import scratch  # noqa: E402
+
+scratch("zvbench-")  # the served tree and the browser's profile, removed at the end
 from serve_site import Handler  # noqa: E402
 
 WEB = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
@@ -84,10 +89,74 @@ def first_draw_after(t):
     return d.execute_script(f"return zvStats.lastDrawAt > {t} ? zvStats.lastDrawAt : 0")
 
 
+def data_path_figures():
+    """What the site weighs raw and as served (the compressed copies a browser that takes brotli
+    gets), and navigation -> first title picture with nothing kept (no HTTP cache, no service
+    worker) on 127.0.0.1 and throttled to 1.6 Mbit/s, as the page streams ZV17.DAT."""
+    site = variants["asyncify"]
+    raw = served = 0
+    for base, _, names in os.walk(site):
+        for f in names:
+            path = os.path.join(base, f)
+            if f.startswith(".") or f.endswith((".gz", ".br")) or f == "ZV17.DAT":
+                continue
+            raw += os.path.getsize(path)
+            served += min(os.path.getsize(p) for p in (path, path + ".br", path + ".gz") if os.path.exists(p))
+    report("site without ZV17.DAT, raw / as served (brotli copies)", f"{raw / 1024:.0f} KB / {served / 1024:.0f} KB")
+    report("ZV17.DAT (sent as it is, by ranges)", f"{os.path.getsize(os.path.join(site, 'ZV17.DAT')) / 1024:.0f} KB")
+
+    def forget_all():
+        d.get("about:blank")
+        d.execute_cdp_cmd("Network.clearBrowserCache", {})
+        d.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": BASE, "storageTypes": "service_workers,cache_storage"})
+
+    # The title itself, not the black frame of the mode set before it: the first drawn picture
+    # with a pixel in colour.
+    probe = d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        (() => { let seen = 0;
+          const f = () => {
+            const s = window.zvStats, c = document.getElementById('canvas');
+            if (s && c && s.framesDrawn > seen && !s.textMode) {
+              seen = s.framesDrawn;
+              const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+              if (px.some((p) => (p & 0xFFFFFF) !== 0)) { window.zvFirstColour = s.lastDrawAt; return; }
+            }
+            requestAnimationFrame(f);
+          };
+          requestAnimationFrame(f); })();"""})
+    d.execute_cdp_cmd("Network.enable", {})
+    for label, kbit in (("127.0.0.1", None), ("1.6 Mbit/s, 40 ms", 1600)):
+        if kbit:
+            rate = kbit * 1000 / 8
+            d.execute_cdp_cmd("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
+                                                                   "downloadThroughput": rate, "uploadThroughput": rate})
+        for seed in (1,):
+            times, moved = [], []
+            for _ in range(3):
+                forget_all()
+                d.get(f"{BASE}/asyncify/?seed={seed}")
+                times.append(wait_for("window.zvFirstColour", 60))
+                moved.append(d.execute_script(
+                    "return performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))"
+                    ".reduce((n, e) => n + (e.responseEnd <= zvFirstColour ? e.transferSize : 0), 0)"))
+            report(f"navigation -> title drawn, nothing kept, {label}, seed {seed} (median, range of 3)",
+                   f"{statistics.median(times):.0f} ms ({min(times):.0f}-{max(times):.0f}), "
+                   f"{statistics.median(moved) / 1024:.0f} KB transferred by then", "<= 1000 ms at 1.6 Mbit/s" if kbit else "")
+        if kbit and d.execute_script("return zvStats.archiveTotal !== undefined"):
+            # The whole archive behind the picture.
+            wait_for("zvStats.archiveTotal > 0 && zvStats.archiveReceived === zvStats.archiveTotal", 120)
+            report(f"  the whole archive there, {label}", f"{d.execute_script('return performance.now()') / 1000:.1f} s")
+    d.execute_cdp_cmd("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                                                           "downloadThroughput": -1, "uploadThroughput": -1})
+    d.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": probe["identifier"]})
+    forget_all()
+
+
 try:
     site = variants["asyncify"]
     sizes = {f: len(gzip.compress(open(os.path.join(site, f), "rb").read(), 9))
-             for f in os.listdir(site) if f != "ZV17.DAT" and not f.startswith(".") and os.path.isfile(os.path.join(site, f))}
+             for f in os.listdir(site) if f != "ZV17.DAT" and not f.startswith(".") and not f.endswith((".gz", ".br"))
+             and os.path.isfile(os.path.join(site, f))}
     report("site without ZV17.DAT, gzip -9", f"{sum(sizes.values()) / 1024:.0f} KB "
            f"(zvweb.wasm {sizes['zvweb.wasm'] / 1024:.0f} KB, zvweb.js {sizes['zvweb.js'] / 1024:.0f} KB)", "<= 400 KB")
     for v, s in variants.items():
@@ -205,6 +274,7 @@ try:
             render.append(d.execute_script("return zvStats.renderMsTotal / zvStats.framesRendered"))
         report(f"{v}: scripted run (best of 3), frame render mean",
                f"{min(runs):.0f} ms, {statistics.median(render):.2f} ms a frame")
+    data_path_figures()
 finally:
     d.quit()
     server.shutdown()

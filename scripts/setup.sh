@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool tmux
   # the web host and the browser tests
-  emscripten node-acorn chromium chromium-sandbox chromium-driver python3-selenium
+  emscripten node-acorn brotli chromium chromium-sandbox chromium-driver python3-selenium
   # installing and packaging: man pages, the .deb and its checks
   groff-base man-db dpkg-dev fakeroot lintian desktop-file-utils appstream
   # the issue as a book and a site

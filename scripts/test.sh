@@ -20,6 +20,7 @@ echo "== the web page (build-web), in headless Chromium"
 bash scripts/web.sh --build-only
 python3=/usr/bin/python3  # Debian's, which has python3-selenium
 "$python3" tests/web/web_test.py build build-web
+"$python3" tests/web/web_data_test.py build-web
 
 echo "== sanitizer build (build-asan)"
 mkdir -p build-asan

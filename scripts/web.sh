@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the magazine's web page into build-web/site/ (static files: copy them to any web server)
+# Builds the magazine's web page into build-web/site/ (static files, the text files and the wasm also
+# compressed beside themselves: copy them to any web server; the README says how nginx and Apache
+# send the compressed copies)
 # and serves it on 127.0.0.1. Options: --port N (default 8017), --build-only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,12 +14,12 @@ while [ $# -gt 0 ]; do
     *) echo "usage: scripts/web.sh [--port N] [--build-only]" >&2; exit 2 ;;
   esac
 done
-# ZV17.DAT and the adapter's ROM font come from the native build's tools.
+# ZV17.DAT, the adapter's ROM font and the page's icons come from the native build's tools.
 if [ ! -f build/build.ninja ]; then
   bash scripts/build.sh
 else
   bash scripts/setup.sh
-  ninja -C build -j "$(nproc 2>/dev/null || echo 2)" issue_dat zv_rom_font > build-native-for-web.log 2>&1 || { tail -30 build-native-for-web.log; exit 1; }
+  ninja -C build -j "$(nproc 2>/dev/null || echo 2)" issue_dat zv_rom_font zv_iconrender > build-native-for-web.log 2>&1 || { tail -30 build-native-for-web.log; exit 1; }
 fi
 export NODE_PATH=/usr/share/nodejs  # emcc's acorn
 jobs=$(nproc 2>/dev/null || echo 2)

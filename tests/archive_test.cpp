@@ -138,6 +138,30 @@ TEST_F(ArchiveFixture, OffsetsAndLengthsBeyondTheFileAreCutToIt) {
   EXPECT_EQ(ReadMember("A", 100).size(), static_cast<size_t>(a.length));
 }
 
+TEST_F(ArchiveFixture, TellsHowLongTheFileShouldBe) {
+  Bytes whole = zvdat::BuildArchive({{"A", B("abc")}, {"B", B("defg")}});
+  struct Case {
+    const char* name;
+    size_t keep;
+  } cases[] = {{"whole", whole.size()}, {"last member cut", whole.size() - 1}, {"inside the directory", 30}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Open(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.keep))), zv::ArchiveStatus::Ok) << c.name;
+    EXPECT_EQ(archive.fileSize, c.keep) << c.name;
+    // Cut inside the directory, only the directory's own end is known.
+    EXPECT_EQ(archive.neededSize, c.keep >= 17 + 2 * 21 ? static_cast<int64_t>(whole.size()) : 17 + 2 * 21) << c.name;
+  }
+}
+
+TEST_F(ArchiveFixture, EveryReadPassesTheGateWithItsPosition) {
+  ASSERT_EQ(Open(zvdat::BuildArchive({{"A", B("abc")}, {"B", B("defg")}})), zv::ArchiveStatus::Ok);
+  std::vector<std::pair<uint64_t, uint32_t>> asked;
+  pc->dos.SetReadGate([&](int, uint64_t at, uint32_t n) { asked.emplace_back(at, n); });
+  EXPECT_EQ(ReadMember("B", 4), B("defg"));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, static_cast<uint64_t>(archive.directory[2].offset));
+  EXPECT_EQ(asked[0].second, 4u);
+}
+
 TEST(ArticleLineCutter, CutsAtCarriageReturnsWhateverTheBlocks) {
   struct Case {
     const char* name;

@@ -32,11 +32,14 @@ ArchiveStatus OpenArchive(Pc& pc, Archive& archive) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
   };
   const int64_t size = archive.fileSize;
+  archive.neededSize = kArchiveHeaderSize + int64_t{kArchiveEntrySize} * entries;
   for (int i = 1; i <= entries; ++i) {
     const uint8_t* e = raw + (i - 1) * kArchiveEntrySize;
     ArchiveEntry& entry = archive.directory[i];
     int len = std::min<int>(e[0], 12);
     entry.name = DescrambleText(archive, std::string_view(reinterpret_cast<const char*>(e + 1), len)).view();
+    if (i32(e + 13) >= 0 && i32(e + 17) > 0)
+      archive.neededSize = std::max<int64_t>(archive.neededSize, int64_t{i32(e + 13)} + i32(e + 17));
     int64_t offset = std::clamp<int64_t>(i32(e + 13), 0, size);
     entry.offset = static_cast<int32_t>(offset);
     entry.length = static_cast<int32_t>(std::clamp<int64_t>(i32(e + 17), 0, size - offset));

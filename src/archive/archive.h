@@ -56,6 +56,9 @@ struct Archive {
   int16_t entryCount = 0;
   std::array<ArchiveEntry, kMaxArchiveEntries + 1> directory{};  // index 0 is never used
   uint32_t fileSize = 0;
+  // How long the file would have to be for its directory and every member as the directory gives
+  // them: more than fileSize is a cut-off archive (whose entries were cut to the file).
+  int64_t neededSize = 0;
 };
 
 enum class ArchiveStatus { Ok, Missing, BadMagic };

@@ -70,6 +70,10 @@ class Dos {
   void SetCreateObserver(std::function<void(const std::filesystem::path&)> observer) {
     createObserver_ = std::move(observer);
   }
+  // Called before every read with the host descriptor, its position and the count: a host whose
+  // file is still arriving (the web page's archive) holds the read until those bytes are there.
+  using ReadGate = std::function<void(int hostFd, uint64_t position, uint32_t count)>;
+  void SetReadGate(ReadGate gate) { readGate_ = std::move(gate); }
   // Where handles 1 and 2 write (as UTF-8); by default the host process's own streams.
   void SetDeviceOutput(DeviceOutput output) { deviceOutput_ = std::move(output); }
   // Told, as one line of UTF-8 ("cannot create /home/o/zv17/ZV17#12.TXT: Permission denied"),
@@ -111,6 +115,7 @@ class Dos {
   int64_t bytesWritten_ = 0;
   DeviceOutput deviceOutput_;
   FailureReport failureReport_;
+  ReadGate readGate_;
 };
 
 }  // namespace zv

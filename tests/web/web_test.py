@@ -23,7 +23,11 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scratch import scratch  # noqa: E402
+
 NATIVE, WEB = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+scratch("zvwebtest-")  # every temporary folder below, and the browser's, go in here
 SITE = os.path.join(WEB, "site")
 SCREENS = os.path.join(WEB, "screens")
 SEED = "1"
@@ -344,12 +348,15 @@ try:
     settle()
     same_picture(canvas_pixels(), headless("recall4", cfgdir), "zv17 after a reload: Esc then 4 recalls bookmark 4")
 
-    # The page's link forgets what it kept.
+    # The page's link forgets what it kept, and reloads: the check waits for the new page (the old
+    # one still says 'running' until the reload cuts it off, and a script run there with it).
+    d.execute_script("window.zvBeforeForget = true")
     d.find_element("id", "forget").click()
-    wait_for("document.body.dataset.state === 'running' && zvStats.framesDrawn > 0")
+    wait_for("!window.zvBeforeForget && document.body.dataset.state === 'running' && zvStats.framesDrawn > 0")
     kept = d.execute_async_script("""
         const done = arguments[0];
         const r = indexedDB.open('zentravolia17', 1);
+        r.onerror = () => done(-1);
         r.onsuccess = () => { const g = r.result.transaction('files').objectStore('files').count();
                               g.onsuccess = () => done(g.result); };""")
     check(kept == 0, f"the 'forget' link empties the stored settings ({kept} files left)")

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "archive/archive.h"
 #include "host/host_options.h"
+#include "host/web/web_archive.h"
 #include "host/web/web_host.h"
 #include "pc/pc.h"
 #include "pc/program.h"
@@ -60,13 +62,22 @@ int main(int argc, char** argv) {
   }
 
   zv::Pc pc(o.pc);
+  zv::HoldReadsUntilArrived(pc);
   {
-    // The programs leave silently on a missing or foreign archive; the page says why.
+    // The programs leave silently on a missing, foreign or cut-off archive; the page says why.
     zv::Archive archive;
     zv::ArchiveStatus status = zv::OpenArchive(pc, archive);
     if (status == zv::ArchiveStatus::Missing) return Fail("archive", "ZV17.DAT is missing.");
     if (status != zv::ArchiveStatus::Ok || archive.entryCount <= 0)
       return Fail("archive", "ZV17.DAT is damaged: it is not an archive of this magazine.");
+    if (archive.neededSize > archive.fileSize)
+      return Fail("archive", "ZV17.DAT is incomplete: it has " + std::to_string(archive.fileSize) +
+                                 " bytes, and its directory needs " + std::to_string(archive.neededSize) +
+                                 ". The copy on the server, or its download, was cut short.");
+    std::vector<int> extents;
+    for (int i = 1; i <= archive.entryCount; ++i)
+      extents.insert(extents.end(), {archive.directory[i].offset, archive.directory[i].length});
+    zv::AnnounceMembers(extents.data(), archive.entryCount);
   }
   pc.console.SetMirror([](std::string_view s) { zv_web_console(s.data(), static_cast<int>(s.size())); });
   zv::ProgramResult result;

@@ -187,6 +187,7 @@
     stats.lastDrawAt = performance.now();
     stats.drawnInFrame = inFrame;
     if (stats.framesDrawn === 1) setTimeout(prepareSound, 0);
+    if (stats.framesDrawn === 1) archiveArrivesBehind();  // archive-stream.js
     if (!f.text && !stats.firstPictureAt) {
       stats.firstPictureAt = stats.lastDrawAt;
       performance.mark('zv-first-picture');
@@ -483,6 +484,13 @@
       return performance.now() + Math.max(0, (buffered() / CHIP_RATE - LOW_S) * 1000);
     },
     console(text) { stats.console += text; },
+    // Reads of ZV17.DAT (archive-stream.js): whether one must wait, the wait, the members' places.
+    bytesMissing(stream, position, count) { return archive ? archive.missing(stream, position, count) : 0; },
+    awaitBytes(stream, position, count) { return archive.wait(position, count); },
+    archiveMembers(extents) {
+      archive.members = [];
+      for (let i = 0; i + 1 < extents.length; i += 2) archive.members.push([extents[i], extents[i + 1]]);
+    },
     failed(kind, text) {
       running = false;
       fail(kind === 'archive' ? 'The magazine cannot start' : 'The page cannot start the program', text);
@@ -506,33 +514,32 @@
   };
   let Module = null;
 
-  // --- Start: the archive with its progress, the stored settings, the module; then main.
-  async function fetchArchive() {
-    let r;
-    try {
-      r = await fetch('ZV17.DAT');
-    } catch (e) {
-      throw new Error('ZV17.DAT could not be fetched: ' + e.message);
-    }
-    if (!r.ok) throw new Error(`ZV17.DAT could not be fetched: the server answered ${r.status} ${r.statusText}`);
-    const total = Number(r.headers.get('Content-Length')) || 0;
-    const parts = [];
-    let got = 0;
-    const reader = r.body.getReader();
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      parts.push(value);
-      got += value.length;
-      $('progress').max = total || got;
-      $('progress').value = got;
-      $('loading-text').textContent = `Loading ZV17.DAT… ${Math.round(got / 1024)}` +
-        (total ? ` of ${Math.round(total / 1024)} KB` : ' KB');
-    }
-    const all = new Uint8Array(got);
-    let at = 0;
-    for (const p of parts) { all.set(p, at); at += p.length; }
-    return all;
+  // --- Start: the archive's directory (archive-stream.js: the members follow as the program opens
+  // them, the rest streams in behind), the stored settings, the module; then main.
+  let archive = null;
+  function openArchive() {
+    return ZvArchiveStream.open('ZV17.DAT', {
+      onProgress(got, total) {
+        stats.archiveReceived = got;
+        stats.archiveTotal = total;
+        $('progress').max = total || 1;
+        $('progress').value = got;
+        $('loading-text').textContent = `Loading ZV17.DAT… ${Math.round(got / 1024)} of ${Math.round(total / 1024)} KB`;
+      },
+      onFail(text) {
+        running = false;
+        fail('The magazine cannot start', text);
+      },
+    });
+  }
+  // Once the first picture is up, the rest of the archive comes behind it; once all of it is here,
+  // the site and the archive are kept for the next visit without a network (offline.js).
+  let behind = false;
+  function archiveArrivesBehind() {
+    if (!archive || behind) return;
+    behind = true;
+    archive.fillRest();
+    if (window.ZvOffline) archive.complete.then((bytes) => ZvOffline.keep(bytes));
   }
 
   async function fetchScript() {
@@ -547,10 +554,10 @@
   async function start() {
     let argv;
     try { argv = commandLine(); } catch (e) { fail('Wrong address', e.message); return; }
-    let archive, script, stored, mod;
+    let script, stored, mod;
     try {
       [archive, script, stored, mod] = await Promise.all([
-        fetchArchive(),
+        openArchive(),
         scripted ? fetchScript() : null,
         kept.load(),
         ZvModule({
@@ -568,7 +575,7 @@
     Module = mod;
     const FS = mod.FS;
     FS.mkdir(DOS);
-    FS.writeFile(DOS + '/ZV17.DAT', archive);
+    archive.install(FS, DOS + '/ZV17.DAT');
     for (const [name, bytes] of Object.entries(stored)) FS.writeFile(`${DOS}/${name}`, bytes);
     if (script) FS.writeFile('/script.txt', script);
     // Settings are renamed over the old file when saved; exports are written and closed.
@@ -586,6 +593,7 @@
     layout();
     canvas.focus();
     stats.startedAt = performance.now();
+    setTimeout(archiveArrivesBehind, 3000);  // a program that shows no picture soon
     mod.callMain(argv.slice(0));
   }
   start();
