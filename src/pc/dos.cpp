@@ -172,8 +172,8 @@ int Dos::Read(Handle handle, void* buffer, uint32_t count, uint32_t& read) {
   if (faults_.readsBeforeFailure > 0) --faults_.readsBeforeFailure;
   if (faults_.shortReadLimit > 0 && count > faults_.shortReadLimit) count = faults_.shortReadLimit;
   if (readGate_) {
-    off_t at = ::lseek(it->second, 0, SEEK_CUR);
-    if (at >= 0) readGate_(it->second, static_cast<uint64_t>(at), count);
+    off_t at = ::lseek(it->second.fd, 0, SEEK_CUR);
+    if (at >= 0) readGate_(it->second.fd, static_cast<uint64_t>(at), count);
   }
   auto* p = static_cast<uint8_t*>(buffer);
   while (read < count) {
