@@ -56,8 +56,5 @@ void GetImage(Pc& pc, Display& display, int16_t x1, int16_t y1, int16_t x2, int1
 void FillBox(Pc& pc, Display& display, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour);
 // (x2 - x1 + 1) * (y2 - y1 + 1) + 4, modulo 65,536.
 uint16_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-inline uint16_t ImageSize(Pc&, Display&, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  return ImageSize(x1, y1, x2, y2);
-}
 
 }  // namespace zv

@@ -15,8 +15,6 @@ class Console {
   explicit Console(Pc& pc) : pc_(pc) {}
 
   void TextColor(uint8_t colour) { attr_ = static_cast<uint8_t>((attr_ & 0x70) | (colour & 0x8F)); }
-  void TextBackground(uint8_t colour) { attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((colour & 7) << 4)); }
-  uint8_t TextAttr() const { return attr_; }
   void SetTextAttr(uint8_t attr) { attr_ = attr; }
 
   // ZOZ-2 text. CR returns to column 1, LF moves down, BEL beeps.

@@ -21,7 +21,6 @@ class Heap {
 
   uint32_t MaxAvail() const;  // the largest free block
   uint32_t MemAvail() const;  // all free bytes
-  uint32_t Capacity() const { return capacity_; }
   size_t BlocksInUse() const { return blocksInUse_; }
 
   // Fault injection: the Nth allocation from now (1 = the next) fails. 0 turns it off.

@@ -195,7 +195,7 @@ void UpdateCursorShape(const SharedParts& s, Viewer& v) {
 
 // Held keys must not pile up: all but the newest waiting keystroke are dropped.
 void DropBacklog(Pc& pc) {
-  while (KeysWaiting(pc) > 1)
+  while (pc.keyboard.Waiting() > 1)
     if (pc.keyboard.ReadKey() == 0) pc.keyboard.ReadKey();
 }
 

@@ -10,10 +10,4 @@ void FlushKeys(Pc& pc) {
   while (pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
 }
 
-int KeysWaiting(Pc& pc) {
-  int head = pc.keyboard.Head(), tail = pc.keyboard.Tail();
-  int span = Keyboard::kBufferEnd - Keyboard::kBufferStart;
-  return ((tail - head + span) % span) / 2;
-}
-
 }  // namespace zv

@@ -16,8 +16,6 @@ inline constexpr uint8_t kNoKey = 254;  // no key in this pass
 uint8_t NextKey(Pc& pc);
 // Reads and discards every waiting key.
 void FlushKeys(Pc& pc);
-// How many keys the BIOS buffer holds, from its head and tail words.
-int KeysWaiting(Pc& pc);
 
 // Function key n (1-10) of a row of ten scan codes from `first` (key::kScanF1, kScanCtrlF1,
 // kScanAltF1, kScanShiftF1), or 0 when `scan` is not in that row.
