@@ -34,9 +34,7 @@ if(zv_seam_sources)
     endif()
   endforeach()
   target_include_directories(zv_seam_check PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  if(TARGET zv_tests)
-    add_dependencies(zv_tests zv_seam_check)
-  endif()
+  add_dependencies(zv_tests zv_seam_check)
 endif()
 
 # Walks the link dependencies of `target` and fails on a host library.
