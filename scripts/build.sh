@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds everything into build/ (programs, toolkit, sample issue).
+# Installs what is missing, then builds everything into build/ (programs, toolkit, sample issue)
+# with the native preset of CMakePresets.json; arguments go to the configure step.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
+cd "$zv_root"
 bash scripts/setup.sh
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > build.log 2>&1 || { cat build.log; exit 1; }
-ninja -C build -j "$jobs"
+cmake --preset native "$@" > build.log 2>&1 || { cat build.log; exit 1; }
+cmake --build build -j "$zv_jobs"

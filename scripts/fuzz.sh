@@ -4,22 +4,20 @@
 # when cores allow ($ZV_FUZZ_JOBS, default all). A corpus grows from run to run.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
+cd "$zv_root"
 seconds=${1:-60}
 shift || true
 bash scripts/setup.sh
-jobs=${ZV_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
+jobs=${ZV_FUZZ_JOBS:-$zv_jobs}
 build=${ZV_FUZZ_BUILD:-build-fuzz}
 # Undefined behaviour stops a run as a crash does (ZV_SANITIZE), so no finding scrolls past.
-mkdir -p "$build"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_FUZZ=ON -DZV_SANITIZE=ON \
-  > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+zv_configure fuzz "$build"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
-ninja -C "$build" -j "$jobs" "${targets[@]}" > "$build/fuzz-build.log" 2>&1 ||
-  { grep -B5 -A20 -m3 'FAILED\|error:' "$build/fuzz-build.log"; exit 1; }
+zv_jobs=$jobs zv_build "$build" "$build/fuzz-build.log" "${targets[@]}"
 
 # Seeds: the sample issue's own members, made by the normal build's toolkit, and the settings
 # files its programs write. ZV_SEED_BUILD names another build of the tree to take them from.

@@ -4,7 +4,8 @@
 # the programs link (dpkg-shlibdeps). Set DEBFULLNAME and DEBEMAIL to name the maintainer.
 # usage: scripts/package.sh [BUILD_DIR]   (default build/, built first with scripts/build.sh)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
+cd "$zv_root"
 build=${1:-build}
 if [ $# -eq 0 ]; then bash scripts/build.sh; fi
 name=zentravolia17

@@ -2,6 +2,7 @@
 # Installs the Debian packages the build, the sample issue and the tests need.
 # Safe to run again: packages already present are skipped.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 packages=(
   build-essential cmake pkg-config ninja-build python3
@@ -29,11 +30,4 @@ done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
-
-# sudo drops the environment, so the non-interactive front end is passed on its command line;
-# without it keyboard-configuration stops the install at a prompt.
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+zv_apt_install "${missing[@]}"

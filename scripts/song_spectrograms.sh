@@ -6,7 +6,8 @@
 # loop points, under it the 3 s around each loop point close up) and NAME[.LABEL].spectrogram.png
 # (one pass and the 5 s after the loop).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
+cd "$zv_root"
 rev=${1:-}
 label=${2:-$rev}
 suffix=${label:+.$label}

@@ -6,11 +6,13 @@
 # on its corpus. The fuzz targets share the sanitizer build, so it is compiled only once. Between the
 # two, the web page is built with emscripten (build-web/) and tested in headless Chromium.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
+cd "$zv_root"
 bash scripts/build.sh -DZV_WERROR=ON
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-jobs=$(nproc 2>/dev/null || echo 2)
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --preset native -j "$zv_jobs"
+echo "== the sample issue, the icons and the programs with the default generator (Unix Makefiles)"
+bash tests/scripts/makefile_build.sh "$zv_jobs"
 # The window host once more under a real X server, with real key presses and clicks (xdotool):
 # a program of the test's own, then both readers (taps and clicks after a rest, key bursts, a
 # held key), with the dummy sound device so that the audio clock runs the ticks.
@@ -23,12 +25,10 @@ python3=/usr/bin/python3  # Debian's, which has python3-selenium
 "$python3" tests/web/web_data_test.py build-web
 
 echo "== sanitizer build (build-asan)"
-mkdir -p build-asan
-CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE=ON -DZV_FUZZ=ON -DZV_WERROR=ON \
-  > build-asan/configure.log 2>&1 || { cat build-asan/configure.log; exit 1; }
-ninja -C build-asan -j "$jobs" > build-asan/build.log 2>&1 || { grep -B5 -A20 -m3 'FAILED\|error:' build-asan/build.log; exit 1; }
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+zv_configure asan build-asan
+zv_build build-asan build-asan/build.log
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1  # the fuzz runs below too
+ctest --preset asan -j "$zv_jobs"
 
 echo "== fuzzing"
 ZV_FUZZ_BUILD=build-asan bash scripts/fuzz.sh "${ZV_FUZZ_SECONDS:-30}"
