@@ -4,6 +4,7 @@
 # screenshots of two chapters of the book and two pages of the site in SCREENS.
 # Usage: book_checks.sh ZVDAT ZV17.DAT WORKDIR SCREENS
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"
 zvdat=$1 archive=$2 work=$3 screens=$4
 rm -rf "$work"
 mkdir -p "$work" "$screens"
@@ -35,19 +36,8 @@ if [ -z "$browser" ]; then
 fi
 mkdir -p "$work/book"
 (cd "$work/book" && unzip -q ../zv17.epub)
-# Chromium's sandbox refuses root, and needs unprivileged user namespaces or the setuid helper
-# (chromium-sandbox); this browser only opens the files built here, so go without it then.
-sandbox=()
-if [ "$(id -u)" = 0 ]; then
-  sandbox=(--no-sandbox)
-else
-  probe=$(mktemp -d "$work/chromium-XXXXXX")
-  if "$browser" --headless --disable-gpu --no-first-run --disable-background-networking --user-data-dir="$probe" \
-    --dump-dom about:blank 2>&1 | grep -q "No usable sandbox"; then
-    sandbox=(--no-sandbox)
-  fi
-  rm -rf "$probe"
-fi
+# This browser only opens the files built here: without a usable sandbox it goes without.
+read -ra sandbox <<< "$(zv_chromium_sandbox_flags "$browser" "$work")"
 shot() {  # FILE.png W H URL
   local profile
   profile=$(mktemp -d "$work/chromium-XXXXXX")
