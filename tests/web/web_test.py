@@ -14,10 +14,11 @@ import sys
 import tempfile
 import threading
 import time
-import zlib
 import functools
 import http.server
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from web_common import read_png  # noqa: E402
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
@@ -58,45 +59,6 @@ SCRIPTS = {
                     "wait 50\nkey Down 2\nwait 50\nshot s.png\n",
 }
 ARGS = {"zv17b_article": ["S", "N"], "zv17b_colour": ["S", "N"]}
-
-
-def read_png(data):
-    """The RGB pixels of an 8-bit RGB/RGBA PNG (what the hosts and the browser write)."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    at, idat, w, h, ctype = 8, b"", 0, 0, 2
-    while at < len(data):
-        n, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and ctype in (2, 6)
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + n
-    bpp = 3 if ctype == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = w * bpp
-    out, prev = bytearray(), bytearray(stride)
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
-        if bpp == 3:
-            out += line
-        else:
-            for x in range(w):
-                out += line[x * 4:x * 4 + 3]
-    return w, h, bytes(out)
 
 
 def headless(name, dosdir):

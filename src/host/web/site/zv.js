@@ -492,8 +492,8 @@
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   // Sound may start on a user activation: a key, a click, the end of a touch (a finger's
-  // pointerdown is none). Tried on each until the context runs.
-  for (const type of ['pointerup', 'click', 'keydown', 'touchend']) {
+  // pointerdown is none; Firefox counts a key only when it is let go). Tried on each until the context runs.
+  for (const type of ['pointerup', 'click', 'keydown', 'keyup', 'touchend']) {
     document.addEventListener(type, () => startSound(), true);
   }
 
@@ -622,35 +622,42 @@
     h.classList.add('problem');
   }
   async function startSound() {
-    if (!wantSound || soundStarting || audio.ready || !running) return;
-    soundStarting = true;
+    if (!wantSound || audio.ready || !running) return;
+    prepareSound();
+    // In the activation's own handler, on every one until the context runs.
+    const ac = soundPrep.ac;
+    if (ac && ac.state !== 'running') ac.resume().catch(() => {});
+    if (soundStarting) return;
+    soundStarting = true;  // the worklet is wired once; the context may come to run later
     try {
-      prepareSound();
       if (soundPrep.error) throw soundPrep.error;
-      const ac = soundPrep.ac;
-      const resumed = ac.state !== 'running' ? ac.resume() : null;  // in the activation's own handler
       const node = await soundPrep.node;
-      // A browser that does not count this as an activation leaves the promise pending.
-      await Promise.race([resumed, new Promise((r) => setTimeout(r, 1500))]);
-      if (ac.state !== 'running') {
-        soundProblem(`No sound yet (the browser keeps the sound ${ac.state}): tap or press a key again`);
+      if (ac.state === 'running') {
+        soundRuns(ac, node);
         return;
       }
-      audio.node = node;
-      node.port.postMessage({ most: Math.floor((LATENCY_S - (ac.baseLatency || 0)) * CHIP_RATE) });
-      // The count of what the worklet played starts now: the context's clock may have run
-      // before, with nothing to play.
-      Object.assign(audio, { ctx: ac, ready: true, reported: 0, reportedAt: ac.currentTime });
-      stats.audioStarted = true;
-      $('sound-hint').hidden = true;
-      $('sound').hidden = false;
-      post(5);
+      ac.addEventListener('statechange', () => { if (ac.state === 'running') soundRuns(ac, node); });
+      // A browser that does not count this as an activation keeps the context suspended.
+      setTimeout(() => {
+        if (!audio.ready) soundProblem(`No sound yet (the browser keeps the sound ${ac.state}): tap or press a key again`);
+      }, 1500);
     } catch (e) {
+      soundStarting = false;
       soundProblem('No sound: ' + e.message);
       console.warn('no sound:', e);
-    } finally {
-      soundStarting = false;
     }
+  }
+  function soundRuns(ac, node) {
+    if (audio.ready) return;
+    audio.node = node;
+    node.port.postMessage({ most: Math.floor((LATENCY_S - (ac.baseLatency || 0)) * CHIP_RATE) });
+    // The count of what the worklet played starts now: the context's clock may have run
+    // before, with nothing to play.
+    Object.assign(audio, { ctx: ac, ready: true, reported: 0, reportedAt: ac.currentTime });
+    stats.audioStarted = true;
+    $('sound-hint').hidden = true;
+    $('sound').hidden = false;
+    post(5);
   }
   // Mute and the volume, remembered; neither keeps the keyboard from the magazine.
   const volume = $('volume');
