@@ -186,6 +186,16 @@ def browser_errors(allowed=()):
             if e["level"] == "SEVERE" and not any(s in e["message"] for s in allowed)]
 
 
+def to_article():
+    """Real keys from menu 1 to the first article of menu 8, one page on (ZV17_TO_ARTICLE)."""
+    keys(Keys.END, Keys.UP, Keys.ENTER)
+    settle()
+    keys(Keys.HOME, Keys.ENTER)
+    settle()
+    keys(Keys.PAGE_DOWN)
+    settle()
+
+
 def shot(name):
     d.save_screenshot(os.path.join(SCREENS, name))
 
@@ -220,12 +230,7 @@ try:
     # program asleep through the ticks it waits on there, and drew the menu's text seconds late).
     SCRIPTS["zv17_menu"] = "wait 500\nkey Space\nwait 300\nshot s.png\n"
     same_picture(canvas_pixels(), headless("zv17_menu", dos_dir()), "zv17: a key on the title picture, the menu")
-    keys(Keys.END, Keys.UP, Keys.ENTER)
-    settle()
-    keys(Keys.HOME, Keys.ENTER)
-    settle()
-    keys(Keys.PAGE_DOWN)
-    settle()
+    to_article()
     same_picture(canvas_pixels(), headless("zv17_article", dos_dir()), "zv17: real keys to an article, one page on")
 
     # Export with P: offered as a download, bytes exactly as the program wrote them.
@@ -377,12 +382,7 @@ try:
     settle()
     keys(Keys.ESCAPE)
     settle()
-    keys(Keys.END, Keys.UP, Keys.ENTER)
-    settle()
-    keys(Keys.HOME, Keys.ENTER)
-    settle()
-    keys(Keys.PAGE_DOWN)
-    settle()
+    to_article()
     chord(Keys.CONTROL, Keys.F3)
     settle()
     d.refresh()
