@@ -398,6 +398,8 @@ try:
                     "s.txt"], cwd=work, check=True, stdout=subprocess.DEVNULL)
     with open(os.path.join(ref, "ZV17.CFG"), "rb") as f:
         want = list(f.read())
+    shutil.rmtree(ref)
+    shutil.rmtree(work)
     check(cfg is not None and cfg[0] == 4 and cfg[1:4] == [3, 2, 3] and cfg[25 + 10] != 0,
           f"zv17 reloaded: charset 4, order 3-2-3 and bookmark 3 are kept ({cfg and cfg[:4]}, slot {cfg and cfg[35]})")
     check(cfg == want, "zv17 reloaded: the kept ZV17.CFG is the one its exit writes after the same steps")
@@ -498,6 +500,15 @@ try:
                 d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints":
                                   [{"x": cx, "y": cy}] if kind == "touchStart" else []})
             check(bool(wait_for("zvStats.audioStarted", timeout=10)), "390x844 touch: a tap starts the sound")
+            # The tap clicked there (the title gives way to the menu); a swipe up pages down.
+            settle()
+            for kind, y in (("touchStart", cy), ("touchMove", cy - 60), ("touchMove", cy - 120), ("touchEnd", 0)):
+                d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints":
+                                  [{"x": cx, "y": y}] if kind != "touchEnd" else []})
+            settle()
+            SCRIPTS["tap_swipe"] = "wait 500\nclick left 320 200\nwait 300\nkey PgDn\nwait 300\nshot s.png\n"
+            same_picture(canvas_pixels(), headless("tap_swipe", dos_dir()),
+                         "390x844 touch: a tap clicks at its place, a swipe up is PgDn")
             check(d.execute_script("return window.scrollY === 0 && document.documentElement.scrollHeight <= innerHeight + 1"),
                   "390x844 touch: the page does not scroll")
     d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})

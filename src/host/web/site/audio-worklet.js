@@ -28,10 +28,14 @@ class ZvOplPlayer extends AudioWorkletProcessor {
     this.burst = 0;  // frames of the burst under way
     this.bursts = [];
     this.trips = [];
+    this.mark = null;  // low() as last worked out
     this.port.onmessage = (e) => {
       const s = e.data;  // 16-bit samples; an empty array answers a request with nothing
       if (!(s instanceof Int16Array)) {
-        if (s.most) this.most = s.most;
+        if (s.most) {
+          this.most = s.most;
+          this.mark = null;
+        }
         return;
       }
       for (let i = 0; i < s.length; i++) {
@@ -48,14 +52,17 @@ class ZvOplPlayer extends AudioWorkletProcessor {
   remember(list, v) {
     list.push(v);
     if (list.length > WINDOW) list.shift();
+    this.mark = null;
   }
   // The largest burst (frames) and round trip (ms) lately; before any is measured, 10 ms.
   low() {
+    if (this.mark) return this.mark;
     const burst = this.bursts.length ? Math.max(...this.bursts) : 0;
     const trip = this.trips.length ? Math.max(...this.trips) : 0;
     const frames = Math.max(Math.round(0.010 * sampleRate), burst + Math.ceil((trip + 1) * sampleRate / 1000) + QUANTUM);
     // Within the latency bound, and low enough that an answer brings a few quanta.
-    return { burst: Math.max(burst, QUANTUM), trip, frames: Math.min(frames, this.most - 2 * QUANTUM) };
+    this.mark = { burst: Math.max(burst, QUANTUM), trip, frames: Math.min(frames, this.most - 2 * QUANTUM) };
+    return this.mark;
   }
   process(inputs, outputs) {
     const now = Date.now();

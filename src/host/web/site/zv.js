@@ -552,10 +552,10 @@
   const CHIP_RATE = 49716;
   // The worklet asks for more when its ring is down to its low-water mark, which it measures:
   // the browser's largest burst of render quanta plus the longest a request took to be answered.
-  // A request is answered with what fills the ring to a burst beyond the mark (never less than
-  // AHEAD_MIN_S, for the page's own hiccups), all of it within LATENCY_S together with the
-  // context's own processing (baseLatency). The device's own latency beyond it (outputLatency)
-  // is not counted, as the window host does not count its sound server's.
+  // A request is answered with what fills the ring to LATENCY_S together with the context's own
+  // processing (baseLatency): the fuller each answer, the fewer the requests (each costs the page
+  // a task and two messages). The device's own latency beyond it (outputLatency) is not counted,
+  // as the window host does not count its sound server's.
   const LATENCY_S = 0.060, AHEAD_MIN_S = 0.025;
   const audio = { ctx: null, node: null, gain: null, produced: 0, reported: 0, reportedAt: 0, ready: false,
     low: Math.round(0.010 * CHIP_RATE), burst: 128 };
@@ -564,8 +564,7 @@
     const latency = c.baseLatency || 0;
     stats.audioLatencyMs = Math.round(latency * 1000);
     stats.audioOutputLatencyMs = Math.round((c.outputLatency || 0) * 1000);
-    const want = Math.max(AHEAD_MIN_S, (audio.low + audio.burst) / CHIP_RATE);
-    const ahead = Math.min(LATENCY_S - latency, want);
+    const ahead = Math.max(AHEAD_MIN_S, LATENCY_S - latency);
     stats.audioAheadMs = Math.round(ahead * 1000);
     return ahead;
   }
