@@ -28,7 +28,7 @@ from selenium.webdriver.common.keys import Keys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 from serve_site import Handler  # noqa: E402
-from web_common import Firefox  # noqa: E402
+from web_common import Firefox, descendants  # noqa: E402
 
 WEB = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
 NOASYNC = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-web-noasync")
@@ -80,21 +80,6 @@ KEY_PROBE = """window.zvKeys = []; window.addEventListener('keydown', () => zvKe
 # The animation frames' start times while keys are measured (stopped before the CPU figures).
 FRAME_PROBE = """window.zvFrames = []; window.zvFramesOn = true;
   (function f(t) { if (zvFramesOn) { zvFrames.push(t); requestAnimationFrame(f); } })(performance.now());"""
-
-
-def descendants(pid):
-    """`pid` and every process under it."""
-    kids = {}
-    for p in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{p}/stat") as f:
-                kids.setdefault(int(f.read().rsplit(")", 1)[1].split()[1]), []).append(int(p))
-        except (OSError, ValueError, IndexError):
-            pass
-    found = [pid]
-    for q in found:
-        found.extend(kids.get(q, []))
-    return found
 
 
 def cpu_seconds(pids):
@@ -162,13 +147,10 @@ def firefox_figures():
         m = ff.m
 
         def wait(js, timeout=30):
-            end = time.time() + timeout
-            while time.time() < end:
-                v = m.js(js)
-                if v:
-                    return v
-                time.sleep(0.02)
-            raise RuntimeError("timed out: " + js)
+            v = m.wait_for(js, timeout)
+            if not v:
+                raise RuntimeError("timed out: " + js)
+            return v
 
         m("WebDriver:Navigate", {"url": f"{BASE}/asyncify/?seed=1"})
         wait("window.zvStats && zvStats.firstPictureAt > 0")

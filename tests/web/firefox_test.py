@@ -42,14 +42,7 @@ try:
     firefox = Firefox()
     m = firefox.m
 
-    def wait_for(js, timeout=20):
-        end = time.time() + timeout
-        while time.time() < end:
-            v = m.js(js)
-            if v:
-                return v
-            time.sleep(0.05)
-        return None
+    wait_for = m.wait_for
 
     m("WebDriver:Navigate", {"url": f"{base}/?seed={SEED}"})
     check(bool(wait_for("window.zvStats && zvStats.firstPictureAt > 0", 30)), "firefox: the title picture is drawn")

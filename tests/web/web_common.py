@@ -119,9 +119,34 @@ class Marionette:
     def js(self, script, *args):
         return self("WebDriver:ExecuteScript", {"script": "return " + script, "args": list(args)})["value"]
 
+    def wait_for(self, script, timeout=20):
+        """The first true value of `script`, polled; None when it never comes."""
+        end = time.time() + timeout
+        while time.time() < end:
+            v = self.js(script)
+            if v:
+                return v
+            time.sleep(0.02)
+        return None
+
     def key(self, k):
         self("WebDriver:PerformActions", {"actions": [{"type": "key", "id": "kb", "actions": [
             {"type": "keyDown", "value": k}, {"type": "keyUp", "value": k}]}]})
+
+
+def descendants(pid):
+    """`pid` and every process under it."""
+    kids = {}
+    for p in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{p}/stat") as f:
+                kids.setdefault(int(f.read().rsplit(")", 1)[1].split()[1]), []).append(int(p))
+        except (OSError, ValueError, IndexError):
+            pass
+    found = [pid]
+    for q in found:
+        found.extend(kids.get(q, []))
+    return found
 
 
 class Firefox:
@@ -182,18 +207,7 @@ class Firefox:
 
     def pids(self, of=1):
         """The processes of the browser (1) or the sound server (0): the first and all under it."""
-        if len(self.procs) <= of:
-            return []
-        kids, found = {}, [self.procs[of].pid]
-        for p in os.listdir("/proc"):
-            try:
-                with open(f"/proc/{p}/stat") as f:
-                    kids.setdefault(int(f.read().rsplit(")", 1)[1].split()[1]), []).append(int(p))
-            except (OSError, ValueError, IndexError):
-                pass
-        for pid in found:
-            found.extend(kids.get(pid, []))
-        return found
+        return descendants(self.procs[of].pid) if len(self.procs) > of else []
 
     def close(self):
         if hasattr(self, "m"):
