@@ -529,6 +529,22 @@ try:
                                           " !document.getElementById('sound-hint').hidden]")
         check(made == contexts and controls == (contexts > 0),
               f"{program}: {made} audio context(s), sound controls {'shown' if controls else 'absent'}")
+    # A browser that refuses to store (a full quota, a private window): the page says so.
+    d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        if (location.search.includes('refuse-storage'))
+          IDBObjectStore.prototype.put = () => { throw new DOMException('no room', 'QuotaExceededError'); };"""})
+    forget_all()
+    load(f"?program=zv17b&seed={SEED}&refuse-storage")
+    check(bool(wait_for("zvStats.console.includes('Mono vagy')")), "zv17b with nothing kept asks its questions")
+    keys("s", "n", "0", pause=0.2)
+    warning = wait_for("!document.getElementById('store-warning').hidden && "
+                       "document.getElementById('store-warning').textContent", timeout=5)
+    check(bool(warning) and "storage is full" in warning, f"a store the browser refuses is said on the page ({warning})")
+    load(f"?seed={SEED}&args=S+N")
+    wait_for("zvStats.framesDrawn > 0")
+    keys("0", pause=0.5)
+    ActionChains(d).move_to_element(d.find_element("id", "canvas")).click().perform()
+    wait_for("zvStats.audioStarted")
     # Mute gives the keyboard back to the magazine.
     d.find_element("id", "mute").click()
     check(d.execute_script("return document.activeElement === document.getElementById('canvas')"),
