@@ -152,10 +152,9 @@
     return got;
   }
   function followAnswer(ch) {
-    if (!answers.asking || !ch) return;
+    if (!answers.asking) return;
     const q = QUESTIONS.find(([k]) => !(k in answers.got));
-    if (!q || !q[1].includes(ch)) return;
-    answers.got[q[0]] = ch.toUpperCase();
+    if (q && ch && q[1].includes(ch)) answers.got[q[0]] = ch.toUpperCase();
     if (QUESTIONS.every(([k]) => k in answers.got)) {
       answers.asking = false;
       document.body.classList.remove('asking');
@@ -239,7 +238,6 @@
   source.height = 400;
   const sctx = source.getContext('2d', { alpha: false });
   window.zvPicture = () => source.toDataURL('image/png');
-  let view = { x: 0, y: 0, w: 640, h: 400 };  // the picture's box in the screen, CSS pixels
   const KEYBAR_SIDE = 116, KEYBAR_BELOW = 190, HEADER = 34, HEADER_SIDE = 130;
   function layout() {
     const box = $('screen');
@@ -263,7 +261,6 @@
     if (place === 'below') y = HEADER;
     else if (place === 'top' && H - p.h >= HEADER) y = Math.max(y, HEADER);
     document.body.dataset.layout = place;
-    view = { x, y, w: p.w, h: p.h };
     Object.assign(canvas.style, { left: `${x}px`, top: `${y}px`, width: `${p.w}px`, height: `${p.h}px` });
     // Where the keys and the bar go: the letterbox around the picture.
     const st = document.body.style;
@@ -382,7 +379,7 @@
     }
   });
   $('fullscreen').onclick = toggleFullscreen;
-  // The help over the screen (on a phone the page does not scroll); Esc or ? closes it.
+  // The help over the screen (on a phone the page does not scroll); its × or ? closes it.
   function showHelp(on) {
     document.body.classList.toggle('help-open', on);
     if (!on) canvas.focus();
@@ -492,8 +489,8 @@
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   // Sound may start on a user activation: a key, a click, the end of a touch (a finger's
-  // pointerdown is none; Firefox counts a key only when it is let go). Tried on each until the context runs.
-  for (const type of ['pointerup', 'click', 'keydown', 'keyup', 'touchend']) {
+  // pointerdown is none). Tried on each until the context runs.
+  for (const type of ['pointerup', 'click', 'keydown', 'touchend']) {
     document.addEventListener(type, () => startSound(), true);
   }
 
@@ -839,6 +836,7 @@
       const c = keptAnswers.charset;
       sendKey(usage['Digit' + c], 0, c.codePointAt(0));
     }
+    followAnswer('');  // the letters may have answered everything
     return add;
   }
 
