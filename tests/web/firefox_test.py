@@ -73,8 +73,14 @@ try:
     check(played > 9.0, f"firefox: the worklet played {played:.2f} s of the 10")
     check(after[0] - before[0] == 0, f"firefox: no underruns in 10 s of music ({after[0] - before[0]})")
     check(after[4] + after[6] <= 60, f"firefox: at most 60 ms ahead ({after[4]} + {after[6]} ms)")
+except BaseException:
+    if firefox:
+        print("firefox's own output, last lines:\n" + firefox.log_tail(), flush=True)
+    raise
 finally:
     if firefox:
+        if failures:
+            print("firefox's own output, last lines:\n" + firefox.log_tail(), flush=True)
         firefox.close()
     if server:
         server.shutdown()

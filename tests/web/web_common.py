@@ -193,9 +193,11 @@ class Firefox:
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             for k, v in prefs.items():
                 f.write(f"user_pref({json.dumps(k)}, {json.dumps(v)});\n")
-        self.procs.append(subprocess.Popen(
-            ["firefox-esr", "--headless", "--marionette", "--no-remote", "--profile", self.profile, "about:blank"],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
+        self.log = os.path.join(tmp, "firefox.log")
+        with open(self.log, "wb") as log:
+            self.procs.append(subprocess.Popen(
+                ["firefox-esr", "--headless", "--marionette", "--no-remote", "--profile", self.profile, "about:blank"],
+                env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True))
         port_file = os.path.join(self.profile, "MarionetteActivePort")
         end = time.time() + 60
         while not os.path.exists(port_file) and time.time() < end:
@@ -208,6 +210,14 @@ class Firefox:
     def pids(self, of=1):
         """The processes of the browser (1) or the sound server (0): the first and all under it."""
         return descendants(self.procs[of].pid) if len(self.procs) > of else []
+
+    def log_tail(self, lines=30):
+        """The end of what the browser printed, to show with a failure."""
+        try:
+            with open(self.log, errors="replace") as f:
+                return "".join(f.readlines()[-lines:])
+        except (OSError, AttributeError):
+            return ""
 
     def close(self):
         if hasattr(self, "m"):
