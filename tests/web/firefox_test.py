@@ -55,12 +55,8 @@ try:
     diff = sum(1 for i in range(0, len(got[2]), 3) if got[2][i:i + 3] != want[2][i:i + 3]) if got[:2] == want[:2] else -1
     check(diff == 0, f"firefox: a key on the title picture gives the menu ({diff} pixels differ)")
 
-    # A click starts the sound (a key given over Marionette is no activation to Firefox's
-    # autoplay rule); after a second to settle, ten seconds without an underrun.
-    canvas = m("WebDriver:FindElement", {"using": "css selector", "value": "#canvas"})["value"]
-    m("WebDriver:ElementClick", {"id": list(canvas.values())[0]})
-    check(bool(wait_for("zvStats.audioStarted", 10)),
-          "firefox: a click starts the sound" +
+    # The key started the sound; after a second to settle, ten seconds without an underrun.
+    check(bool(wait_for("zvStats.audioStarted", 10)), "firefox: the key starts the sound" +
           ("" if m.js("zvStats.audioStarted") else " (%s)" % m.js("document.getElementById('sound-hint').textContent")))
     time.sleep(1.0)
     before = m.js("[zvStats.audioUnderruns, zvStats.audioPlayed]")
