@@ -32,7 +32,7 @@ from scratch import scratch  # noqa: E402
 
 scratch("zvbench-")  # the served tree and the browser's profile, removed at the end
 from serve_site import Handler  # noqa: E402
-from web_common import Firefox, descendants  # noqa: E402
+from web_common import Firefox, chromium_sandbox_args, descendants  # noqa: E402
 
 WEB = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
 NOASYNC = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-web-noasync")
@@ -61,8 +61,8 @@ for a in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--
           "--disable-component-update", "--disable-sync", "--user-data-dir=" + tempfile.mkdtemp(),
           "--window-size=1100,900"]:
     opts.add_argument(a)
-if os.geteuid() == 0:
-    opts.add_argument("--no-sandbox")
+for a in chromium_sandbox_args():
+    opts.add_argument(a)
 d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
 
 

@@ -1,5 +1,5 @@
 """What the browser tests and the benchmark share: PNG pixels, the headless host's shot of a
-script, and Debian's Firefox driven over its Marionette port (there is no geckodriver package)
+script, Chromium's sandbox flags, and Debian's Firefox driven over its Marionette port (there is no geckodriver package)
 with its sound going to a PulseAudio null sink of its own."""
 import json
 import os
@@ -11,6 +11,27 @@ import subprocess
 import tempfile
 import time
 import zlib
+
+
+def chromium_sandbox_args(browser="/usr/bin/chromium"):
+    """["--no-sandbox"] where Chromium cannot sandbox itself: as root, which its sandbox refuses,
+    or where unprivileged user namespaces are not allowed and the setuid helper (chromium-sandbox)
+    is missing; else []. Only for the browsers the tests start on pages built here.
+    scripts/common.sh's zv_chromium_sandbox_flags asks the same question."""
+    if os.geteuid() == 0:
+        return ["--no-sandbox"]
+    profile = tempfile.mkdtemp(prefix="zv-sandbox-probe-")
+    try:
+        probe = subprocess.run([browser, "--headless", "--disable-gpu", "--no-first-run",
+                                "--disable-background-networking", "--user-data-dir=" + profile,
+                                "--dump-dom", "about:blank"],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace",
+                               timeout=60)
+        return ["--no-sandbox"] if "No usable sandbox" in probe.stdout else []
+    except subprocess.TimeoutExpired:
+        return []  # the browser's own start then says what is wrong
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 def read_png(data):

@@ -27,6 +27,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 from scratch import scratch  # noqa: E402
 import serve_site  # noqa: E402
+from web_common import chromium_sandbox_args  # noqa: E402
 
 WEB = os.path.abspath(sys.argv[1])
 SITE = os.path.join(WEB, "site")
@@ -123,8 +124,8 @@ for a in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--
           "--disable-component-update", "--disable-sync", "--user-data-dir=" + os.path.join(TMP, "chrome"),
           "--window-size=1100,900"]:
     opts.add_argument(a)
-if os.geteuid() == 0:
-    opts.add_argument("--no-sandbox")  # Chromium's sandbox refuses root
+for a in chromium_sandbox_args():
+    opts.add_argument(a)
 d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
 d.set_script_timeout(30)
 d.set_page_load_timeout(60)

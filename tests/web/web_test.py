@@ -18,7 +18,7 @@ import functools
 import http.server
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from web_common import read_png  # noqa: E402
+from web_common import chromium_sandbox_args, read_png  # noqa: E402
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
@@ -116,8 +116,8 @@ for a in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--
           "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile, "--window-size=1100,900",
           "--autoplay-policy=user-gesture-required"]:
     opts.add_argument(a)
-if os.geteuid() == 0:
-    opts.add_argument("--no-sandbox")  # Chromium's sandbox refuses root
+for a in chromium_sandbox_args():
+    opts.add_argument(a)
 opts.set_capability("goog:loggingPrefs", {"browser": "ALL"})
 d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
 os.makedirs(SCREENS, exist_ok=True)
