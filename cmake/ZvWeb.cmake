@@ -1,6 +1,7 @@
-# The web page (build-web/, emcmake cmake): the PC, the subsystems, both programs and the web
-# host, linked into one WebAssembly module, and the static site around it. The adapter's ROM font
-# and the sample issue come from the native build (build/), whose tools make them (and the icons).
+# The web page (the web preset, build-web/): the PC, the subsystems, both programs and the hosts'
+# shared libraries with the web host, linked into one WebAssembly module, and the static site
+# around it. The adapter's ROM font and the sample issue come from a native build of the tree
+# (ZV_NATIVE_BUILD; the preset's is build/), whose tools make them (and the icons).
 set(ZV_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH "the native build that made the ROM font and ZV17.DAT")
 set(ZV_ROM_FONT_CPP ${ZV_NATIVE_BUILD}/generated/rom_font.cpp)
 set(ZV_ISSUE_DAT ${ZV_NATIVE_BUILD}/issue/ZV17.DAT)
@@ -19,4 +20,4 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 
 include(cmake/ZvLibrary.cmake)
 zv_add_program_layers()
-add_subdirectory(src/host/web)
+add_subdirectory(src/host)  # the hosts' shared libraries, and the web host
