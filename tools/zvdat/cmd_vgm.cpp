@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "content/song_titles.h"
 #include "formats/file_io.h"
 #include "music/amd_module.h"
 #include "pc/opl2/opl2.h"
 #include "pc/zoz2.h"
-#include "reader/jukebox_screen.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_render.h"
 #include "zvdat/lib/command_line.h"
