@@ -2,8 +2,8 @@
 // most a tenth of a second of samples through the synthesiser.
 #include <vector>
 
+#include "formats/vgm.h"
 #include "pc/opl2/write_log.h"
-#include "zvdat/lib/vgm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvdat::VgmFile file;

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/vgm.h"
 #include "music/amd_module.h"
 #include "pc/opl2/write_log.h"
 #include "reader/jukebox_screen.h"
 #include "test_support.h"
 #include "zvdat/lib/amd_render.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/vgm.h"
 
 namespace {
 

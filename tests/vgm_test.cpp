@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/vgm.h"
 #include "music/amd_module.h"
 #include "test_support.h"
 #include "zvdat/lib/amd_render.h"
 #include "zvdat/lib/amd_writer.h"
 #include "zvdat/lib/archive_file.h"
 #include "zvdat/lib/song_vgm.h"
-#include "zvdat/lib/vgm.h"
 
 namespace zvdat {
 namespace {

@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "formats/vgm.h"
 #include "formats/wav.h"
 #include "pc/pc.h"
-#include "zvdat/lib/vgm.h"
 
 namespace zv {
 namespace {

@@ -11,11 +11,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "formats/vgm.h"
 #include "formats/wav.h"
 #include "pc/opl2/write_log.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/command_line.h"
-#include "zvdat/lib/vgm.h"
 
 namespace zvdat {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "content/song_titles.h"
 #include "formats/file_io.h"
+#include "formats/vgm.h"
 #include "music/amd_module.h"
 #include "pc/opl2/opl2.h"
 #include "pc/zoz2.h"
@@ -18,7 +19,6 @@
 #include "zvdat/lib/amd_render.h"
 #include "zvdat/lib/command_line.h"
 #include "zvdat/lib/song_vgm.h"
-#include "zvdat/lib/vgm.h"
 
 namespace zvdat {
 

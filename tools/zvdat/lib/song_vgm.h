@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zvdat/lib/vgm.h"
+#include "formats/vgm.h"
 
 namespace zvdat {
 

@@ -1,4 +1,4 @@
-#include "zvdat/lib/vgm.h"
+#include "formats/vgm.h"
 
 #include <algorithm>
 
