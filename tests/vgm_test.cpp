@@ -71,7 +71,7 @@ TEST(Vgm, HeaderTagLoopAndRoundTrip) {
   Render(song, WrappingSong(), 10);
   ASSERT_GT(song.writes.size(), 20u);
   EXPECT_NEAR(static_cast<double>(song.wrap) / zv::opl2::kSampleRate, 7.68 + 0.12, 0.05);  // 384 ticks and the start
-  VgmTags tags{"Kis dal – első", "Teszt Elek"};
+  VgmTags tags{"Kis dal – első", "Teszt Elek \U0001F3B5"};  // a character beyond the BMP: a surrogate pair
   std::vector<uint8_t> file = song.vgm.Finish(song.length, tags);
 
   // Header: ident, EOF offset, version 1.51, total samples, loop, data at 0x80, YM3812 clock.
