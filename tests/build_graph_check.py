@@ -10,6 +10,13 @@
       No source file compiled into two targets (SOURCES.tsv: the configure step's list of
       "target<TAB>source" lines, cmake/ZvBuildGraph.cmake).
 
+  build_graph_check.py links LINKS.tsv [--add TARGET LINKED]...
+      The toolkit and the programs link apart: no target made in src/ (the programs, their
+      layers, the hosts, the readers) links one made in tools/ (the toolkit), and no target of
+      tools/ links a program (src/reader, src/textreader) or a host (src/host), directly or
+      through others. LINKS.tsv: the configure step's "target<TAB>directory<TAB>linked" lines;
+      --add puts an arrow in first (to see the check catch it).
+
 Exits 1 naming what it found, 0 when there is nothing.
 """
 import collections
@@ -156,11 +163,78 @@ def check_sources(listing):
     return 1 if twice else 0
 
 
+# Roles by the directory a target is made in: the programs' tree (src/) lies below the toolkit
+# (tools/), which may use its subsystems but not its programs or hosts.
+def in_src(directory):
+    return directory == "src" or directory.startswith("src/")
+
+
+def in_tools(directory):
+    return directory == "tools" or directory.startswith("tools/")
+
+
+def is_program_or_host(directory):
+    return directory.startswith(("src/reader", "src/textreader", "src/host"))
+
+
+# (what may not be reached, who the rule holds for, what they may not reach), by directory
+LINK_RULES = (
+    ("a part of the toolkit", in_src, in_tools),
+    ("a program or a host", in_tools, is_program_or_host),
+)
+
+
+def check_links(listing, added):
+    links, directory = collections.defaultdict(set), {}
+    with open(listing, encoding="utf-8") as f:
+        for line in f:
+            if line.strip():
+                target, made_in, linked = line.rstrip("\n").split("\t", 2)
+                directory[target] = made_in
+                if linked:
+                    links[target].add(linked)
+    if not directory:
+        print(f"{listing} lists no targets")
+        return 1
+    for target, linked in added:
+        if target not in directory or linked not in directory:
+            print(f"--add {target} {linked}: no such target")
+            return 2
+        links[target].add(linked)
+
+    def path_to(start, wanted):
+        """The shortest chain of links from start to a target that `wanted` accepts, or None."""
+        seen, queue = {start}, collections.deque([[start]])
+        while queue:
+            chain = queue.popleft()
+            for nxt in sorted(links.get(chain[-1], ())):
+                if nxt in seen:
+                    continue
+                if wanted(nxt):
+                    return chain + [nxt]
+                seen.add(nxt)
+                queue.append(chain + [nxt])
+        return None
+
+    found = 0
+    for what, holds_for, forbidden in LINK_RULES:
+        for target in sorted(t for t in directory if holds_for(directory[t])):
+            chain = path_to(target, lambda t: t in directory and forbidden(directory[t]))
+            if chain:
+                print(f"{target} links {chain[-1]}, {what}: {' -> '.join(chain)}")
+                found += 1
+    return 1 if found else 0
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "includes":
         return check_includes(argv[2])
     if len(argv) == 3 and argv[1] == "sources":
         return check_sources(argv[2])
+    if len(argv) >= 3 and argv[1] == "links" and len(argv) % 3 == 0:
+        extra = argv[3:]
+        if all(extra[i] == "--add" for i in range(0, len(extra), 3)):
+            return check_links(argv[2], [(extra[i + 1], extra[i + 2]) for i in range(0, len(extra), 3)])
     print(__doc__, file=sys.stderr)
     return 2
 
