@@ -1,6 +1,6 @@
 # The build graph's checks (tests/build_graph_check.py, run by ctest): no include circle between
-# the files of one library, no source compiled into two targets, and no link between the toolkit
-# and the programs or their hosts either way. For the last two, configure writes every target's
+# the files of one library, no source compiled into two targets, and no link or include between
+# the toolkit and the programs or their hosts either way. For the last two, configure writes every target's
 # compiled sources to build-graph/sources.tsv ("target<TAB>source" a line) and its direct links
 # to build-graph/links.tsv. Included last, when every target is defined.
 
@@ -61,6 +61,8 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/build-graph/links.tsv CONTENT "${zv_
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME Build.NoIncludeCircleInALibrary
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/build_graph_check.py includes ${PROJECT_SOURCE_DIR})
+add_test(NAME Build.ToolkitAndProgramsIncludeApart
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/build_graph_check.py crossings ${PROJECT_SOURCE_DIR})
 add_test(NAME Build.NoSourceCompiledIntoTwoTargets
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/build_graph_check.py sources
           ${PROJECT_BINARY_DIR}/build-graph/sources.tsv)

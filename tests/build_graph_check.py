@@ -6,6 +6,9 @@
       A file pair x.h / x.cpp is one component: x.cpp including y.h while y.h or y.cpp
       includes x.h is a circle, as is a header including another that includes it back.
       No file there includes a .cpp (which would compile it into a second target).
+  build_graph_check.py crossings SOURCE_DIR
+      No file of src/ includes one of tools/, and no file of tools/ one of the programs or
+      hosts (src/reader, src/textreader, src/host): the rule of `links`, for headers too.
   build_graph_check.py sources SOURCES.tsv
       No source file compiled into two targets (SOURCES.tsv: the configure step's list of
       "target<TAB>source" lines, cmake/ZvBuildGraph.cmake).
@@ -47,9 +50,10 @@ def component(path):
 
 def read_includes(root):
     """Each file under the trees, as a path relative to root, with the files of its own
-    directory that it includes (quoted includes, found beside it or from src/ or tools/); and
-    the includes of a source, which compile it into the includer's target as well."""
-    includes, compiled_in = {}, []
+    directory that it includes (quoted includes, found beside it or from src/ or tools/); the
+    includes of a source, which compile it into the includer's target as well; and the includes
+    that cross between the toolkit and the programs the wrong way."""
+    includes, compiled_in, crossing = {}, [], []
     for tree in TREES:
         for directory, _, names in os.walk(os.path.join(root, tree)):
             for name in names:
@@ -67,9 +71,13 @@ def read_includes(root):
                         if os.path.isfile(os.path.join(root, candidate)):
                             if os.path.dirname(candidate) == os.path.dirname(path):
                                 found.add(candidate)
+                            if (in_src(path) and in_tools(candidate)) or (
+                                in_tools(path) and is_program_or_host(os.path.dirname(candidate))
+                            ):
+                                crossing.append(f"{path} includes {candidate}")
                             break
                 includes[path] = found
-    return includes, compiled_in
+    return includes, compiled_in, crossing
 
 
 def circles(includes):
@@ -134,7 +142,7 @@ def circles(includes):
 
 
 def check_includes(root):
-    includes, compiled_in = read_includes(root)
+    includes, compiled_in, _ = read_includes(root)
     # The scan must see the machine's own arrows, or it reads nothing right.
     if not any(allowed(s, t, includes) for s, targets in includes.items() for t in targets):
         print(f"no device file of src/pc includes {MACHINE}: the includes were not read")
@@ -145,6 +153,13 @@ def check_includes(root):
     for line in compiled_in:
         print(line)
     return 1 if found or compiled_in else 0
+
+
+def check_crossings(root):
+    crossing = read_includes(root)[2]
+    for line in crossing:
+        print(f"{line}: the toolkit and the programs meet only below both")
+    return 1 if crossing else 0
 
 
 def check_sources(listing):
@@ -229,6 +244,8 @@ def check_links(listing, added):
 def main(argv):
     if len(argv) == 3 and argv[1] == "includes":
         return check_includes(argv[2])
+    if len(argv) == 3 and argv[1] == "crossings":
+        return check_crossings(argv[2])
     if len(argv) == 3 and argv[1] == "sources":
         return check_sources(argv[2])
     if len(argv) >= 3 and argv[1] == "links" and len(argv) % 3 == 0:
