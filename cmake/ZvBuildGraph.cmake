@@ -70,7 +70,7 @@ add_test(NAME Build.ToolkitAndProgramsLinkApart
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/build_graph_check.py links
           ${PROJECT_BINARY_DIR}/build-graph/links.tsv)
 # The check itself: each arrow it forbids, added to today's graph, fails it.
-foreach(arrow "zv_launcher zvdat_lib" "zvdat_lib zv_reader" "zv_host_common zvdat_formats" "zvdat_formats zv_textreader")
+foreach(arrow "zv_launcher zvdat_lib" "zvdat_lib zv_reader" "zv_host_common zvdat_formats" "zvdat_formats zv_textreader" "zv_formats zv_host_common")
   string(REPLACE " " "To" name "${arrow}")
   separate_arguments(arrow)
   add_test(NAME Build.LinkCheckFails.${name}

@@ -7,8 +7,9 @@
       includes x.h is a circle, as is a header including another that includes it back.
       No file there includes a .cpp (which would compile it into a second target).
   build_graph_check.py crossings SOURCE_DIR
-      No file of src/ includes one of tools/, and no file of tools/ one of the programs or
-      hosts (src/reader, src/textreader, src/host): the rule of `links`, for headers too.
+      No file of src/ includes one of tools/, and no file of tools/ or src/formats one of the
+      programs or hosts (src/reader, src/textreader, src/host): the rule of `links`, for
+      headers too.
   build_graph_check.py sources SOURCES.tsv
       No source file compiled into two targets (SOURCES.tsv: the configure step's list of
       "target<TAB>source" lines, cmake/ZvBuildGraph.cmake).
@@ -16,8 +17,8 @@
   build_graph_check.py links LINKS.tsv [--add TARGET LINKED]...
       The toolkit and the programs link apart: no target made in src/ (the programs, their
       layers, the hosts, the readers) links one made in tools/ (the toolkit), and no target of
-      tools/ links a program (src/reader, src/textreader) or a host (src/host), directly or
-      through others. LINKS.tsv: the configure step's "target<TAB>directory<TAB>linked" lines;
+      tools/ or src/formats links a program (src/reader, src/textreader) or a host (src/host),
+      directly or through others. LINKS.tsv: the configure step's "target<TAB>directory<TAB>linked" lines;
       --add puts an arrow in first (to see the check catch it).
 
 Exits 1 naming what it found, 0 when there is nothing.
@@ -72,7 +73,8 @@ def read_includes(root):
                             if os.path.dirname(candidate) == os.path.dirname(path):
                                 found.add(candidate)
                             if (in_src(path) and in_tools(candidate)) or (
-                                in_tools(path) and is_program_or_host(os.path.dirname(candidate))
+                                below_programs_and_toolkit(os.path.dirname(path))
+                                and is_program_or_host(os.path.dirname(candidate))
                             ):
                                 crossing.append(f"{path} includes {candidate}")
                             break
@@ -192,10 +194,15 @@ def is_program_or_host(directory):
     return directory.startswith(("src/reader", "src/textreader", "src/host"))
 
 
+def below_programs_and_toolkit(directory):
+    """The toolkit, and the formats that the hosts and the toolkit share."""
+    return in_tools(directory) or directory == "src/formats"
+
+
 # (what may not be reached, who the rule holds for, what they may not reach), by directory
 LINK_RULES = (
     ("a part of the toolkit", in_src, in_tools),
-    ("a program or a host", in_tools, is_program_or_host),
+    ("a program or a host", below_programs_and_toolkit, is_program_or_host),
 )
 
 
