@@ -11,8 +11,8 @@
 
 namespace {
 
-using zvdat::PngColour;
-using zvdat::PngImage;
+using zv::PngColour;
+using zv::PngImage;
 
 // The pHYs chunk's two values, or {0, 0} when the file has none.
 std::pair<uint32_t, uint32_t> PhysOf(const std::vector<uint8_t>& png) {
@@ -45,13 +45,13 @@ TEST(Png, EachColourTypeReadsBackAsItsPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<uint8_t> png = zvdat::EncodePng({.width = c.width,
-                                                 .height = c.height,
-                                                 .colour = c.colour,
-                                                 .pixels = c.pixels,
-                                                 .palette = palette,
-                                                 .pixelsPerUnitX = c.unitsX,
-                                                 .pixelsPerUnitY = c.unitsY});
+    std::vector<uint8_t> png = zv::EncodePng({.width = c.width,
+                                              .height = c.height,
+                                              .colour = c.colour,
+                                              .pixels = c.pixels,
+                                              .palette = palette,
+                                              .pixelsPerUnitX = c.unitsX,
+                                              .pixelsPerUnitY = c.unitsY});
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
@@ -83,7 +83,7 @@ TEST(Png, RefusesWhatDoesNotFitItsDescription) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_THROW(zvdat::EncodePng(c.image), std::invalid_argument);
+    EXPECT_THROW(zv::EncodePng(c.image), std::invalid_argument);
   }
 }
 

@@ -72,7 +72,7 @@ TEST(Recording, AJukeboxSongRecordedInAHeadlessRun) {
   EXPECT_EQ(alone.writes.size(), log.writes.size());
 
   // The VGM: the same writes in order, each within a chip sample.
-  zvdat::VgmFile vgm = zvdat::ReadVgm(zvtest::ReadBytes(dir / "run.vgm"));
+  zv::VgmFile vgm = zv::ReadVgm(zvtest::ReadBytes(dir / "run.vgm"));
   ASSERT_EQ(vgm.log.writes.size(), log.writes.size());
   for (size_t i = 0; i < log.writes.size(); ++i) {
     ASSERT_EQ(vgm.log.writes[i].reg, log.writes[i].reg) << i;

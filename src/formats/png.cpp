@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace zvdat {
+namespace zv {
 
 int PngBytesPerPixel(PngColour colour) {
   return colour == PngColour::Rgb ? 3 : colour == PngColour::Rgba ? 4 : 1;
@@ -21,4 +21,4 @@ void CheckPngImage(const PngImage& image) {
     throw std::invalid_argument("a PNG palette of " + std::to_string(image.palette.size()) + " bytes");
 }
 
-}  // namespace zvdat
+}  // namespace zv

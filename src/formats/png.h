@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace zvdat {
+namespace zv {
 
 enum class PngColour : uint8_t { Rgb, Rgba, Palette };
 
@@ -29,4 +29,4 @@ void CheckPngImage(const PngImage& image);
 // The whole file. Throws as CheckPngImage does, or std::runtime_error when the coder fails.
 std::vector<uint8_t> EncodePng(const PngImage& image);
 
-}  // namespace zvdat
+}  // namespace zv

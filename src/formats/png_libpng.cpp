@@ -4,7 +4,7 @@
 
 #include "formats/png.h"
 
-namespace zvdat {
+namespace zv {
 namespace {
 
 void Append(png_structp png, png_bytep data, png_size_t n) {
@@ -54,4 +54,4 @@ std::vector<uint8_t> EncodePng(const PngImage& image) {
   return out;
 }
 
-}  // namespace zvdat
+}  // namespace zv

@@ -4,7 +4,7 @@
 
 #include "formats/png.h"
 
-namespace zvdat {
+namespace zv {
 namespace {
 
 uint32_t Crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
@@ -71,4 +71,4 @@ std::vector<uint8_t> EncodePng(const PngImage& image) {
   return png;
 }
 
-}  // namespace zvdat
+}  // namespace zv

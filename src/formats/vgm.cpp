@@ -4,7 +4,7 @@
 
 #include "pc/zoz2.h"
 
-namespace zvdat {
+namespace zv {
 namespace {
 
 constexpr uint32_t kVersion = 0x151;
@@ -209,4 +209,4 @@ VgmFile ReadVgm(std::span<const uint8_t> b) {
   return f;
 }
 
-}  // namespace zvdat
+}  // namespace zv

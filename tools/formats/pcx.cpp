@@ -240,11 +240,11 @@ PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::v
 }
 
 std::vector<uint8_t> EncodePng(const PcxImage& image) {
-  return EncodePng(PngImage{.width = image.width,
-                            .height = image.height,
-                            .colour = PngColour::Palette,
-                            .pixels = image.pixels,
-                            .palette = image.palette});
+  return zv::EncodePng(zv::PngImage{.width = image.width,
+                                    .height = image.height,
+                                    .colour = zv::PngColour::Palette,
+                                    .pixels = image.pixels,
+                                    .palette = image.palette});
 }
 
 std::vector<uint8_t> PcxToPng(std::span<const uint8_t> pcx, zv::PcxC0 c0) { return EncodePng(ReadPcx(pcx, c0)); }

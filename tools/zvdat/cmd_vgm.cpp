@@ -34,8 +34,8 @@ std::string HeaderText(const std::vector<uint8_t>& module, size_t at, size_t siz
 }
 
 // The jukebox's label for a song of the issue (by its member name), else the module's header.
-VgmTags TagsFor(const std::string& path, const std::vector<uint8_t>& module) {
-  VgmTags tags;
+zv::VgmTags TagsFor(const std::string& path, const std::vector<uint8_t>& module) {
+  zv::VgmTags tags;
   std::string name = std::filesystem::path(path).filename().string();
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
   for (size_t n = 0; n < zv::kSongMembers.size(); ++n) {

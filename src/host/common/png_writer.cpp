@@ -23,13 +23,13 @@ std::vector<uint8_t> EncodeFrame(const Frame& frame) {
     rgb[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
     rgb[i * 3 + 2] = static_cast<uint8_t>(p);
   }
-  zvdat::PngImage image{.width = frame.width,
-                        .height = frame.height,
-                        .colour = zvdat::PngColour::Rgb,
-                        .pixels = rgb,
-                        .pixelsPerUnitX = static_cast<uint32_t>(600 * frame.aspectY),
-                        .pixelsPerUnitY = static_cast<uint32_t>(600 * frame.aspectX)};
-  return zvdat::EncodePng(image);
+  PngImage image{.width = frame.width,
+                 .height = frame.height,
+                 .colour = PngColour::Rgb,
+                 .pixels = rgb,
+                 .pixelsPerUnitX = static_cast<uint32_t>(600 * frame.aspectY),
+                 .pixelsPerUnitY = static_cast<uint32_t>(600 * frame.aspectX)};
+  return EncodePng(image);
 }
 
 }  // namespace
