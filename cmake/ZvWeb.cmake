@@ -20,4 +20,5 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 
 include(cmake/ZvLibrary.cmake)
 zv_add_program_layers()
+add_subdirectory(src/formats)
 add_subdirectory(src/host)  # the hosts' shared libraries, and the web host
