@@ -32,7 +32,7 @@ zv_build() {
   local targets=()
   if [ $# -gt 0 ]; then targets=(--target "$@"); fi
   cmake --build "$dir" -j "$zv_jobs" "${targets[@]}" > "$log" 2>&1 ||
-    { grep -B5 -A20 -m3 'FAILED\|error' "$log" || tail -30 "$log"; exit 1; }
+    { grep -B5 -A20 -m3 -E 'FAILED|error:|\*\*\*' "$log" || tail -30 "$log"; exit 1; }
 }
 
 # zv_chromium_sandbox_flags BROWSER WORKDIR: prints --no-sandbox when Chromium cannot sandbox

@@ -11,7 +11,7 @@ cd "$zv_root"
 bash scripts/build.sh -DZV_WERROR=ON
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --preset native -j "$zv_jobs"
-echo "== the sample issue, the icons and the programs with the default generator (Unix Makefiles)"
+echo "== the whole tree once more with the default generator (Unix Makefiles)"
 bash tests/scripts/makefile_build.sh "$zv_jobs"
 # The window host once more under a real X server, with real key presses and clicks (xdotool):
 # a program of the test's own, then both readers (taps and clicks after a rest, key bursts, a
