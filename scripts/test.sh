@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds with warnings as errors, and runs the whole test suite (installing into a
-# temporary folder and building the .deb among its tests); then builds the tree once more with
-# clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, warnings as errors
-# too), runs the suite again there, and runs every fuzz target for ZV_FUZZ_SECONDS (default 30)
-# on its corpus. The fuzz targets share the sanitizer build, so it is compiled only once. Between the
-# two, the web page is built with emscripten (build-web/) and tested in headless Chromium and Firefox.
+# temporary folder and building the .deb among its tests); builds the tree once more with the
+# default Makefile generator (tests/scripts/makefile_build.sh); drives the window host under Xvfb;
+# builds the web page with emscripten (build-web/) and tests it in headless Chromium and Firefox;
+# then builds the tree with clang under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan/, warnings as errors too), runs the suite again there, and runs every fuzz target for
+# ZV_FUZZ_SECONDS (default 30) on its corpus. The fuzz targets share the sanitizer build, so it is
+# compiled only once. The builds are the presets of CMakePresets.json.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$zv_root"
