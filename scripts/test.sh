@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Checks the house style (scripts/format.sh --check, a second; after the build scripts/tidy.sh over
-# src/ and tools/, under two minutes on 2 cores). Sets up, builds with warnings as errors, and runs
-# the whole test suite (installing into a temporary folder and building the .deb among its tests); then builds the tree once more with
+# Checks the house style first (scripts/format.sh --check, a second), then sets up, builds with
+# warnings as errors and runs clang-tidy over src/ and tools/ (scripts/tidy.sh, under two minutes
+# on 2 cores), and runs the whole test suite (installing into a temporary folder and building the
+# .deb among its tests); then builds the tree once more with
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, warnings as errors
 # too), runs the suite again there, and runs every fuzz target for ZV_FUZZ_SECONDS (default 30)
 # on its corpus. The fuzz targets share the sanitizer build, so it is compiled only once. Between the
 # two, the web page is built with emscripten (build-web/) and tested in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-echo "== house style: clang-format, then (after the build) clang-tidy"
+echo "== house style (clang-format; clang-tidy after the build)"
 bash scripts/setup.sh
 bash scripts/format.sh --check
 bash scripts/build.sh -DZV_WERROR=ON
