@@ -71,7 +71,7 @@ def diagram(graph, shapes):
     for n in libraries:
         rows[rank_of(n)].append(n)
     width = max(len(n) for n in below)
-    out = ["executables: " + "  ".join(f"{n} → {', '.join(direct[n])}" for n in SHIPPED if n in below), ""]
+    out = ["executables"] + [f"  {n.ljust(width)}  → {', '.join(direct[n])}" for n in SHIPPED if n in below]
     for r in sorted(rows, reverse=True):
         out.append(f"rank {r}")
         for n in sorted(rows[r]):
@@ -91,6 +91,8 @@ def main(argv):
         doc, argv = argv[1], argv[2:]
     build = argv[0] if argv else "build"
     os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    if not os.path.isfile(os.path.join(build, "CMakeCache.txt")):
+        sys.exit(f"link_graph: {build} is not a configured build (scripts/build.sh makes build/)")
     text = diagram(*read_graph(build))
     if doc is None:
         sys.stdout.write(text)
