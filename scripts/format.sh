@@ -15,4 +15,7 @@ if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
 else
   list() { find "${dirs[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0; }
 fi
-list | xargs -0 -r -n 50 -P "$(nproc 2>/dev/null || echo 2)" clang-format "${mode[@]}"
+list | xargs -0 -r -n 50 -P "$(nproc 2>/dev/null || echo 2)" clang-format "${mode[@]}" || {
+  echo "format: the places above are not in the house style; scripts/format.sh formats them" >&2
+  exit 1
+}
