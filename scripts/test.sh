@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Sets up, builds with warnings as errors, and runs the whole test suite (installing into a
-# temporary folder and building the .deb among its tests); builds the tree once more with the
-# default Makefile generator (tests/scripts/makefile_build.sh); drives the window host under Xvfb;
-# builds the web page with emscripten (build-web/) and tests it in headless Chromium and Firefox;
-# then builds the tree with clang under AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/, warnings as errors too), runs the suite again there, and runs every fuzz target for
-# ZV_FUZZ_SECONDS (default 30) on its corpus. The fuzz targets share the sanitizer build, so it is
-# compiled only once. The builds are the presets of CMakePresets.json.
+# Checks the house style first (scripts/format.sh --check, a second), then sets up, builds with
+# warnings as errors and runs clang-tidy over src/ and tools/ (scripts/tidy.sh, under two minutes
+# on 2 cores), and runs the whole test suite (installing into a temporary folder and building the
+# .deb among its tests); builds the tree once more with the default Makefile generator
+# (tests/scripts/makefile_build.sh); drives the window host under Xvfb; builds the web page with
+# emscripten (build-web/) and tests it in headless Chromium and Firefox; then builds the tree with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, warnings as errors
+# too), runs the suite again there, and runs every fuzz target for ZV_FUZZ_SECONDS (default 30) on
+# its corpus. The fuzz targets share the sanitizer build, so it is compiled only once. The builds
+# are the presets of CMakePresets.json.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$zv_root"
+echo "== house style (clang-format; clang-tidy after the build)"
+bash scripts/setup.sh
+bash scripts/format.sh --check
 bash scripts/build.sh -DZV_WERROR=ON
+bash scripts/tidy.sh build
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --preset native -j "$zv_jobs"
 echo "== the whole tree once more with the default generator (Unix Makefiles)"
