@@ -13,6 +13,7 @@
 #include "pc/dos.h"
 #include "pc/heap.h"
 #include "pc/host_link.h"
+#include "pc/idle_policy.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/opl2_audio.h"
@@ -67,8 +68,9 @@ class Pc {
 
   // A poll that found nothing to do: lets input arrive and time pass (at most until `deadline`).
   // A host in virtual time moves the clock itself (HostLink::Idle); without a host the clock
-  // jumps to the deadline, or by a millisecond. With a host in real time this is the idle model:
-  //  - input that has arrived is delivered on every poll, and the clock follows real time;
+  // jumps to the deadline, or by a millisecond. With a host in real time, input that has arrived
+  // is delivered on every poll and the clock follows real time; whether the host then waits, and
+  // until when, is IdlePolicy's answer to what the PC saw since the last poll:
   //  - a poll with a deadline (a retrace, a delay) lets the host wait until it at once, and the
   //    input polls after it count their period without change from its end;
   //  - a poll for input lets the host wait only once polling has gone on for a retrace period
@@ -83,12 +85,10 @@ class Pc {
   //    (with interrupts off, Cli) since its last poll is woken by the next tick
   //    (RealTimeHost::WakeFromTick), or does not wait if one ran since it looked.
   void Idle(int64_t deadline = kNoDeadline);
-  // Polling without change this long lets the host wait: one retrace period.
-  static constexpr int64_t kQuietNs = VideoCard::kFrameNs;
-  // ... and this many polls: a polling loop makes them in microseconds, straight-line code on
-  // its way (drawing the cursor reads the mouse twice) never.
-  static constexpr int kQuietPolls = 32;
-  static constexpr int64_t kLongestWaitNs = 1'000'000'000;
+  static constexpr int64_t kQuietNs = IdlePolicy::kQuietNs;
+  static_assert(kQuietNs == VideoCard::kFrameNs, "quiet is one retrace period");
+  static constexpr int kQuietPolls = IdlePolicy::kQuietPolls;
+  static constexpr int64_t kLongestWaitNs = IdlePolicy::kLongestWaitNs;
 
   // The host's side of time: moves the clock to `ns`, running the timer interrupt (vector 08h)
   // at its programmed rate on the way, unless the host's audio thread runs the ticks itself.
@@ -148,11 +148,6 @@ class Pc {
 
  private:
   void RealTimeIdle(int64_t deadline);
-  // Input or a change at real time `now`: the quiet period (its time and its polls) starts again.
-  void QuietFrom(int64_t now) {
-    lastChange_ = now;
-    quietPolls_ = 0;
-  }
   void FollowRealTime(int64_t deadline);
   bool SomethingChanged();
 
@@ -160,8 +155,7 @@ class Pc {
   HostLink* host_ = nullptr;
   RealTimeHost* realTime_ = nullptr;
   TimedInput* timedInput_ = nullptr;
-  int64_t lastChange_ = 0;  // real time of the last input or change the program made
-  int quietPolls_ = 0;  // polls since then (up to kQuietPolls)
+  IdlePolicy idlePolicy_;
   uint64_t seenGeneration_ = 0;
   uint16_t seenKeyHead_ = 0;
   std::atomic<int64_t> now_{0};
