@@ -10,8 +10,8 @@ Pc::Pc(const PcOptions& options)
     : video(*this, options.vesa, options.winGranularityKb, options.monoAdapter),
       keyboard(*this),
       mouse(*this, options.mouse),
-      opl(*this, options.adlib),
-      console(*this),
+      opl(*this, *this, audio, options.adlib),
+      console(video, *this),
       dos(options.dosDirectory, options.readOnlyDirectory),
       heap(options.heapBytes),
       options_(options) {
@@ -165,11 +165,10 @@ int64_t Pc::BusAccess(int64_t ns) {
   return end;
 }
 
-void Pc::CardWrite(uint8_t reg, uint8_t value) {
-  if (inAudioTick_) audio.Write(Opl2Audio::SampleAt(audioTickNs_), reg, value);
-  // The window's main thread: its real-time clock is not the audio's, so the next sample.
-  else if (ticksFromAudio_ && host_) audio.WriteNow(reg, value);
-  else audio.Write(Opl2Audio::SampleAt(Now()), reg, value);
+std::unique_lock<std::recursive_mutex> Pc::AccessLock() {
+  std::unique_lock lock(interruptLock_, std::defer_lock);
+  if (!inAudioTick_) lock.lock();
+  return lock;
 }
 
 void Pc::RenderAudio(int16_t* out, size_t count) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/board.h"
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/heap.h"
@@ -36,7 +37,8 @@ struct PcOptions {
   uint32_t clockSeed = 0;  // what the DOS clock gives Randomize (the host sets it; --seed)
 };
 
-class Pc {
+// The board of its devices: their clock, their bus and the speaker.
+class Pc final : public Clock, public IsaBus, public Speaker {
  public:
   explicit Pc(const PcOptions& options = {});
   Pc(const Pc&) = delete;
@@ -59,10 +61,10 @@ class Pc {
   uint8_t In(uint16_t port);
 
   // The PC's clock in nanoseconds since power-on. Only the host moves it.
-  int64_t Now() const { return now_.load(std::memory_order_relaxed); }
+  int64_t Now() const override { return now_.load(std::memory_order_relaxed); }
   // When input the host delivers now happened, on the PC's clock: with a host in real time the
   // clock stands still while the host waits and catches up after, so its real time.
-  int64_t InputTime() const;
+  int64_t InputTime() const override;
   // Seed for the program's random generator: the DOS clock, or --seed.
   uint32_t ClockSeed() const { return options_.clockSeed; }
 
@@ -84,7 +86,7 @@ class Pc {
   //  - when the audio thread runs the ticks, a program that has looked at what they change
   //    (with interrupts off, Cli) since its last poll is woken by the next tick
   //    (RealTimeHost::WakeFromTick), or does not wait if one ran since it looked.
-  void Idle(int64_t deadline = kNoDeadline);
+  void Idle(int64_t deadline = kNoDeadline) override;
   static constexpr int64_t kQuietNs = IdlePolicy::kQuietNs;
   static_assert(kQuietNs == VideoCard::kFrameNs, "quiet is one retrace period");
   static constexpr int kQuietPolls = IdlePolicy::kQuietPolls;
@@ -109,25 +111,21 @@ class Pc {
   // (the window's real time) keeps it. Needs SetTicksFromAudio(true).
   void RenderAudio(int16_t* out, size_t count);
 
-  // One ISA bus access of a port device: charges its time to the clock of the moment (the PC's,
-  // or the audio clock's during its timer interrupts) and gives the time the access ends.
-  int64_t BusAccess(int64_t ns);
-  // A register write of the card, heard from the sample of the last bus access's time.
-  void CardWrite(uint8_t reg, uint8_t value);
+  // The bus of the port devices (IsaBus).
+  std::unique_lock<std::recursive_mutex> AccessLock() override;
+  int64_t BusAccess(int64_t ns) override;
+  bool AccessOnAudioClock() const override { return inAudioTick_ || !(ticksFromAudio_ && host_); }
 
   // CLI/STI. Interrupt handlers (the timer tick on the audio thread) run under this lock.
   void Cli();
   void Sti();
   bool InterruptsEnabled() const { return !cliHeld_; }
   std::recursive_mutex& InterruptLock() { return interruptLock_; }
-  // True on the thread while it runs a timer interrupt of the audio clock, which holds the lock
-  // already: a port device's access there needs no lock of its own.
-  static bool InAudioTickOnThisThread() { return inAudioTick_; }
 
   // Ends the program with an exit code: unwinds to the program's entry.
   [[noreturn]] void Halt(int code);
 
-  void Beep(int hz, int ms);
+  void Beep(int hz, int ms) override;
 
   // Host wiring.
   void AttachHost(HostLink* host);
@@ -176,7 +174,8 @@ class Pc {
   bool cliSinceIdle_ = false;
   std::atomic<bool> tickWaiter_{false};
   // Set on the thread that runs a tick of the audio clock, for that tick: the program's own
-  // thread never sees it, whatever the audio thread does meanwhile.
+  // thread never sees it, whatever the audio thread does meanwhile. That thread holds the lock
+  // already: a port device's access there needs no lock of its own.
   static inline thread_local bool inAudioTick_ = false;
   std::recursive_mutex interruptLock_;
   bool cliHeld_ = false;
