@@ -32,6 +32,7 @@ from scratch import scratch  # noqa: E402
 
 scratch("zvbench-")  # the served tree and the browser's profile, removed at the end
 from serve_site import Handler  # noqa: E402
+from web_common import Firefox, descendants  # noqa: E402
 
 WEB = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
 NOASYNC = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-web-noasync")
@@ -83,6 +84,110 @@ KEY_PROBE = """window.zvKeys = []; window.addEventListener('keydown', () => zvKe
 # The animation frames' start times while keys are measured (stopped before the CPU figures).
 FRAME_PROBE = """window.zvFrames = []; window.zvFramesOn = true;
   (function f(t) { if (zvFramesOn) { zvFrames.push(t); requestAnimationFrame(f); } })(performance.now());"""
+
+
+def cpu_seconds(pids):
+    """User and system CPU time of each process, in seconds (0 for one that has gone)."""
+    out = {}
+    for p in pids:
+        try:
+            with open(f"/proc/{p}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            out[p] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except (OSError, ValueError, IndexError):
+            out[p] = 0.0
+    return out
+
+
+def process_kind(pid):
+    """What a browser process does, from its command line."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            cmd = f.read().replace(b"\0", b" ").decode(errors="replace")
+    except OSError:
+        return "gone"
+    if "--type=renderer" in cmd or "-isForBrowser" in cmd or "tab" in cmd.split()[-1:]:
+        return "renderer"
+    if "audio" in cmd.lower() or "pulseaudio" in cmd:
+        return "audio"
+    if "--type=gpu" in cmd or "gpu" in cmd.split()[-1:]:
+        return "gpu"
+    if "--type=" in cmd or "-contentproc" in cmd:
+        return "other"
+    return "browser"
+
+
+def cpu_by_kind(pids, seconds=10):
+    """Per cent of a core each kind of process used over `seconds`."""
+    kinds = {p: process_kind(p) for p in pids}
+    c0, t0 = cpu_seconds(pids), time.time()
+    time.sleep(seconds)
+    c1, t1 = cpu_seconds(pids), time.time()
+    out = {}
+    for p in pids:
+        out[kinds[p]] = out.get(kinds[p], 0) + 100 * (c1[p] - c0[p]) / (t1 - t0)
+    return out
+
+
+def report_cpu(browser, use):
+    both = use.get("renderer", 0) + use.get("audio", 0)
+    report(f"{browser}: CPU idle in the menu with music, renderer + audio (/proc)",
+           f"{both:.2f} % of a core (renderer {use.get('renderer', 0):.2f}, audio {use.get('audio', 0):.2f}; "
+           + ", ".join(f"{k} {v:.2f}" for k, v in sorted(use.items()) if k not in ("renderer", "audio"))
+           + f"; all {sum(use.values()):.2f})", "<= 2 %")
+
+
+def chromium_process_cpu():
+    """Chromium's processes from /proc while zv17 idles in a menu with music (the sound runs)."""
+    pids = [p for p in descendants(d.service.process.pid) if p != d.service.process.pid]
+    report_cpu("chromium", cpu_by_kind(pids))
+
+
+def firefox_figures():
+    """The same page in Firefox (Marionette, a null sound sink): key -> next drawn frame in the
+    menu, CPU of its processes and the sound server idle with music, underruns meanwhile."""
+    ff = Firefox()
+    try:
+        m = ff.m
+
+        def wait(js, timeout=30):
+            v = m.wait_for(js, timeout)
+            if not v:
+                raise RuntimeError("timed out: " + js)
+            return v
+
+        m("WebDriver:Navigate", {"url": f"{BASE}/asyncify/?seed=1"})
+        wait("window.zvStats && zvStats.firstPictureAt > 0")
+        first = m.js("performance.getEntriesByName('zv-first-picture')[0].startTime")
+        report("firefox: navigation -> first title picture", f"{first:.0f} ms")
+        time.sleep(0.8)
+        m("WebDriver:ExecuteScript", {"script": KEY_PROBE, "args": []})
+        m.key(" ")
+        time.sleep(1.5)
+        lat = []
+        for i in range(KEYS):
+            before = m.js("zvStats.framesDrawn")
+            m.key("\ue015" if i % 2 == 0 else "\ue013")  # Down, Up
+            wait(f"zvStats.framesDrawn > {before}", 5)
+            time.sleep(0.1)
+            k, drawn = m.js("[zvKeys[zvKeys.length - 1], zvStats.lastDrawAt]")
+            lat.append(drawn - k)
+            time.sleep(0.05 + 0.1 * (i % 3) / 3)
+        report(f"firefox: key -> next drawn frame (median, max of {KEYS})",
+               f"{statistics.median(lat):.1f} ms, {max(lat):.1f} ms", "<= one animation frame, 16.7 ms")
+        canvas = m("WebDriver:FindElement", {"using": "css selector", "value": "#canvas"})["value"]
+        m("WebDriver:ElementClick", {"id": list(canvas.values())[0]})
+        wait("zvStats.audioStarted && zvStats.audioPlayed > 0", 10)
+        time.sleep(2)
+        u0 = m.js("zvStats.audioUnderruns")
+        use = cpu_by_kind(ff.pids(1) + ff.pids(0))
+        report_cpu("firefox", use)
+        report("firefox: audio underruns in those 10 s", m.js("zvStats.audioUnderruns") - u0, "0")
+        report("firefox: audio bursts / low-water mark / filled to / round trip",
+               "%d / %d / %d / %d ms" % tuple(m.js("[zvStats.audioBurstMs, zvStats.audioLowMs, zvStats.audioAheadMs,"
+                                                 " zvStats.audioRoundTripMs]")))
+    finally:
+        ff.close()
 
 
 def first_draw_after(t):
@@ -238,10 +343,14 @@ try:
            f"{100 * (m1['TaskDuration'] - m0['TaskDuration']) / span:.2f} % of a core "
            f"(script {100 * (m1['ScriptDuration'] - m0['ScriptDuration']) / span:.2f} %)", "<= 2 %")
     report("audio underruns in those 10 s", d.execute_script("return zvStats.audioUnderruns") - u0)
-    report("audio latency: ahead at most + the context's own (+ the device's)",
+    chromium_process_cpu()
+    report("audio: bursts / low-water mark / filled to / round trip",
+           "%d / %d / %d / %d ms" % tuple(d.execute_script("return [zvStats.audioBurstMs, zvStats.audioLowMs,"
+                                                         " zvStats.audioAheadMs, zvStats.audioRoundTripMs]")))
+    report("audio latency: filled to at most + the context's own (+ the device's)",
            "%d ms + %d ms (+ %d ms)" % tuple(d.execute_script(
-               "return [Math.min(40, Math.max(25, 50 - (zvStats.audioLatencyMs || 10))), zvStats.audioLatencyMs || 0, "
-               "zvStats.audioOutputLatencyMs || 0]")), "20-50 ms")
+               "return [zvStats.audioAheadMs, zvStats.audioLatencyMs || 0, zvStats.audioOutputLatencyMs || 0]")),
+           "<= 60 ms")
     # The same without music: a menu of zv17b, nothing but the cursor's blink.
     d.get(f"{BASE}/asyncify/?program=zv17b&seed=1&args=S+N")
     wait_for("document.body.dataset.state === 'running'")
@@ -275,6 +384,7 @@ try:
         report(f"{v}: scripted run (best of 3), frame render mean",
                f"{min(runs):.0f} ms, {statistics.median(render):.2f} ms a frame")
     data_path_figures()
+    firefox_figures()
 finally:
     d.quit()
     server.shutdown()

@@ -19,4 +19,5 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 
 include(cmake/ZvLibrary.cmake)
 zv_add_program_layers()
+add_subdirectory(src/formats)
 add_subdirectory(src/host/web)

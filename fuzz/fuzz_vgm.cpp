@@ -2,14 +2,14 @@
 // most a tenth of a second of samples through the synthesiser.
 #include <vector>
 
+#include "formats/vgm.h"
 #include "pc/opl2/write_log.h"
-#include "zvdat/lib/vgm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  zvdat::VgmFile file;
+  zv::VgmFile file;
   try {
-    file = zvdat::ReadVgm({data, size});
-  } catch (const zvdat::VgmError&) {
+    file = zv::ReadVgm({data, size});
+  } catch (const zv::VgmError&) {
     return 0;
   }
   for (size_t i = 1; i < file.log.writes.size(); ++i)

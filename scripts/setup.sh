@@ -14,6 +14,8 @@ packages=(
   xvfb xauth xdotool tmux
   # the web host and the browser tests
   emscripten node-acorn brotli chromium chromium-sandbox chromium-driver python3-selenium
+  # the page in Firefox (driven over its own Marionette port), a sound server with a null sink
+  firefox-esr pulseaudio
   # installing and packaging: man pages, the .deb and its checks
   groff-base man-db dpkg-dev fakeroot lintian desktop-file-utils appstream
   # the issue as a book and a site

@@ -4,7 +4,7 @@
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, warnings as errors
 # too), runs the suite again there, and runs every fuzz target for ZV_FUZZ_SECONDS (default 30)
 # on its corpus. The fuzz targets share the sanitizer build, so it is compiled only once. Between the
-# two, the web page is built with emscripten (build-web/) and tested in headless Chromium.
+# two, the web page is built with emscripten (build-web/) and tested in headless Chromium and Firefox.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh -DZV_WERROR=ON
@@ -21,6 +21,8 @@ bash scripts/web.sh --build-only
 python3=/usr/bin/python3  # Debian's, which has python3-selenium
 "$python3" tests/web/web_test.py build build-web
 "$python3" tests/web/web_data_test.py build-web
+echo "== the web page in headless Firefox (firefox-esr over Marionette)"
+"$python3" tests/web/firefox_test.py build build-web
 
 echo "== sanitizer build (build-asan)"
 mkdir -p build-asan

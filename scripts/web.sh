@@ -3,6 +3,10 @@
 # compressed beside themselves: copy them to any web server; the README says how nginx and Apache
 # send the compressed copies)
 # and serves it on 127.0.0.1. Options: --port N (default 8017), --build-only.
+# Any current browser opens the address it prints; Debian's Firefox from a second terminal:
+#   firefox-esr http://127.0.0.1:8017/          (a fresh profile: firefox-esr --profile DIR --no-remote URL)
+# and headless, as tests/web/firefox_test.py drives it over its Marionette port:
+#   firefox-esr --headless --marionette --profile DIR URL
 set -euo pipefail
 cd "$(dirname "$0")/.."
 port=8017
@@ -30,4 +34,5 @@ ninja -C build-web -j "$jobs" site > build-web/build.log 2>&1 ||
   { grep -B5 -A20 -m3 'FAILED\|error' build-web/build.log; exit 1; }
 [ "$serve" = 1 ] || exit 0
 echo "The magazine: http://127.0.0.1:$port/   (zv17b: http://127.0.0.1:$port/?program=zv17b)"
+echo "In Firefox: firefox-esr http://127.0.0.1:$port/"
 exec python3 scripts/serve_site.py --port "$port" build-web/site

@@ -217,7 +217,7 @@ TEST(MusicSong, TheBuiltSongsSound) {
     std::vector<int16_t> samples;
     zvdat::RenderAmd(bytes, 20.0, [&](std::span<const int16_t> s) { samples.insert(samples.end(), s.begin(), s.end()); });
     std::string stem(member.substr(0, member.find('.')));
-    zvdat::WriteWavFile((screens / (stem + ".wav")).string(), samples, zv::opl2::kSampleRate);
+    zv::WriteWavFile((screens / (stem + ".wav")).string(), samples, zv::opl2::kSampleRate);
 
     const size_t window = zv::opl2::kSampleRate / 4;  // 250 ms
     double total = 0;

@@ -28,7 +28,7 @@ std::string Tag(const std::vector<uint8_t>& b, size_t at) { return std::string(b
 
 TEST(Wav, HeaderAndSamplesOfAMonoSixteenBitFile) {
   const int16_t samples[] = {0, 1, -2, 32767, -32768};
-  std::vector<uint8_t> f = zvdat::EncodeWav(samples, 49716);
+  std::vector<uint8_t> f = zv::EncodeWav(samples, 49716);
   ASSERT_EQ(f.size(), 44u + 10);
   EXPECT_EQ(Tag(f, 0), "RIFF");
   EXPECT_EQ(Le32(f, 4), f.size() - 8);
@@ -45,8 +45,8 @@ TEST(Wav, HeaderAndSamplesOfAMonoSixteenBitFile) {
   EXPECT_EQ(Le32(f, 40), 10u);
   const uint8_t data[] = {0x00, 0x00, 0x01, 0x00, 0xFE, 0xFF, 0xFF, 0x7F, 0x00, 0x80};
   EXPECT_TRUE(std::equal(std::begin(data), std::end(data), f.begin() + 44));
-  EXPECT_THROW(zvdat::WavHeader(zvdat::kWavMaxSamples + 1, 49716), std::invalid_argument);
-  EXPECT_THROW(zvdat::WavHeader(1, 0), std::invalid_argument);
+  EXPECT_THROW(zv::WavHeader(zv::kWavMaxSamples + 1, 49716), std::invalid_argument);
+  EXPECT_THROW(zv::WavHeader(1, 0), std::invalid_argument);
 }
 
 struct TempDir {
@@ -69,21 +69,21 @@ TEST(Wav, FileWriterPutsTheFileInPlaceOnlyWhenComplete) {
   std::string out = (dir.path / "song.wav").string();
   std::vector<int16_t> a = {1, 2, 3}, b = {-4, -5};
   {
-    zvdat::WavFileWriter w(out, 22050);
+    zv::WavFileWriter w(out, 22050);
     w.Append(a);
     EXPECT_FALSE(std::filesystem::exists(out));
   }  // abandoned: nothing is left behind
   EXPECT_EQ(dir.Files(), 0u);
 
-  zvdat::WavFileWriter w(out, 22050);
+  zv::WavFileWriter w(out, 22050);
   w.Append(a);
   w.Append(b);
   w.Commit();
   std::vector<int16_t> all = {1, 2, 3, -4, -5};
-  EXPECT_EQ(ReadBytes(out), zvdat::EncodeWav(all, 22050));
+  EXPECT_EQ(ReadBytes(out), zv::EncodeWav(all, 22050));
   EXPECT_EQ(dir.Files(), 1u);
 
-  EXPECT_THROW(zvdat::WavFileWriter((dir.path / "missing" / "x.wav").string(), 22050), std::runtime_error);
+  EXPECT_THROW(zv::WavFileWriter((dir.path / "missing" / "x.wav").string(), 22050), std::runtime_error);
 }
 
 struct BadLog {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/vgm.h"
 #include "music/amd_module.h"
 #include "pc/opl2/write_log.h"
 #include "reader/jukebox_screen.h"
 #include "test_support.h"
 #include "zvdat/lib/amd_render.h"
 #include "zvdat/lib/archive_file.h"
-#include "zvdat/lib/vgm.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(Recording, AJukeboxSongRecordedInAHeadlessRun) {
   EXPECT_EQ(alone.writes.size(), log.writes.size());
 
   // The VGM: the same writes in order, each within a chip sample.
-  zvdat::VgmFile vgm = zvdat::ReadVgm(zvtest::ReadBytes(dir / "run.vgm"));
+  zv::VgmFile vgm = zv::ReadVgm(zvtest::ReadBytes(dir / "run.vgm"));
   ASSERT_EQ(vgm.log.writes.size(), log.writes.size());
   for (size_t i = 0; i < log.writes.size(); ++i) {
     ASSERT_EQ(vgm.log.writes[i].reg, log.writes[i].reg) << i;

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/vgm.h"
 #include "music/amd_module.h"
 #include "test_support.h"
 #include "zvdat/lib/amd_render.h"
 #include "zvdat/lib/amd_writer.h"
 #include "zvdat/lib/archive_file.h"
 #include "zvdat/lib/song_vgm.h"
-#include "zvdat/lib/vgm.h"
 
 namespace zvdat {
 namespace {
@@ -51,7 +51,7 @@ std::vector<uint8_t> WrappingSong() {
 struct Rendered {
   std::vector<zv::opl2::LoggedWrite> writes;
   uint64_t wrap = 0, length = 0;
-  VgmWriter vgm;
+  zv::VgmWriter vgm;
 };
 
 void Render(Rendered& r, const std::vector<uint8_t>& module, double seconds) {
@@ -71,7 +71,7 @@ TEST(Vgm, HeaderTagLoopAndRoundTrip) {
   Render(song, WrappingSong(), 10);
   ASSERT_GT(song.writes.size(), 20u);
   EXPECT_NEAR(static_cast<double>(song.wrap) / zv::opl2::kSampleRate, 7.68 + 0.12, 0.05);  // 384 ticks and the start
-  VgmTags tags{"Kis dal – első", "Teszt Elek"};
+  zv::VgmTags tags{"Kis dal – első", "Teszt Elek \U0001F3B5"};  // a character beyond the BMP: a surrogate pair
   std::vector<uint8_t> file = song.vgm.Finish(song.length, tags);
 
   // Header: ident, EOF offset, version 1.51, total samples, loop, data at 0x80, YM3812 clock.
@@ -79,7 +79,7 @@ TEST(Vgm, HeaderTagLoopAndRoundTrip) {
   EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "Vgm ");
   EXPECT_EQ(Get32(file, 0x04), file.size() - 4);
   EXPECT_EQ(Get32(file, 0x08), 0x151u);
-  EXPECT_EQ(Get32(file, 0x18), VgmSampleOf(song.length));
+  EXPECT_EQ(Get32(file, 0x18), zv::VgmSampleOf(song.length));
   EXPECT_EQ(Get32(file, 0x18), 441000u);
   EXPECT_EQ(Get32(file, 0x34) + 0x34, 0x80u);
   EXPECT_EQ(Get32(file, 0x50), 3'579'545u);
@@ -93,14 +93,14 @@ TEST(Vgm, HeaderTagLoopAndRoundTrip) {
   EXPECT_EQ(Get32(file, gd3 + 4), 0x100u);
   EXPECT_EQ(gd3 + 12 + Get32(file, gd3 + 8), file.size());
 
-  VgmFile back = ReadVgm(file);
+  zv::VgmFile back = zv::ReadVgm(file);
   EXPECT_EQ(back.ym3812Clock, 3'579'545u);
   EXPECT_EQ(back.tags.title, tags.title);
   EXPECT_EQ(back.tags.composer, tags.composer);
   EXPECT_EQ(back.tags.game, "Zentravolia 17");
   ASSERT_TRUE(back.looped);
   EXPECT_LE(back.loopChipSample - song.wrap + 1, 2u);  // within a sample
-  EXPECT_EQ(Get32(file, 0x20), Get32(file, 0x18) - VgmSampleOf(song.wrap));
+  EXPECT_EQ(Get32(file, 0x20), Get32(file, 0x18) - zv::VgmSampleOf(song.wrap));
   // The loop starts with the wrap's first write.
   auto first = std::find_if(song.writes.begin(), song.writes.end(), [&](const auto& w) { return w.sample >= song.wrap; });
   ASSERT_NE(first, song.writes.end());
@@ -119,14 +119,14 @@ TEST(Vgm, HeaderTagLoopAndRoundTrip) {
 }
 
 TEST(Vgm, BadFilesAreRefused) {
-  std::vector<uint8_t> file = VgmWriter{}.Finish(100, {});
+  std::vector<uint8_t> file = zv::VgmWriter{}.Finish(100, {});
   std::vector<uint8_t> noChip = file;
   noChip[0x50] = noChip[0x51] = noChip[0x52] = noChip[0x53] = 0;
-  EXPECT_THROW(ReadVgm(noChip), VgmError);
-  EXPECT_THROW(ReadVgm(std::vector<uint8_t>{'R', 'I', 'F', 'F'}), VgmError);
+  EXPECT_THROW(zv::ReadVgm(noChip), zv::VgmError);
+  EXPECT_THROW(zv::ReadVgm(std::vector<uint8_t>{'R', 'I', 'F', 'F'}), zv::VgmError);
   std::vector<uint8_t> cut(file.begin(), file.begin() + 0x80);
   cut.push_back(0x5A);  // a write without its bytes
-  EXPECT_THROW(ReadVgm(cut), VgmError);
+  EXPECT_THROW(zv::ReadVgm(cut), zv::VgmError);
 }
 
 std::string Tool() { return std::string(ZV_BUILD_DIR) + "/tools/zvdat/zvdat"; }
@@ -142,7 +142,7 @@ TEST(Vgm, ZvdatVgmOfAnIssueSongAndZvdatOplOfTheFile) {
   zvtest::WriteBytes(dir / "DANGERM.AMD", listing.MemberBytes(*member));
   std::string run = Tool() + " vgm '" + (dir / "DANGERM.AMD").string() + "' 5 '" + (dir / "d.vgm").string() + "' >/dev/null";
   ASSERT_EQ(std::system(run.c_str()), 0) << run;
-  VgmFile f = ReadVgm(zvtest::ReadBytes(dir / "d.vgm"));
+  zv::VgmFile f = zv::ReadVgm(zvtest::ReadBytes(dir / "d.vgm"));
   EXPECT_EQ(f.tags.title, "Dangerous Mission");
   EXPECT_EQ(f.tags.composer, "Dob");
   EXPECT_EQ(f.tags.game, "Zentravolia 17");
@@ -253,8 +253,8 @@ TEST(Vgm, TheFileEndsAtAWrapAndLoopsItsLastPass) {
 
     // The header: length, loop offset and loop length, as a player reads them.
     const std::vector<uint8_t>& f = v.file;
-    EXPECT_EQ(Get32(f, 0x18), VgmSampleOf(end));
-    EXPECT_EQ(Get32(f, 0x20), VgmSampleOf(end) - VgmSampleOf(from));
+    EXPECT_EQ(Get32(f, 0x18), zv::VgmSampleOf(end));
+    EXPECT_EQ(Get32(f, 0x20), zv::VgmSampleOf(end) - zv::VgmSampleOf(from));
     const uint32_t loop = PastWaits(f, Get32(f, 0x1C) + 0x1C);
     const uint32_t gd3 = Get32(f, 0x14) + 0x14;
     ASSERT_LT(loop, gd3);
@@ -267,7 +267,7 @@ TEST(Vgm, TheFileEndsAtAWrapAndLoopsItsLastPass) {
     EXPECT_EQ(f[loop + 2], first->value);
 
     // Looped once, the file plays what the reader plays after its end.
-    VgmFile back = ReadVgm(f);
+    zv::VgmFile back = zv::ReadVgm(f);
     ASSERT_TRUE(back.looped);
     EXPECT_LE(back.loopChipSample > from ? back.loopChipSample - from : from - back.loopChipSample, 1u);
     auto looped = Between(back.log.writes, back.loopChipSample, back.log.lengthSamples + 1);
@@ -298,7 +298,7 @@ TEST(Vgm, ZvdatVgmSaysWhenItRendersMoreOrLessThanAsked) {
     std::string said(err.begin(), err.end());
     EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_TRUE(ReadVgm(zvtest::ReadBytes(dir / "d.vgm")).looped);
+    EXPECT_TRUE(zv::ReadVgm(zvtest::ReadBytes(dir / "d.vgm")).looped);
   }
 }
 

@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "formats/vgm.h"
 #include "formats/wav.h"
 #include "pc/pc.h"
-#include "zvdat/lib/vgm.h"
 
 namespace zv {
 namespace {
@@ -69,16 +69,16 @@ class PendingFile {
 }  // namespace
 
 struct Recording::Files {
-  std::unique_ptr<zvdat::WavFileWriter> wav;
+  std::unique_ptr<WavFileWriter> wav;
   std::unique_ptr<PendingFile> logFile, vgmFile;
   std::string log;
-  zvdat::VgmWriter vgm;
+  VgmWriter vgm;
   uint64_t writes = 0;
 };
 
 Recording::Recording(Pc& pc, const RecordingPaths& paths) : pc_(pc), files_(std::make_unique<Files>()) {
   Files& f = *files_;
-  if (paths.wav) f.wav = std::make_unique<zvdat::WavFileWriter>(*paths.wav, opl2::kSampleRate);
+  if (paths.wav) f.wav = std::make_unique<WavFileWriter>(*paths.wav, opl2::kSampleRate);
   if (paths.oplLog) f.logFile = std::make_unique<PendingFile>(*paths.oplLog);
   if (paths.vgm) f.vgmFile = std::make_unique<PendingFile>(*paths.vgm);
   if (f.logFile) f.log = "# AdLib register writes: SAMPLE (at 49716 Hz from power-on) REG VALUE\n";
@@ -128,7 +128,7 @@ void Recording::Finish() {
     f.logFile->Commit({reinterpret_cast<const uint8_t*>(f.log.data()), f.log.size()});
   }
   if (f.vgmFile) {
-    zvdat::VgmTags tags;
+    VgmTags tags;
     tags.title = "A session of the reader";
     f.vgmFile->Commit(f.vgm.Finish(length, tags));
   }

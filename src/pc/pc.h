@@ -141,6 +141,13 @@ class Pc final : public Clock, public IsaBus, public Speaker {
   // The host pointer at screen pixel (x, y) of the picture shown now; the driver gets the
   // position in its own coordinates for the current mode and mickey ratio.
   void HostPointer(int x, int y);
+  // What the program's own exit would write to its settings and bookmarks files, written now:
+  // for a host whose reader can leave without that exit (a web page closed or reloaded). The
+  // program sets it once its settings are loaded; RunProgram clears it when the program ends.
+  void SetSaveOnLeave(std::function<void()> save) { saveOnLeave_ = std::move(save); }
+  void SaveOnLeave() const {
+    if (saveOnLeave_) saveOnLeave_();
+  }
   // Driver coordinates -> screen pixel, the inverse of HostPointer, for the text pointer.
   void DriverToScreen(int dx, int dy, int& x, int& y) const;
 
@@ -181,6 +188,7 @@ class Pc final : public Clock, public IsaBus, public Speaker {
   bool cliHeld_ = false;
   bool closeRequested_ = false;
   bool closeDelivered_ = false;
+  std::function<void()> saveOnLeave_;
 };
 
 }  // namespace zv

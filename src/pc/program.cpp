@@ -16,6 +16,7 @@ ProgramResult RunProgram(Pc& pc, ProgramEntry entry, const std::vector<std::stri
     result.endedByHost = true;
   }
   pc.Sti();
+  pc.SetSaveOnLeave(nullptr);  // it saved the program's state, which has gone
   return result;
 }
 

@@ -70,6 +70,27 @@ constexpr char32_t DecodeUtf8(std::u8string_view s, size_t& i) {
   return c;
 }
 
+// Appends code point c as UTF-8 (U+FFFD for what is no code point). Inline and free of tables,
+// so code that links nothing of the PC (the font converter) writes UTF-8 with it too.
+inline void AppendUtf8(std::string& out, char32_t c) {
+  if (c > 0x10FFFF) c = 0xFFFD;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 // A ZOZ-2 text made from a UTF-8 literal at compile time: u8"Vissza"_z. A character that ZOZ-2
 // cannot hold makes the program ill-formed.
 template <size_t N>
@@ -98,7 +119,6 @@ constexpr std::string_view operator""_z() {
 std::string Zoz2ToUtf8(std::string_view zoz);
 // Every byte as the glyph the screen shows for it (00h as a blank): for dumps of text memory.
 std::string GlyphsToUtf8(std::string_view zoz);
-void AppendUtf8(std::string& out, char32_t c);
 
 // UTF-8 to ZOZ-2 at run time; on failure, the position (0-based code point index) of the
 // first character that has no ZOZ-2 byte.

@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "content/heap_blocks.h"
+
 namespace zv {
 
 class Pc;
 
-inline constexpr int kArticleTextMax = 80;
 inline constexpr uint32_t kBlockBytes = 4096;
-// lineCount is 16-bit signed: lines past this many are not kept.
-inline constexpr int16_t kMaxArticleLines = 32767;
 
 // An ArticleLine record keeps its DOS size (the memory guard's kLineNodeBytes): a length
 // byte, 80 text bytes and a 4-byte link. A host pointer does not fit in the link, so it holds

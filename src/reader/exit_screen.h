@@ -3,9 +3,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "content/closing_words.h"
 #include "gfx/display.h"
 
 namespace zv {
@@ -15,18 +14,6 @@ struct ArticleStore;
 struct Config;
 struct InlinePicture;
 struct InterfaceImages;
-
-inline constexpr int kBannerLines = 7;
-// Block-letter banners made of the full-block character (ZOZ-2 219), each line within 79 columns.
-const std::array<std::string, kBannerLines>& ZentravoliaBanner();
-const std::array<std::string, kBannerLines>& SloganBanner();
-
-// The editors' contact lines of the closing screen (ZOZ-2): a heading, the postal address, and
-// the e-mail address between its label and a closing remark.
-struct EditorsContact {
-  std::string_view heading, address, emailLabel, email, emailRemark;
-};
-extern const EditorsContact kEditorsContact;
 
 // What the end of the program touches: the settings it saves and the heap blocks it releases.
 struct ExitParts {

@@ -4,14 +4,13 @@
 #include <array>
 #include <cstdint>
 
+#include "content/heap_blocks.h"
 #include "gfx/cursor.h"
 
 namespace zv {
 
-inline constexpr int kButtonImages = 22;
-inline constexpr uint16_t kSmallButtonBytes = 33 * 33 + kImageHeaderBytes;  // 1,093
-inline constexpr uint16_t kWideButtonBytes = 67 * 33 + kImageHeaderBytes;   // 2,215
-inline constexpr uint16_t kStatusBackgroundBytes = 208 * 16 + kImageHeaderBytes;
+// The block sizes count the display's image header.
+static_assert(kImageHeaderBytes == 4 && kSmallButtonBytes == 33 * 33 + kImageHeaderBytes);
 inline constexpr int kRadioBytes = 27 * 27 + kImageHeaderBytes;  // 733
 
 // The interface graphics of ZVTHINGS.DAT as the screens draw them.

@@ -1,9 +1,8 @@
 // The jukebox: ten songs and a stop mark, each a radio mark with its label; a click plays the
 // song (or stops the music) and moves the lit mark.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 namespace zv {
 
@@ -14,14 +13,6 @@ struct SidePage;
 
 // The jukebox screen (toolbar button 8), with a sound card; returns to the menu, which rebuilds itself.
 void JukeboxScreen(const SidePage& page, const Config& config, const Archive& archive, Music& music);
-
-struct JukeboxSong {
-  std::string_view title;     // ZOZ-2
-  std::string_view composer;  // ZOZ-2; empty when the issue names none
-};
-
-// Songs 1-10 as the jukebox lists them.
-extern const std::array<JukeboxSong, 10> kJukeboxSongs;
 
 // Where song n's mark (0: the stop mark) lies: its top left corner; it covers 27×27 pixels.
 struct JukeboxMark {

@@ -3,13 +3,13 @@
 #pragma once
 #include <cstdint>
 
+#include "content/heap_blocks.h"
 #include "gfx/display.h"
 
 namespace zv {
 
 class Pc;
 
-inline constexpr uint32_t kLineNodeBytes = 85;
 inline constexpr int kOutOfMemoryExitCode = 1;  // a failure, not a success
 
 // Never returns null.

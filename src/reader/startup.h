@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "content/heap_blocks.h"
 #include "gfx/display.h"
 
 namespace zv {
@@ -23,8 +24,6 @@ struct Zv17;
 
 inline constexpr uint32_t kThingsBytes = 125'312;
 inline constexpr uint32_t kBottomBarOffset = 27'058;
-inline constexpr uint16_t kBottomBarBytes = 640 * 71 + 4;
-inline constexpr uint16_t kTopBarBytes = 640 * 79 + 4;
 
 // The title picture for r = Random(100) + 1.
 std::string_view TitlePicture(int r);

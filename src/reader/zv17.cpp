@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pc/pc.h"
+#include "reader/config.h"
 #include "reader/exit_screen.h"
 #include "reader/menu_screen.h"
 #include "reader/shutdown.h"
@@ -58,6 +59,7 @@ void Zv17Main(Pc& pc, const std::vector<std::string>&) {
   bool running = false;
   try {
     StartUp(*z);
+    pc.SetSaveOnLeave([&z = *z] { WriteConfig(z.pc, z.config, z.workingPalette); });
     running = true;
     MainLoop(*z);
   } catch (const CloseRequest&) {

@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "content/heap_blocks.h"
+
 namespace zv {
 
-// One line record on the PC's heap, as the DOS program allocates it: a string of up to 80
-// characters (length byte first) and the far pointer to the next record. The records are taken
-// straight from the heap, without a guard.
-inline constexpr uint32_t kTextLineRecordBytes = 1 + 80 + 4;
 // Turbo Pascal's run-time error for an allocation the heap cannot satisfy.
 inline constexpr int kHeapOverflowError = 203;
 

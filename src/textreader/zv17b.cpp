@@ -205,6 +205,7 @@ void Run(TextReader& r, const std::vector<std::string>& commandLine) {
   if (missing) DefaultTextSettings(r.settings);
   if (r.settings.charsetNumber > 0) LoadCharset(pc, r.archive, r.charsetBuffer, r.settings.charsetNumber);
   ReadBookmarks(pc, r.bookmarks);
+  pc.SetSaveOnLeave([&r] { WriteBookmarks(r.pc, r.bookmarks); });
   if (r.settings.vgaMode == 1) {
     int pick = Random(r.randomState, 100) + 1;
     std::string_view name = pick <= 40 ? "ZV17KIS.PCX" : pick <= 80 ? "ZV17320.PCX" : "U6.PCX";

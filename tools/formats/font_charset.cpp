@@ -11,26 +11,13 @@
 namespace zvdat::font {
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string CodePointText(char32_t cp) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
   std::string text = buffer;
   if (cp >= 0x20 && !(cp >= 0x7F && cp < 0xA0)) {
     text += " ";
-    AppendUtf8(text, cp);  // ZOZ-2 shows nothing beyond the BMP
+    zv::AppendUtf8(text, cp);
   }
   return text;
 }

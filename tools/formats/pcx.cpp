@@ -3,12 +3,11 @@
 // C0h up as a run of one keeps the files right for both.
 #include "formats/pcx.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "formats/png.h"
 
 namespace zvdat {
 namespace {
@@ -241,35 +240,11 @@ PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::v
 }
 
 std::vector<uint8_t> EncodePng(const PcxImage& image) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) throw std::runtime_error("out of memory for PNG");
-  png_infop info = png_create_info_struct(png);
-  std::vector<uint8_t> out;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("PNG encoding failed");
-  }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-        v->insert(v->end(), data, data + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[256];
-  for (int i = 0; i < 256; ++i) {
-    colours[i] = {image.palette[3 * i], image.palette[3 * i + 1], image.palette[3 * i + 2]};
-  }
-  png_set_PLTE(png, info, colours, 256);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
-    png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return zv::EncodePng(zv::PngImage{.width = image.width,
+                                    .height = image.height,
+                                    .colour = zv::PngColour::Palette,
+                                    .pixels = image.pixels,
+                                    .palette = image.palette});
 }
 
 std::vector<uint8_t> PcxToPng(std::span<const uint8_t> pcx, zv::PcxC0 c0) { return EncodePng(ReadPcx(pcx, c0)); }

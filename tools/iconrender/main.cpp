@@ -1,8 +1,6 @@
 // zv_iconrender: cuts a square out of one of the pictures and writes it as RGBA PNG
 // icons at the given sizes, resampled by area (each icon pixel the mean of the picture area it
 // covers), into the hicolor layout: OUTDIR/NxN/apps/NAME.png.
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -13,6 +11,7 @@
 
 #include "formats/file_io.h"
 #include "formats/pcx.h"
+#include "formats/png.h"
 
 namespace {
 
@@ -42,23 +41,8 @@ std::vector<uint8_t> Resample(const zvdat::PcxImage& image, int x0, int y0, int 
 }
 
 void WritePng(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot create " + path.string());
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    throw std::runtime_error("cannot write " + path.string());
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < size; ++y) png_write_row(png, &rgba[static_cast<size_t>(y) * size * 4]);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path.string());
+  zvdat::WriteFileAtomic(
+      path, zv::EncodePng({.width = size, .height = size, .colour = zv::PngColour::Rgba, .pixels = rgba}));
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "formats/vgm.h"
 #include "formats/wav.h"
 #include "pc/opl2/write_log.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/command_line.h"
-#include "zvdat/lib/vgm.h"
 
 namespace zvdat {
 namespace {
@@ -39,10 +39,10 @@ int CmdOpl(const Args& args) {
   zv::opl2::WriteLog log;
   std::string text = ReadText(logPath);
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  if (LooksLikeVgm(bytes)) {
+  if (zv::LooksLikeVgm(bytes)) {
     try {
-      log = ReadVgm(bytes).log;
-    } catch (const VgmError& e) {
+      log = zv::ReadVgm(bytes).log;
+    } catch (const zv::VgmError& e) {
       throw std::runtime_error(logPath + ": " + e.what());
     }
   } else {
@@ -53,7 +53,7 @@ int CmdOpl(const Args& args) {
     }
   }
 
-  WavFileWriter wav(outPath, zv::opl2::kSampleRate);
+  zv::WavFileWriter wav(outPath, zv::opl2::kSampleRate);
   zv::opl2::LogPlayer player;
   zv::opl2::StartLog(player, log);
   std::vector<int16_t> block(zv::opl2::kSampleRate);

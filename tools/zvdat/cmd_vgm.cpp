@@ -9,16 +9,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include "content/song_titles.h"
 #include "formats/file_io.h"
+#include "formats/vgm.h"
 #include "music/amd_module.h"
 #include "pc/opl2/opl2.h"
 #include "pc/zoz2.h"
-#include "reader/jukebox_screen.h"
 #include "zvdat/commands.h"
 #include "zvdat/lib/amd_render.h"
 #include "zvdat/lib/command_line.h"
 #include "zvdat/lib/song_vgm.h"
-#include "zvdat/lib/vgm.h"
 
 namespace zvdat {
 
@@ -34,8 +34,8 @@ std::string HeaderText(const std::vector<uint8_t>& module, size_t at, size_t siz
 }
 
 // The jukebox's label for a song of the issue (by its member name), else the module's header.
-VgmTags TagsFor(const std::string& path, const std::vector<uint8_t>& module) {
-  VgmTags tags;
+zv::VgmTags TagsFor(const std::string& path, const std::vector<uint8_t>& module) {
+  zv::VgmTags tags;
   std::string name = std::filesystem::path(path).filename().string();
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
   for (size_t n = 0; n < zv::kSongMembers.size(); ++n) {

@@ -35,7 +35,7 @@ int CmdWav(const Args& args) {
   const std::string& outPath = args.back();
   double seconds = ParseSongSeconds(args[args.size() - 2]);
   Input in = ReadInput(std::span(args).first(args.size() - 2));
-  WavFileWriter wav(outPath, zv::opl2::kSampleRate);
+  zv::WavFileWriter wav(outPath, zv::opl2::kSampleRate);
   bool showProgress = isatty(STDERR_FILENO) && seconds > 30;
   const uint64_t total = static_cast<uint64_t>(seconds * zv::opl2::kSampleRate);
   int shown = -1;

@@ -6,7 +6,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "host/common/bios_keys.h"
 #include "pc/keyboard.h"
@@ -35,6 +34,7 @@ namespace zv {
 namespace {
 WebHost* feedingHost = nullptr;  // the host whose sound the worklet asks for
 WebScreen* showingScreen = nullptr;  // the screen whose next picture the page asks for
+Pc* waitingPc = nullptr;  // the PC whose program sleeps in a wait for input
 }  // namespace
 }  // namespace zv
 
@@ -51,13 +51,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zv_web_feed_audio() {
   if (zv::feedingHost) zv::feedingHost->FeedAudio(true);
 }
 
+// The page is being hidden or left: the program writes what its exit would write (the files'
+// writes reach the page as any other). Only while it waits for input, between its own steps,
+// never in the middle of a file operation. 1 when it did.
+extern "C" EMSCRIPTEN_KEEPALIVE int zv_web_save_on_leave() {
+  if (!zv::waitingPc) return 0;
+  zv::waitingPc->SaveOnLeave();
+  return 1;
+}
+
 namespace zv {
 namespace {
 
 // Events as zv.js queues them: a type and three numbers.
 enum EventType { kNone = 0, kKey = 1, kPointer = 2, kButton = 3, kClose = 4, kAudio = 5 };
 enum KeyModBits { kShift = 1, kCtrl = 2, kAlt = 4, kCaps = 8, kRepeat = 16 };
-constexpr char kShiftedDigits[] = "!@#$%^&*()";
 
 int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
@@ -118,14 +126,17 @@ bool WebHost::AwaitInput(int64_t until) {
   FeedAudio();
   if (Drain()) return true;
   int64_t now = RealNow();
+  waitingPc = &pc_;
   if (until > now) {
     // To the page's clock, which a held real time is ahead of.
     heldUntil_ = std::max(heldUntil_, YieldToPage(until + start_ - WallNs()));
   } else if (WallNs() - lastYield_ > kYieldEveryNs) {
     YieldToPage(0);
   } else {
+    waitingPc = nullptr;
     return false;
   }
+  waitingPc = nullptr;
   lastYield_ = WallNs();
   FeedAudio();
   return Drain();
@@ -184,7 +195,6 @@ bool WebHost::Drain() {
 
 bool WebHost::Key(uint16_t code, int mods, char32_t text) {
   KeyModifiers m{(mods & kShift) != 0, (mods & kCtrl) != 0, (mods & kAlt) != 0, (mods & kCaps) != 0};
-  const bool afterEsc = escPrefix_.Follows(code, (mods & kRepeat) != 0, RealNow());
   std::optional<BiosKey> k = SubstituteForUsage(code, m, false);  // Alt+digit, Alt+Shift+digit
   if (!k) k = BiosKeyForUsage(code, m);
   if (!k) return false;
@@ -193,21 +203,6 @@ bool WebHost::Key(uint16_t code, int mods, char32_t text) {
   // The character the layout gives (a Hungarian keyboard's ő), where ZOZ-2 has it.
   if (k->ascii >= 32 && text >= 32 && !m.ctrl && !m.alt) {
     if (auto z = Zoz2FromUnicode(text)) k->ascii = *z;
-  }
-  // Esc then a digit or a shifted digit, as in the window and the terminal: the Esc has gone to
-  // the program as itself, the key after it is the Alt-F or Ctrl-F key.
-  if (afterEsc) {
-    // By the physical key; a character typed without Shift reported (! @ # from elsewhere) by
-    // its place on the US digit row.
-    const char* shifted = !m.shift && k->ascii ? std::strchr(kShiftedDigits, k->ascii) : nullptr;
-    if (shifted && *shifted) {
-      pc_.keyboard.HostKey(0, static_cast<uint8_t>(key::kScanCtrlF1 + (shifted - kShiftedDigits)));
-      return true;
-    }
-    if (auto f = SubstituteForUsage(code, m, true)) {
-      pc_.keyboard.HostKey(f->ascii, f->scan);
-      return true;
-    }
   }
   pc_.keyboard.HostKey(k->ascii, k->scan);
   return true;

@@ -65,7 +65,6 @@ class WebHost : public RealTimeHost {
   // A short wait that the animation frame ended early: real time stands at its end until the
   // page's clock passes it.
   int64_t heldUntil_ = 0;
-  EscPrefix escPrefix_;
   // The sound starts once the page's worklet is ready and the program has used the card.
   void StartAudio();
   bool audioReady_ = false, cardUsed_ = false;

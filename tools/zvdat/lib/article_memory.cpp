@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
+#include "content/heap_blocks.h"
 #include "gfx/display.h"
 #include "music/opl_engine.h"
-#include "reader/article_store.h"
-#include "reader/interface_images.h"
-#include "reader/memory_guard.h"
-#include "reader/startup.h"
-#include "textreader/text_viewer.h"
 
 namespace zvdat {
 namespace {

@@ -153,7 +153,7 @@ class Site {
     for (const DocSong& s : doc_.songs) {
       if (!music || s.module.empty()) continue;
       if (options_.progress) options_.progress("song " + s.member);
-      WavFileWriter wav((dir_ / kMusicDir / SongFile(s)).string(), zv::opl2::kSampleRate);
+      zv::WavFileWriter wav((dir_ / kMusicDir / SongFile(s)).string(), zv::opl2::kSampleRate);
       AmdRenderObserver once;
       once.stopAtWrap = true;
       RenderAmd(s.module, kLongestSongSeconds, [&](std::span<const int16_t> samples) { wav.Append(samples); }, once);

@@ -4,12 +4,12 @@
 #include <map>
 #include <set>
 
+#include "content/closing_words.h"
 #include "content/content_table.h"
+#include "content/song_titles.h"
 #include "formats/pcx.h"
 #include "music/amd_module.h"
 #include "pc/zoz2.h"
-#include "reader/exit_screen.h"
-#include "reader/jukebox_screen.h"
 #include "zvdat/lib/article_join.h"
 
 namespace zvdat {

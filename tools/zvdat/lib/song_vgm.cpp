@@ -21,11 +21,11 @@ std::string Seconds(uint64_t samples) {
 
 }  // namespace
 
-SongVgm RenderSongVgm(const std::vector<uint8_t>& module, double seconds, const VgmTags& tags) {
+SongVgm RenderSongVgm(const std::vector<uint8_t>& module, double seconds, const zv::VgmTags& tags) {
   const uint64_t asked = static_cast<uint64_t>(seconds * kRate);
-  VgmWriter vgm;
-  std::vector<VgmWriter::Mark> wraps;
-  std::map<int, VgmWriter::Mark> firstPass;  // where each row of the first pass first played
+  zv::VgmWriter vgm;
+  std::vector<zv::VgmWriter::Mark> wraps;
+  std::map<int, zv::VgmWriter::Mark> firstPass;  // where each row of the first pass first played
   int target = -1;  // the row the first wrap goes back to
   int last = -1;
   uint64_t made = 0;
@@ -41,7 +41,7 @@ SongVgm RenderSongVgm(const std::vector<uint8_t>& module, double seconds, const 
   AmdRenderObserver watch;
   watch.write = [&](uint64_t sample, uint8_t reg, uint8_t value) { vgm.Write(sample, reg, value); };
   watch.row = [&](uint64_t sample, int position, int row) {
-    VgmWriter::Mark here = vgm.Here(sample);
+    zv::VgmWriter::Mark here = vgm.Here(sample);
     const int at = position << 8 | row;
     if (last >= 0 && at <= last) {
       wraps.push_back(here);
@@ -57,7 +57,7 @@ SongVgm RenderSongVgm(const std::vector<uint8_t>& module, double seconds, const 
   SongVgm out;
   if (wraps.empty()) {
     // No wrap in an hour: the time asked, as it plays, and no loop.
-    VgmWriter plain;
+    zv::VgmWriter plain;
     out.lengthSamples = RenderAmd(module, seconds, [](std::span<const int16_t>) {},
                                   {[&](uint64_t s, uint8_t reg, uint8_t value) { plain.Write(s, reg, value); }});
     out.writes = plain.WriteCount();
@@ -67,8 +67,8 @@ SongVgm RenderSongVgm(const std::vector<uint8_t>& module, double seconds, const 
     return out;
   }
   const size_t k = std::min(endingPass(), wraps.size());
-  const VgmWriter::Mark& end = wraps[k - 1];
-  const VgmWriter::Mark& from = k == 1 ? firstPass.at(target) : wraps[k - 2];
+  const zv::VgmWriter::Mark& end = wraps[k - 1];
+  const zv::VgmWriter::Mark& from = k == 1 ? firstPass.at(target) : wraps[k - 2];
   vgm.CutAt(end);
   vgm.LoopFrom(from);
   out.lengthSamples = end.chipSample;

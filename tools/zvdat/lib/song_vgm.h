@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zvdat/lib/vgm.h"
+#include "formats/vgm.h"
 
 namespace zvdat {
 
@@ -27,6 +27,6 @@ struct SongVgm {
 // is the last pass: from the wrap before it, or in the first pass from where the song first
 // played the row it wraps back to. A song that never wraps within kSongVgmMostSeconds gives
 // `seconds` without a loop. Throws as RenderAmd does.
-SongVgm RenderSongVgm(const std::vector<uint8_t>& module, double seconds, const VgmTags& tags);
+SongVgm RenderSongVgm(const std::vector<uint8_t>& module, double seconds, const zv::VgmTags& tags);
 
 }  // namespace zvdat

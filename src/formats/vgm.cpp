@@ -1,8 +1,10 @@
-#include "zvdat/lib/vgm.h"
+#include "formats/vgm.h"
 
 #include <algorithm>
 
-namespace zvdat {
+#include "pc/zoz2.h"
+
+namespace zv {
 namespace {
 
 constexpr uint32_t kVersion = 0x151;
@@ -24,13 +26,9 @@ void PutUtf16(std::vector<uint8_t>& out, const std::string& s) {
     out.push_back(static_cast<uint8_t>(u));
     out.push_back(static_cast<uint8_t>(u >> 8));
   };
-  for (size_t i = 0; i < s.size();) {
-    auto c = static_cast<uint8_t>(s[i]);
-    uint32_t cp = c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = cp << 6 | (static_cast<uint8_t>(s[i + k]) & 0x3F);
-    i += 1 + extra;
+  std::u8string_view text(reinterpret_cast<const char8_t*>(s.data()), s.size());
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = zv::DecodeUtf8(text, i);
     if (cp >= 0x10000) {
       cp -= 0x10000;
       put(0xD800 + (cp >> 10));
@@ -53,17 +51,7 @@ std::string GetUtf16(std::span<const uint8_t> b, size_t& at, size_t end) {
       at += 2;
       u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
     }
-    if (u < 0x80) {
-      s += static_cast<char>(u);
-    } else if (u < 0x800) {
-      s += static_cast<char>(0xC0 | u >> 6), s += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-      s += static_cast<char>(0xE0 | u >> 12), s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      s += static_cast<char>(0xF0 | u >> 18), s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-      s += static_cast<char>(0x80 | ((u >> 6) & 0x3F)), s += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    zv::AppendUtf8(s, u);
   }
   return s;
 }
@@ -221,4 +209,4 @@ VgmFile ReadVgm(std::span<const uint8_t> b) {
   return f;
 }
 
-}  // namespace zvdat
+}  // namespace zv

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zvdat {
+namespace zv {
 
 inline constexpr int kWavHeaderSize = 44;
 // The RIFF sizes are 32-bit: at most this many 16-bit samples fit in one file.
@@ -52,4 +52,4 @@ class WavFileWriter {
 // EncodeWav written to `path` through a WavFileWriter.
 void WriteWavFile(const std::string& path, std::span<const int16_t> samples, int sampleRate);
 
-}  // namespace zvdat
+}  // namespace zv

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace zvdat {
+namespace zv {
 namespace {
 
 void Put16(uint8_t* p, uint32_t v) {
@@ -126,4 +126,4 @@ void WriteWavFile(const std::string& path, std::span<const int16_t> samples, int
   writer.Commit();
 }
 
-}  // namespace zvdat
+}  // namespace zv

@@ -1,10 +1,8 @@
-// Screenshots of scripted runs in the page's file system, without libpng: PNG with stored
-// (uncompressed) deflate blocks, the same pixels and pHYs as the other hosts write.
-#include <cstdio>
-#include <string>
-#include <vector>
+// The page's PNG coder, without libpng: the pixels in stored (uncompressed) deflate blocks, the
+// same chunks as the native build writes.
+#include <algorithm>
 
-#include "host/common/png_writer.h"
+#include "formats/png.h"
 
 namespace zv {
 namespace {
@@ -32,48 +30,45 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 
 }  // namespace
 
-bool WritePng(const std::string& path, const Frame& frame, std::string& error) {
+std::vector<uint8_t> EncodePng(const PngImage& image) {
+  CheckPngImage(image);
+  const size_t stride = static_cast<size_t>(image.width) * PngBytesPerPixel(image.colour);
   std::vector<uint8_t> raw;
-  raw.reserve(static_cast<size_t>(frame.width * 3 + 1) * frame.height);
-  for (int y = 0; y < frame.height; ++y) {
+  raw.reserve((stride + 1) * image.height);
+  for (int y = 0; y < image.height; ++y) {
     raw.push_back(0);  // no filter
-    for (int x = 0; x < frame.width; ++x) {
-      uint32_t p = frame.pixels[static_cast<size_t>(y) * frame.width + x];
-      raw.push_back(static_cast<uint8_t>(p >> 16));
-      raw.push_back(static_cast<uint8_t>(p >> 8));
-      raw.push_back(static_cast<uint8_t>(p));
-    }
+    auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y * stride);
+    raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(stride));
   }
   std::vector<uint8_t> z = {0x78, 0x01};
   uint32_t a = 1, b = 0;
   for (uint8_t c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
-  for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+  for (size_t at = 0; at < raw.size(); at += 65535) {
     size_t n = std::min<size_t>(65535, raw.size() - at);
     z.push_back(at + n >= raw.size() ? 1 : 0);
     z.push_back(static_cast<uint8_t>(n)), z.push_back(static_cast<uint8_t>(n >> 8));
     z.push_back(static_cast<uint8_t>(~n)), z.push_back(static_cast<uint8_t>(~n >> 8));
     z.insert(z.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
-    if (raw.empty()) break;
   }
   Be32(z, (b << 16) | a);
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> ihdr;
-  Be32(ihdr, static_cast<uint32_t>(frame.width));
-  Be32(ihdr, static_cast<uint32_t>(frame.height));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+  Be32(ihdr, static_cast<uint32_t>(image.width));
+  Be32(ihdr, static_cast<uint32_t>(image.height));
+  uint8_t type = image.colour == PngColour::Rgb ? 2 : image.colour == PngColour::Rgba ? 6 : 3;
+  ihdr.insert(ihdr.end(), {8, type, 0, 0, 0});
   Chunk(png, "IHDR", ihdr);
-  std::vector<uint8_t> phys;
-  Be32(phys, static_cast<uint32_t>(600 * frame.aspectY));
-  Be32(phys, static_cast<uint32_t>(600 * frame.aspectX));
-  phys.push_back(0);
-  Chunk(png, "pHYs", phys);
+  if (image.colour == PngColour::Palette) Chunk(png, "PLTE", {image.palette.begin(), image.palette.end()});
+  if (image.pixelsPerUnitX && image.pixelsPerUnitY) {
+    std::vector<uint8_t> phys;
+    Be32(phys, image.pixelsPerUnitX);
+    Be32(phys, image.pixelsPerUnitY);
+    phys.push_back(0);  // the unit is unknown: only the ratio counts
+    Chunk(png, "pHYs", phys);
+  }
   Chunk(png, "IDAT", z);
   Chunk(png, "IEND", {});
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  if (f) ok = std::fclose(f) == 0 && ok;
-  if (!ok) error = "cannot write " + path;
-  return ok;
+  return png;
 }
 
 }  // namespace zv

@@ -10,7 +10,7 @@
 
 #include "pc/opl2/write_log.h"
 
-namespace zvdat {
+namespace zv {
 
 inline constexpr uint32_t kVgmYm3812Clock = 3'579'545;
 inline constexpr uint32_t kVgmRate = 44'100;
@@ -78,4 +78,4 @@ bool LooksLikeVgm(std::span<const uint8_t> bytes);
 // unknown, or that lasts longer than a write log may (kMaxLogSamples).
 VgmFile ReadVgm(std::span<const uint8_t> bytes);
 
-}  // namespace zvdat
+}  // namespace zv
