@@ -8,10 +8,10 @@
 
 namespace zv {
 
-// What the PC saw at one poll, after the host's look for input. Times are real time on the PC's
-// clock; kNoDeadline where there is none.
+// What the PC saw at one poll, after the host's look for input. Times are on the PC's clock,
+// which follows real time; kNoDeadline where there is none.
 struct IdleFacts {
-  int64_t now = 0;
+  int64_t now = 0;                 // real time after the look
   int64_t deadline = kNoDeadline;  // the poll's own (a retrace, a delay); none: a poll for input
   bool input = false;              // the look or the script's timed input delivered some
   bool changed = false;            // something drawn or a key taken since the last poll
