@@ -29,7 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     zv::Pc pc(zvfuzz::Options());
     zv::Config read;
-    if (!zv::ReadConfig(pc, read)) __builtin_trap();
+    if (!zv::ReadConfig(pc, read)) {
+      // Damaged: set aside whole, and the program goes on from the defaults.
+      std::filesystem::path copy = zvfuzz::Dir() / (std::string(zv::kConfigFileName) + ".damaged");
+      if (zvtest::ReadBytes(copy) != std::vector<uint8_t>(data, data + size)) __builtin_trap();
+      std::filesystem::remove(copy);
+      zv::DefaultConfig(read);
+    }
     std::array<uint8_t, 768> palette{};
     std::copy(read.textColours.begin(), read.textColours.end(), palette.begin() + 254 * 3);
     zv::Config saved = read;

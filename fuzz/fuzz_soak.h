@@ -328,7 +328,15 @@ inline void Soak(const Reader& reader, const uint8_t* data, size_t size) {
     std::string name = e.path().filename().string();
     bool own = name == "ZV17.DAT" || (name.rfind("ZV17#", 0) == 0 && name.size() > 9 &&
                                       name.compare(name.size() - 4, 4, ".TXT") == 0);
-    for (const SettingsFile& f : reader.files) own = own || name == f.name;
+    for (size_t i = 0; i < reader.files.size(); ++i) {
+      const SettingsFile& f = reader.files[i];
+      own = own || name == f.name;
+      // A damaged settings file is kept whole beside it, as the reader found it.
+      if (name == f.name + ".damaged") {
+        if (!s.files[i] || zvtest::ReadBytes(e.path()) != *s.files[i]) Fail(s, name + " is not the file as it was");
+        own = true;
+      }
+    }
     if (!own) Fail(s, "left behind: " + name);
   }
 }

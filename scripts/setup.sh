@@ -10,7 +10,7 @@ packages=(
   libncurses-dev libchafa-dev libglib2.0-dev
   console-data console-setup-linux console-cyrillic
   xfonts-efont-unicode xfonts-terminus xfonts-base xfonts-biznet-base
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xauth xdotool tmux
   # the web host and the browser tests
   emscripten node-acorn brotli chromium chromium-sandbox chromium-driver python3-selenium

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Sets up, builds with warnings as errors, and runs the whole test suite (installing into a
-# temporary folder and building the .deb among its tests); then builds the tree once more with
+# Checks the house style first (scripts/format.sh --check, a second), then sets up, builds with
+# warnings as errors and runs clang-tidy over src/ and tools/ (scripts/tidy.sh, under two minutes
+# on 2 cores), and runs the whole test suite (installing into a temporary folder and building the
+# .deb among its tests); then builds the tree once more with
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, warnings as errors
 # too), runs the suite again there, and runs every fuzz target for ZV_FUZZ_SECONDS (default 30)
 # on its corpus. The fuzz targets share the sanitizer build, so it is compiled only once. Between the
 # two, the web page is built with emscripten (build-web/) and tested in headless Chromium and Firefox.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+echo "== house style (clang-format; clang-tidy after the build)"
+bash scripts/setup.sh
+bash scripts/format.sh --check
 bash scripts/build.sh -DZV_WERROR=ON
+bash scripts/tidy.sh build
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"

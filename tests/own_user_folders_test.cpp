@@ -16,6 +16,13 @@ struct OwnUserFolders {
   OwnUserFolders() {
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    // Without a runtime folder a sound library that looks for its server (PulseAudio behind ALSA)
+    // makes one of its own in /tmp and leaves it there.
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+      std::filesystem::create_directory(root / "runtime");
+      std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+      setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+    }
   }
 };
 const OwnUserFolders ownFolders;

@@ -9,7 +9,10 @@ status=0
 bash "$source_dir/scripts/package.sh" "$build" > "$build/package.log"
 deb=$(ls "$build"/package/*.deb)
 
-report=$(lintian --fail-on none "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+# lintian leaves its own temporary files behind (mldbm-*): give it a folder of ours.
+lintian_tmp=$(mktemp -d "$build/lintian-XXXXXX")
+report=$(TMPDIR="$lintian_tmp" lintian --fail-on none "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+rm -rf "$lintian_tmp"
 if grep -q '^[EW]:' <<<"$report"; then echo "lintian:"; echo "$report"; status=1; fi
 
 root="$build/package/debian/zentravolia17"

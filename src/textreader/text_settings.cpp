@@ -161,7 +161,7 @@ void DefaultTextSettings(TextSettings& s) {
       case CharClass::Small: a = mono ? 7 : 2; break;
       case CharClass::Capital: a = mono ? 15 : 10; break;
       case CharClass::Punctuation: a = mono ? 7 : 3; break;
-      case CharClass::Digit: a = mono ? 7 : 6; break;
+      case CharClass::Digit:
       case CharClass::Shade: a = mono ? 7 : 6; break;
       case CharClass::Greek: a = mono ? 7 : 12; break;
       case CharClass::Frame: a = mono ? 15 : 14; break;

@@ -149,7 +149,7 @@ void Write(Chip& chip, uint8_t reg, uint8_t value) {
     case kRegAttackDecay:
     case kRegSustainRelease:
     case kRegWaveform: {
-      int index = kOperatorAtOffset[reg & 0x1F];
+      int8_t index = kOperatorAtOffset[reg & 0x1F];
       if (index >= 0) WriteOperator(chip, reg & 0xE0, index, value);
       return;
     }

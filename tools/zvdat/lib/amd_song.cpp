@@ -474,7 +474,10 @@ SongPass FirstPass(const AmdSong& song) {
         if (cell->command == 7) {
           if (cell->parameter == 0) ticksPerSecond = 1193182.0 / 65535;
           else if (cell->parameter < 32) speed = cell->parameter;
-          else ticksPerSecond = 1193182.0 / (1193180 / cell->parameter);
+          else {
+            const int reload = 1193180 / cell->parameter;  // the PIT divisor the engine programs, a whole number
+            ticksPerSecond = 1193182.0 / reload;
+          }
         }
         if (cell->command == 5) jump = std::pair{static_cast<int>(cell->parameter), 0};
         if (cell->command == 6) jump = std::pair{position + 1, cell->parameter & 0x3F};
