@@ -14,8 +14,8 @@ IdleDecision IdlePolicy::Poll(const IdleFacts& f) {
   // Quiet takes both time and polls: a host whose own look took a retrace period (a page busy
   // elsewhere) has not seen the program poll for one.
   if (f.deadline == kNoDeadline && (f.now - lastChange_ < kQuietNs || quietPolls_ < kQuietPolls)) return {};
-  const int64_t until = std::min(
-      {f.deadline, f.nextTick, f.nextBlink, f.showAgain, f.nextTimedInput, f.now + kLongestWaitNs});
+  const int64_t until =
+      std::min({f.deadline, f.nextTick, f.nextBlink, f.showAgain, f.nextTimedInput, f.now + kLongestWaitNs});
   // Only a tick wakes a program that waits on the audio thread's ticks.
   return {until, f.ticksFromAudio && f.looked};
 }

@@ -11,14 +11,14 @@ namespace zv {
 // What the PC saw at one poll, after the host's look for input. Times are on the PC's clock,
 // which follows real time; kNoDeadline where there is none.
 struct IdleFacts {
-  int64_t now = 0;                 // real time after the look
-  int64_t deadline = kNoDeadline;  // the poll's own (a retrace, a delay); none: a poll for input
-  bool input = false;              // the look or the script's timed input delivered some
-  bool changed = false;            // something drawn or a key taken since the last poll
-  bool looked = false;             // the program took Cli since its last poll
-  bool tickSincePoll = false;      // a timer tick ran since the last poll
-  bool ticksFromAudio = false;     // the audio thread runs the ticks
-  bool closing = false;            // a close request waits to be thrown
+  int64_t now = 0;                  // real time after the look
+  int64_t deadline = kNoDeadline;   // the poll's own (a retrace, a delay); none: a poll for input
+  bool input = false;               // the look or the script's timed input delivered some
+  bool changed = false;             // something drawn or a key taken since the last poll
+  bool looked = false;              // the program took Cli since its last poll
+  bool tickSincePoll = false;       // a timer tick ran since the last poll
+  bool ticksFromAudio = false;      // the audio thread runs the ticks
+  bool closing = false;             // a close request waits to be thrown
   int64_t showAgain = kNoDeadline;  // when the host wants to be asked again (RealTimeHost::Show)
   int64_t nextTick = kNoDeadline;   // on the main thread
   int64_t nextBlink = kNoDeadline;
@@ -26,8 +26,8 @@ struct IdleFacts {
 };
 
 struct IdleDecision {
-  int64_t until = kNoWait;   // wait for input until then; kNoWait: do not wait
-  bool wakeOnTick = false;   // the audio thread's next tick ends the wait too
+  int64_t until = kNoWait;  // wait for input until then; kNoWait: do not wait
+  bool wakeOnTick = false;  // the audio thread's next tick ends the wait too
   static constexpr int64_t kNoWait = -1;
   bool Waits() const { return until != kNoWait; }
   bool operator==(const IdleDecision&) const = default;
