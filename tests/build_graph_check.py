@@ -32,17 +32,9 @@ TREES = ("src", "tools")
 EXTENSIONS = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
-# The one intended circle: the devices of src/pc reach the machine they are part of (a device's
-# own file includes pc.h for the clock, the interrupt lock and its neighbours), while pc.h holds
-# the devices by value and so includes their headers. Only that pair of arrows is allowed: a
-# device's .cpp to pc.h, for a device header pc.h includes.
+# The machine holds its devices by value and so includes their headers; a device reaches only
+# the small interfaces of the board (pc/board.h), never the machine, so no circle is allowed.
 MACHINE = "src/pc/pc.h"
-
-
-def allowed(source, target, includes):
-    if target != MACHINE or not source.startswith("src/pc/") or not source.endswith(".cpp"):
-        return False
-    return source[: -len(".cpp")] + ".h" in includes.get(MACHINE, ())
 
 
 def component(path):
@@ -90,7 +82,7 @@ def circles(includes):
     for source, targets in includes.items():
         for target in targets:
             a, b = component(source), component(target)
-            if a == b or allowed(source, target, includes):
+            if a == b:
                 continue
             edges[a].add(b)
             why.setdefault((a, b), f"{source} includes {target}")
@@ -146,8 +138,8 @@ def circles(includes):
 def check_includes(root):
     includes, compiled_in, _ = read_includes(root)
     # The scan must see the machine's own arrows, or it reads nothing right.
-    if not any(allowed(s, t, includes) for s, targets in includes.items() for t in targets):
-        print(f"no device file of src/pc includes {MACHINE}: the includes were not read")
+    if not includes.get(MACHINE):
+        print(f"{MACHINE} includes no device header: the includes were not read")
         return 1
     found = circles(includes)
     for lines in found:

@@ -1,9 +1,12 @@
 // The PC's devices: the banked window of the video card, the DAC and retrace, the BIOS
-// keyboard buffer, the heap, the mouse driver, the OPL2 timers.
+// keyboard buffer, the heap, the mouse driver, the OPL2 timers and its path to the sound.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pc/pc.h"
 #include "test_support.h"
@@ -296,6 +299,51 @@ TEST(Opl2Port, TimerOneFlagsTheStatusAsTheDetectionExpects) {
   o.adlib = false;
   zv::Pc none(o);
   EXPECT_EQ(none.In(0x388), 0xFF);
+}
+
+// The port alone on a board of the test's own: a register write reaches the card's sound from
+// the sample of its data access's end on the audio clock, and from the next sample off it (the
+// window's main thread while the audio thread runs the ticks).
+struct TestBoard : zv::Clock, zv::IsaBus {
+  int64_t now = 0;
+  bool onAudioClock = true;
+  std::recursive_mutex lock;
+  int64_t Now() const override { return now; }
+  int64_t InputTime() const override { return now; }
+  void Idle(int64_t deadline) override { now = deadline == zv::kNoDeadline ? now + 1'000'000 : deadline; }
+  std::unique_lock<std::recursive_mutex> AccessLock() override { return std::unique_lock(lock); }
+  int64_t BusAccess(int64_t ns) override { return now += ns; }
+  bool AccessOnAudioClock() const override { return onAudioClock; }
+};
+
+TEST(Opl2Port, AWriteIsHeardFromItsAccessOnTheAudioClockAndFromTheNextSampleOffIt) {
+  struct Case {
+    bool onAudioClock;
+    uint64_t sample;  // expected: where the write of 0xB0 is heard
+  };
+  constexpr int64_t kStart = 10'000'000;  // 10 ms: sample 498 or so; 100 samples made
+  const Case cases[] = {
+      {true, zv::Opl2Audio::SampleAt(kStart + 2 * zv::Opl2Port::kBusAccessNs)},
+      {false, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.onAudioClock ? "on the audio clock" : "off it");
+    TestBoard board;
+    board.now = kStart;
+    board.onAudioClock = c.onAudioClock;
+    zv::Opl2Audio audio;
+    audio.SetTaken(true);
+    audio.CatchUpTo(100);
+    std::vector<std::pair<uint64_t, uint8_t>> heard;
+    audio.SetWriteTap([&](uint64_t sample, uint8_t reg, uint8_t) { heard.push_back({sample, reg}); });
+    zv::Opl2Port port(board, board, audio, true);
+    port.Out(zv::port::kOplAddress, 0xB0);
+    port.Out(zv::port::kOplData, 0x20);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].first, c.sample);
+    EXPECT_EQ(heard[0].second, 0xB0);
+    EXPECT_EQ(board.now, kStart + 2 * zv::Opl2Port::kBusAccessNs);  // each access charged to the bus
+  }
 }
 
 TEST(Timer, ReloadSetsTheRateOfVectorEight) {

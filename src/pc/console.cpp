@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pc/pc.h"
+#include "pc/video_card.h"
 #include "pc/zoz2.h"
 
 namespace zv {
@@ -24,24 +24,24 @@ void Console::WriteLn(std::string_view text) {
 }
 
 void Console::ClrScr() {
-  uint8_t* mem = pc_.video.TextSegment(pc_.video.MonoAdapter() ? 0xB000 : 0xB800);
+  uint8_t* mem = video_.TextSegment(video_.MonoAdapter() ? 0xB000 : 0xB800);
   for (int i = 0; i < 80 * 25; ++i) mem[i * 2] = ' ', mem[i * 2 + 1] = attr_;
-  pc_.video.BiosSetCursorPos(0, 0);
+  video_.BiosSetCursorPos(0, 0);
 }
 
 void Console::GotoXY(int column, int row) {
   if (column < 1 || column > 80 || row < 1 || row > 25) return;
-  pc_.video.BiosSetCursorPos(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1));
+  video_.BiosSetCursorPos(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1));
 }
 
 void Console::Scroll() {
-  uint8_t* mem = pc_.video.TextSegment(pc_.video.MonoAdapter() ? 0xB000 : 0xB800);
+  uint8_t* mem = video_.TextSegment(video_.MonoAdapter() ? 0xB000 : 0xB800);
   std::memmove(mem, mem + 160, 160 * 24);
   for (int i = 0; i < 80; ++i) mem[24 * 160 + i * 2] = ' ', mem[24 * 160 + i * 2 + 1] = attr_;
 }
 
 void Console::Put(uint8_t ch) {
-  VideoCard& v = pc_.video;
+  VideoCard& v = video_;
   uint8_t start, end, row, column;
   v.BiosGetCursor(start, end, row, column);
   switch (ch) {
@@ -52,7 +52,7 @@ void Console::Put(uint8_t ch) {
       if (row == 24) Scroll(); else ++row;
       break;
     case '\a':
-      pc_.Beep(800, 120);
+      speaker_.Beep(800, 120);
       break;
     case '\b':
       if (column > 0) --column;

@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "pc/board.h"
+
 namespace zv {
 
-class Pc;
+class VideoCard;
 
 class Console {
  public:
-  explicit Console(Pc& pc) : pc_(pc) {}
+  Console(VideoCard& video, Speaker& speaker) : video_(video), speaker_(speaker) {}
 
   void TextColor(uint8_t colour) { attr_ = static_cast<uint8_t>((attr_ & 0x70) | (colour & 0x8F)); }
   void SetTextAttr(uint8_t attr) { attr_ = attr; }
@@ -32,7 +34,8 @@ class Console {
   void Put(uint8_t ch);
   void Scroll();
 
-  Pc& pc_;
+  VideoCard& video_;
+  Speaker& speaker_;
   uint8_t attr_ = 7;
   std::function<void(std::string_view)> mirror_;
   std::string transcript_;

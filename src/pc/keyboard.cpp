@@ -1,6 +1,6 @@
 #include "pc/keyboard.h"
 
-#include "pc/pc.h"
+#include "pc/host_link.h"
 
 namespace zv {
 
@@ -36,12 +36,12 @@ std::optional<uint16_t> Keyboard::Front() const {
 }
 
 std::optional<uint16_t> Keyboard::BiosPeek() {
-  if (!Front()) pc_.Idle();
+  if (!Front()) clock_.Idle(kNoDeadline);
   return Front();
 }
 
 uint16_t Keyboard::BiosRead() {
-  while (!Front()) pc_.Idle();
+  while (!Front()) clock_.Idle(kNoDeadline);
   uint16_t word = *Front();
   head_ = Advance(head_);
   FeedPending();

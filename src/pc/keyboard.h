@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace zv {
+#include "pc/board.h"
 
-class Pc;
+namespace zv {
 
 // BIOS codes (ASCII, scan code) of the keys the programs use.
 namespace key {
@@ -28,7 +28,7 @@ class Keyboard {
   static constexpr uint16_t kBufferStart = 0x1E;
   static constexpr uint16_t kBufferEnd = 0x3E;
 
-  explicit Keyboard(Pc& pc) : pc_(pc) {}
+  explicit Keyboard(Clock& pcClock) : clock_(pcClock) {}
 
   // The words at 0040:001Ah and 0040:001Ch. Equal when the buffer is empty.
   uint16_t Head() const { return head_; }
@@ -60,7 +60,7 @@ class Keyboard {
   void FeedPending();  // the next HostKey key into an empty buffer
   uint16_t Advance(uint16_t p) const { return p + 2 >= kBufferEnd ? kBufferStart : p + 2; }
 
-  Pc& pc_;
+  Clock& clock_;
   std::array<uint16_t, 16> buffer_{};
   uint16_t head_ = kBufferStart;
   uint16_t tail_ = kBufferStart;

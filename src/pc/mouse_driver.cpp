@@ -1,6 +1,6 @@
 #include "pc/mouse_driver.h"
 
-#include "pc/pc.h"
+#include "pc/host_link.h"
 
 namespace zv {
 
@@ -27,7 +27,7 @@ void MouseDriver::HidePointer() { --pointerCounter_; }
 
 void MouseDriver::GetStatus(uint16_t& buttons, int16_t& x, int16_t& y) {
   // A change not yet read is news already: no reason to let the host wait first.
-  if (!unseen_) pc_.Idle();
+  if (!unseen_) clock_.Idle(kNoDeadline);
   ApplyPending();
   buttons = present_ ? buttons_ : 0;
   x = x_;
@@ -87,7 +87,7 @@ void MouseDriver::ApplyPending() {
     if (e.move) Move(e.x, e.y);
     else Button(e.button, e.down);
   }
-  if (!unseen_ || pending_.empty() || pc_.InputTime() - unseenSince_ < kUnseenHoldNs) return;
+  if (!unseen_ || pending_.empty() || clock_.InputTime() - unseenSince_ < kUnseenHoldNs) return;
   // Unread for long: the moves go on, the button changes keep their order behind the unread one.
   std::deque<HostEvent> waiting;
   waiting.swap(pending_);
@@ -112,7 +112,7 @@ void MouseDriver::Button(int button, bool down) {
   // Seen already when the handler took it.
   unseen_ = !Notify(static_cast<uint16_t>(button == 0 ? (down ? 2 : 4) : (down ? 8 : 16)));
   readsLeft_ = kReadsPerChange;
-  unseenSince_ = pc_.InputTime();
+  unseenSince_ = clock_.InputTime();
 }
 
 bool MouseDriver::Notify(uint16_t condition) {

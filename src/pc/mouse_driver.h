@@ -5,9 +5,9 @@
 #include <deque>
 #include <functional>
 
-namespace zv {
+#include "pc/board.h"
 
-class Pc;
+namespace zv {
 
 // Called by the driver as INT 33h function 14h describes: condition bits (1 movement, 2 left
 // pressed, 4 left released, 8 right pressed, 16 right released), buttons, x, y.
@@ -15,7 +15,7 @@ using MouseEventHandler = std::function<void(uint16_t condition, uint16_t button
 
 class MouseDriver {
  public:
-  MouseDriver(Pc& pc, bool present) : pc_(pc), present_(present) {}
+  MouseDriver(Clock& pcClock, bool present) : clock_(pcClock), present_(present) {}
 
   // Function 00h: AX = FFFFh and BX = 2 buttons when a mouse is there, AX = 0 otherwise. Resets
   // range, ratio, pointer and handler.
@@ -75,7 +75,7 @@ class MouseDriver {
     return static_cast<int16_t>(v < lo ? lo : v > hi ? hi : v);
   }
 
-  Pc& pc_;
+  Clock& clock_;
   bool present_;
   int16_t x_ = 320, y_ = 100;
   int16_t minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;

@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <mutex>
 
-#include "pc/pc.h"
+#include "pc/opl2_audio.h"
 
 namespace zv {
-namespace {
-
-// The interrupt lock for a port access, unless this thread's timer interrupt holds it already.
-std::unique_lock<std::recursive_mutex> AccessLock(Pc& pc) {
-  std::unique_lock lock(pc.InterruptLock(), std::defer_lock);
-  if (!Pc::InAudioTickOnThisThread()) lock.lock();
-  return lock;
-}
-
-}  // namespace
 
 void Opl2Port::CatchUp() {
-  pc_.BusAccess(kBusAccessNs);
-  chipNs_ = std::max(chipNs_ + kBusAccessNs, pc_.Now());
+  accessEnd_ = bus_.BusAccess(kBusAccessNs);
+  chipNs_ = std::max(chipNs_ + kBusAccessNs, clock_.Now());
   auto expire = [&](int64_t& start, uint8_t preset, int64_t tick, uint8_t flag, uint8_t maskBit) {
     if (start < 0) return;
     int64_t period = (256 - preset) * tick;
@@ -34,7 +24,7 @@ void Opl2Port::CatchUp() {
 
 void Opl2Port::Out(uint16_t p, uint8_t value) {
   if (!present_) return;
-  auto lock = AccessLock(pc_);
+  auto lock = bus_.AccessLock();
   CatchUp();
   if (p == port::kOplAddress) {
     address_ = value;
@@ -46,7 +36,7 @@ void Opl2Port::Out(uint16_t p, uint8_t value) {
 uint8_t Opl2Port::In(uint16_t p) {
   if (!present_) return 0xFF;  // nothing answers on the bus
   if (p != port::kOplAddress) return 0xFF;
-  auto lock = AccessLock(pc_);
+  auto lock = bus_.AccessLock();
   CatchUp();
   return static_cast<uint8_t>(status_ | 0x06);  // bits 1-2 read as set on the YM3812
 }
@@ -64,7 +54,9 @@ void Opl2Port::Write(uint8_t reg, uint8_t value) {
   }
   regs_[reg] = value;
   if (reg == 2 || reg == 3) return;
-  pc_.CardWrite(reg, value);
+  // Heard from the sample of the access's time.
+  if (bus_.AccessOnAudioClock()) audio_.Write(Opl2Audio::SampleAt(accessEnd_), reg, value);
+  else audio_.WriteNow(reg, value);
   if (sink_) sink_->OplWrite(reg, value);
 }
 

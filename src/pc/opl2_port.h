@@ -1,12 +1,14 @@
 // The AdLib card's OPL2 at ports 388h/389h: the address and data latches, the register file,
-// the two timers with their status flags, and the synthesiser (or recorder) the writes go to.
+// the two timers with their status flags, and its path to the card's sound (Opl2Audio).
 #pragma once
 #include <array>
 #include <cstdint>
 
+#include "pc/board.h"
+
 namespace zv {
 
-class Pc;
+class Opl2Audio;
 
 namespace port {
 inline constexpr uint16_t kOplAddress = 0x388;  // write: register number; read: status
@@ -30,7 +32,9 @@ class Opl2Port {
   static constexpr int64_t kTimer1TickNs = 80'000;    // 80 us
   static constexpr int64_t kTimer2TickNs = 320'000;   // 320 us
 
-  Opl2Port(Pc& pc, bool present) : pc_(pc), present_(present) {}
+  // The card's timers run on `clock`, its accesses go over `bus`, and its sound is `audio`.
+  Opl2Port(Clock& pcClock, IsaBus& bus, Opl2Audio& audio, bool present)
+      : clock_(pcClock), bus_(bus), audio_(audio), present_(present) {}
 
   void Out(uint16_t port, uint8_t value);
   uint8_t In(uint16_t port);
@@ -43,13 +47,16 @@ class Opl2Port {
   void Write(uint8_t reg, uint8_t value);
   void CatchUp();
 
-  Pc& pc_;
+  Clock& clock_;
+  IsaBus& bus_;
+  Opl2Audio& audio_;
   bool present_;
   Opl2Sink* sink_ = nullptr;
   uint8_t address_ = 0;
   std::array<uint8_t, 256> regs_{};
   // The timers run on the chip's own time: the PC's clock plus the bus time of its accesses.
   int64_t chipNs_ = 0;
+  int64_t accessEnd_ = 0;  // when the last access ended, on the clock of the moment
   int64_t timer1Start_ = -1, timer2Start_ = -1;
   uint8_t status_ = 0;
 };

@@ -10,8 +10,8 @@ Pc::Pc(const PcOptions& options)
     : video(*this, options.vesa, options.winGranularityKb, options.monoAdapter),
       keyboard(*this),
       mouse(*this, options.mouse),
-      opl(*this, options.adlib),
-      console(*this),
+      opl(*this, *this, audio, options.adlib),
+      console(video, *this),
       dos(options.dosDirectory, options.readOnlyDirectory),
       heap(options.heapBytes),
       options_(options) {
@@ -39,7 +39,7 @@ uint8_t Pc::In(uint16_t port) {
 void Pc::AttachHost(HostLink* host) {
   host_ = host;
   realTime_ = host ? host->RealTime() : nullptr;
-  QuietFrom(realTime_ ? realTime_->RealNow() : 0);
+  idlePolicy_.Start(realTime_ ? realTime_->RealNow() : 0);
 }
 
 void Pc::Idle(int64_t deadline) {
@@ -49,11 +49,7 @@ void Pc::Idle(int64_t deadline) {
   }
   if (realTime_) {
     RealTimeIdle(deadline);
-    // A wait for a time is not a poll for input: the input polls after it count their quiet
-    // period (its time and its polls) from its end. (A lone mouse poll after the card's 80 ms
-    // detection otherwise waited a second, with nothing but input to end the wait while the
-    // audio clock runs the ticks.)
-    if (deadline != kNoDeadline) QuietFrom(realTime_->RealNow());
+    idlePolicy_.PollEnded(realTime_->RealNow(), deadline);
   } else if (host_) {
     host_->Idle(deadline);
   } else {
@@ -88,30 +84,27 @@ void Pc::FollowRealTime(int64_t deadline) {
 
 void Pc::RealTimeIdle(int64_t deadline) {
   RealTimeHost& host = *realTime_;
-  const bool looked = std::exchange(cliSinceIdle_, false);
+  IdleFacts facts{.deadline = deadline};
+  facts.looked = std::exchange(cliSinceIdle_, false);
   const uint64_t ticks = ticksRun_.load();
-  // A tick the program has looked at may have sent it on its way (a delay that ended): the
-  // polls it makes on that way are not a polling loop yet.
-  if (looked && ticks != ticksAtPoll_) quietPolls_ = 0;
+  facts.tickSincePoll = ticks != ticksAtPoll_;
   ticksAtPoll_ = ticks;
-  bool input = host.AwaitInput(0);
+  facts.input = host.AwaitInput(0);
   // After the host's look: it may just have moved the ticks to the audio clock (a page's sound
   // starting), and then only a tick wakes a program that waits on them.
-  const bool lookedAtTicks = ticksFromAudio_ && looked;
-  if (timedInput_) input |= timedInput_->Step(*this);
-  int64_t now = host.RealNow();
-  if (SomethingChanged() || input) QuietFrom(now);
-  if (quietPolls_ < kQuietPolls) ++quietPolls_;
+  facts.ticksFromAudio = ticksFromAudio_;
+  if (timedInput_) facts.input |= timedInput_->Step(*this);
+  facts.now = host.RealNow();
+  facts.changed = SomethingChanged();
   FollowRealTime(deadline);
-  int64_t showAgain = host.Show();
-  if (input) return;
-  // Quiet takes both time and polls: a host whose own look took a retrace period (a page busy
-  // elsewhere) has not seen the program poll for one.
-  if (deadline == kNoDeadline && (now - lastChange_ < kQuietNs || quietPolls_ < kQuietPolls)) return;
-  int64_t wake = std::min({deadline, NextTick(), video.NextBlinkChange(Now()), showAgain, now + kLongestWaitNs});
-  if (timedInput_) wake = std::min(wake, timedInput_->NextDue());
-  if (wake <= host.RealNow()) return;
-  if (lookedAtTicks) {
+  facts.showAgain = host.Show();
+  facts.closing = closeRequested_ && !closeDelivered_;
+  facts.nextTick = NextTick();
+  facts.nextBlink = video.NextBlinkChange(Now());
+  if (timedInput_) facts.nextTimedInput = timedInput_->NextDue();
+  const IdleDecision decision = idlePolicy_.Poll(facts);
+  if (!decision.Waits() || decision.until <= host.RealNow()) return;
+  if (decision.wakeOnTick) {
     // Either this sees the audio thread's count move, or the audio thread sees the waiter.
     tickWaiter_.store(true);
     if (ticksRun_.load() != ticksAtCli_) {
@@ -124,9 +117,13 @@ void Pc::RealTimeIdle(int64_t deadline) {
       std::atomic<bool>& waiter;
       ~EndWait() { waiter.store(false); }
     } end{tickWaiter_};
-    if (host.AwaitInput(wake)) QuietFrom(host.RealNow());
+    const bool input = host.AwaitInput(decision.until);
+    idlePolicy_.WaitEnded(host.RealNow(), input);
   }
-  if (timedInput_ && timedInput_->Step(*this)) QuietFrom(host.RealNow());
+  if (timedInput_) {
+    const bool input = timedInput_->Step(*this);
+    idlePolicy_.WaitEnded(host.RealNow(), input);
+  }
   FollowRealTime(deadline);
   host.Show();
 }
@@ -168,11 +165,10 @@ int64_t Pc::BusAccess(int64_t ns) {
   return end;
 }
 
-void Pc::CardWrite(uint8_t reg, uint8_t value) {
-  if (inAudioTick_) audio.Write(Opl2Audio::SampleAt(audioTickNs_), reg, value);
-  // The window's main thread: its real-time clock is not the audio's, so the next sample.
-  else if (ticksFromAudio_ && host_) audio.WriteNow(reg, value);
-  else audio.Write(Opl2Audio::SampleAt(Now()), reg, value);
+std::unique_lock<std::recursive_mutex> Pc::AccessLock() {
+  std::unique_lock lock(interruptLock_, std::defer_lock);
+  if (!inAudioTick_) lock.lock();
+  return lock;
 }
 
 void Pc::RenderAudio(int16_t* out, size_t count) {

@@ -9,10 +9,12 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/board.h"
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/heap.h"
 #include "pc/host_link.h"
+#include "pc/idle_policy.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/opl2_audio.h"
@@ -35,7 +37,8 @@ struct PcOptions {
   uint32_t clockSeed = 0;  // what the DOS clock gives Randomize (the host sets it; --seed)
 };
 
-class Pc {
+// The board of its devices: their clock, their bus and the speaker.
+class Pc final : public Clock, public IsaBus, public Speaker {
  public:
   explicit Pc(const PcOptions& options = {});
   Pc(const Pc&) = delete;
@@ -58,17 +61,18 @@ class Pc {
   uint8_t In(uint16_t port);
 
   // The PC's clock in nanoseconds since power-on. Only the host moves it.
-  int64_t Now() const { return now_.load(std::memory_order_relaxed); }
+  int64_t Now() const override { return now_.load(std::memory_order_relaxed); }
   // When input the host delivers now happened, on the PC's clock: with a host in real time the
   // clock stands still while the host waits and catches up after, so its real time.
-  int64_t InputTime() const;
+  int64_t InputTime() const override;
   // Seed for the program's random generator: the DOS clock, or --seed.
   uint32_t ClockSeed() const { return options_.clockSeed; }
 
   // A poll that found nothing to do: lets input arrive and time pass (at most until `deadline`).
   // A host in virtual time moves the clock itself (HostLink::Idle); without a host the clock
-  // jumps to the deadline, or by a millisecond. With a host in real time this is the idle model:
-  //  - input that has arrived is delivered on every poll, and the clock follows real time;
+  // jumps to the deadline, or by a millisecond. With a host in real time, input that has arrived
+  // is delivered on every poll and the clock follows real time; whether the host then waits, and
+  // until when, is IdlePolicy's answer to what the PC saw since the last poll:
   //  - a poll with a deadline (a retrace, a delay) lets the host wait until it at once, and the
   //    input polls after it count their period without change from its end;
   //  - a poll for input lets the host wait only once polling has gone on for a retrace period
@@ -82,13 +86,11 @@ class Pc {
   //  - when the audio thread runs the ticks, a program that has looked at what they change
   //    (with interrupts off, Cli) since its last poll is woken by the next tick
   //    (RealTimeHost::WakeFromTick), or does not wait if one ran since it looked.
-  void Idle(int64_t deadline = kNoDeadline);
-  // Polling without change this long lets the host wait: one retrace period.
-  static constexpr int64_t kQuietNs = VideoCard::kFrameNs;
-  // ... and this many polls: a polling loop makes them in microseconds, straight-line code on
-  // its way (drawing the cursor reads the mouse twice) never.
-  static constexpr int kQuietPolls = 32;
-  static constexpr int64_t kLongestWaitNs = 1'000'000'000;
+  void Idle(int64_t deadline = kNoDeadline) override;
+  static constexpr int64_t kQuietNs = IdlePolicy::kQuietNs;
+  static_assert(kQuietNs == VideoCard::kFrameNs, "quiet is one retrace period");
+  static constexpr int kQuietPolls = IdlePolicy::kQuietPolls;
+  static constexpr int64_t kLongestWaitNs = IdlePolicy::kLongestWaitNs;
 
   // The host's side of time: moves the clock to `ns`, running the timer interrupt (vector 08h)
   // at its programmed rate on the way, unless the host's audio thread runs the ticks itself.
@@ -109,25 +111,21 @@ class Pc {
   // (the window's real time) keeps it. Needs SetTicksFromAudio(true).
   void RenderAudio(int16_t* out, size_t count);
 
-  // One ISA bus access of a port device: charges its time to the clock of the moment (the PC's,
-  // or the audio clock's during its timer interrupts) and gives the time the access ends.
-  int64_t BusAccess(int64_t ns);
-  // A register write of the card, heard from the sample of the last bus access's time.
-  void CardWrite(uint8_t reg, uint8_t value);
+  // The bus of the port devices (IsaBus).
+  std::unique_lock<std::recursive_mutex> AccessLock() override;
+  int64_t BusAccess(int64_t ns) override;
+  bool AccessOnAudioClock() const override { return inAudioTick_ || !(ticksFromAudio_ && host_); }
 
   // CLI/STI. Interrupt handlers (the timer tick on the audio thread) run under this lock.
   void Cli();
   void Sti();
   bool InterruptsEnabled() const { return !cliHeld_; }
   std::recursive_mutex& InterruptLock() { return interruptLock_; }
-  // True on the thread while it runs a timer interrupt of the audio clock, which holds the lock
-  // already: a port device's access there needs no lock of its own.
-  static bool InAudioTickOnThisThread() { return inAudioTick_; }
 
   // Ends the program with an exit code: unwinds to the program's entry.
   [[noreturn]] void Halt(int code);
 
-  void Beep(int hz, int ms);
+  void Beep(int hz, int ms) override;
 
   // Host wiring.
   void AttachHost(HostLink* host);
@@ -155,11 +153,6 @@ class Pc {
 
  private:
   void RealTimeIdle(int64_t deadline);
-  // Input or a change at real time `now`: the quiet period (its time and its polls) starts again.
-  void QuietFrom(int64_t now) {
-    lastChange_ = now;
-    quietPolls_ = 0;
-  }
   void FollowRealTime(int64_t deadline);
   bool SomethingChanged();
 
@@ -167,8 +160,7 @@ class Pc {
   HostLink* host_ = nullptr;
   RealTimeHost* realTime_ = nullptr;
   TimedInput* timedInput_ = nullptr;
-  int64_t lastChange_ = 0;  // real time of the last input or change the program made
-  int quietPolls_ = 0;  // polls since then (up to kQuietPolls)
+  IdlePolicy idlePolicy_;
   uint64_t seenGeneration_ = 0;
   uint16_t seenKeyHead_ = 0;
   std::atomic<int64_t> now_{0};
@@ -189,7 +181,8 @@ class Pc {
   bool cliSinceIdle_ = false;
   std::atomic<bool> tickWaiter_{false};
   // Set on the thread that runs a tick of the audio clock, for that tick: the program's own
-  // thread never sees it, whatever the audio thread does meanwhile.
+  // thread never sees it, whatever the audio thread does meanwhile. That thread holds the lock
+  // already: a port device's access there needs no lock of its own.
   static inline thread_local bool inAudioTick_ = false;
   std::recursive_mutex interruptLock_;
   bool cliHeld_ = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pc/pc.h"
 #include "pc/rom_font.h"
 
 namespace zv {
@@ -26,8 +25,8 @@ void EgaColour(int v, uint8_t* rgb) {
 // The attribute controller's palette registers in mode 03h: text colour -> DAC entry.
 constexpr uint8_t kTextPaletteRegisters[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
-VideoCard::VideoCard(Pc& pc, bool vesa, uint16_t granularityKb, bool monoAdapter)
-    : pc_(pc),
+VideoCard::VideoCard(Clock& pcClock, bool vesa, uint16_t granularityKb, bool monoAdapter)
+    : clock_(pcClock),
       vesa_(vesa),
       granularityKb_(granularityKb),
       mono_(monoAdapter),
@@ -201,12 +200,12 @@ uint8_t VideoCard::In(uint16_t p) {
   }
   if (p != port::kInputStatus1) return 0xFF;
   // A wait loop on this bit lets time pass until it changes, so waiting costs no CPU.
-  bool retrace = InRetrace(pc_.Now());
+  bool retrace = InRetrace(clock_.Now());
   if (retrace == lastRetrace_) {
-    int64_t now = pc_.Now(), phase = now % kFrameNs;
+    int64_t now = clock_.Now(), phase = now % kFrameNs;
     int64_t edge = retrace ? now - phase + kRetraceNs : now - phase + (phase < kRetraceNs ? 0 : kFrameNs);
-    pc_.Idle(edge);
-    retrace = InRetrace(pc_.Now());
+    clock_.Idle(edge);
+    retrace = InRetrace(clock_.Now());
   }
   lastRetrace_ = retrace;
   return static_cast<uint8_t>((retrace ? 0x08 : 0) | (retrace ? 0x01 : 0));

@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/board.h"
 #include "pc/host_link.h"
 
 namespace zv {
-
-class Pc;
 
 enum class VideoMode : uint8_t { Text80x25, Vga320x200, Vbe640x400, Vbe640x480 };
 
@@ -37,7 +36,7 @@ class VideoCard {
   static constexpr int64_t kRetraceNs = 1'000'000 / 2;      // vertical retrace, 0.5 ms of each frame
   static constexpr uint32_t kTextSegmentBytes = 0x8000;
 
-  VideoCard(Pc& pc, bool vesa, uint16_t granularityKb, bool monoAdapter);
+  VideoCard(Clock& pcClock, bool vesa, uint16_t granularityKb, bool monoAdapter);
 
   // INT 10h, video BIOS.
   void BiosSetMode(uint8_t mode);  // 03h text, 13h 320x200; bit 7 keeps memory
@@ -109,7 +108,7 @@ class VideoCard {
   void LoadRomFont();
   bool SupportedVbeMode(uint16_t mode) const { return mode == vbe::kMode640x400 || mode == vbe::kMode640x480; }
 
-  Pc& pc_;
+  Clock& clock_;
   bool vesa_;
   uint16_t granularityKb_;
   bool mono_;
