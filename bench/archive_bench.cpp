@@ -1,9 +1,9 @@
 // Opening the archive's directory, and opening and reading a member, on a full archive.
 #include <benchmark/benchmark.h>
 
+#include "../tests/test_support.h"
 #include "archive/archive.h"
 #include "pc/pc.h"
-#include "../tests/test_support.h"
 #include "zvdat/lib/archive_file.h"
 
 namespace {
@@ -11,7 +11,8 @@ namespace {
 struct FullArchive {
   FullArchive() {
     std::vector<zvdat::Member> members;
-    for (int i = 0; i < 100; ++i) members.push_back({"MEMBER" + std::to_string(i) + ".DAT", zvdat::Bytes(40000, static_cast<uint8_t>(i))});
+    for (int i = 0; i < 100; ++i)
+      members.push_back({"MEMBER" + std::to_string(i) + ".DAT", zvdat::Bytes(40000, static_cast<uint8_t>(i))});
     zvtest::WriteBytes(dir / "ZV17.DAT", zvdat::BuildArchive(members));
     options.dosDirectory = dir.path();
   }

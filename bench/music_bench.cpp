@@ -17,7 +17,9 @@ void BM_PlayerTickNineNotes(benchmark::State& state) {
   std::array<uint16_t, 9> numbers{};
   for (int c = 0; c < 9; ++c) {
     std::array<std::optional<zvdat::AmdRow>, 64> rows{};
-    for (int r = 0; r < 64; ++r) rows[r] = zvdat::AmdRow{uint8_t(1 + (r + c) % 12), 4, 1, uint8_t(r == 0 && c == 0 ? 7 : 0), uint8_t(r == 0 && c == 0 ? 1 : 37)};
+    for (int r = 0; r < 64; ++r)
+      rows[r] = zvdat::AmdRow{uint8_t(1 + (r + c) % 12), 4, 1, uint8_t(r == 0 && c == 0 ? 7 : 0),
+                              uint8_t(r == 0 && c == 0 ? 1 : 37)};
     numbers[c] = uint16_t(c);
     song.tracks.emplace_back(uint16_t(c), zvdat::EncodeTrack(rows));
   }

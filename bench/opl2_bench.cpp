@@ -41,8 +41,8 @@ void PlaySong(benchmark::State& state, bool deep, Tick tick) {
     }
   }
   double secondsPerIteration = static_cast<double>(kSeconds) * 50 * kTickSamples / kSampleRate;
-  state.counters["realtime_factor"] = benchmark::Counter(
-      secondsPerIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["realtime_factor"] =
+      benchmark::Counter(secondsPerIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Opl2BusySong(benchmark::State& state) {

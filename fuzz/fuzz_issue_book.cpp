@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = markup.find('<'); at != std::string::npos; at = markup.find('<', at + 1)) {
     std::string_view tag = std::string_view(markup).substr(at + 1, 8);
     bool ours = false;
-    for (std::string_view t : {"p ", "/p>", "pre ", "/pre>", "h1>", "/h1>", "h2 ", "/h2>", "img ", "figure ", "/figure>",
-                               "header ", "/header>"})
+    for (std::string_view t : {"p ", "/p>", "pre ", "/pre>", "h1>", "/h1>", "h2 ", "/h2>", "img ", "figure ",
+                               "/figure>", "header ", "/header>"})
       ours = ours || tag.substr(0, t.size()) == t;
     if (!ours) __builtin_trap();
   }

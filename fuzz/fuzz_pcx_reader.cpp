@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(zvdat::ReadPcx(bytes));
   } catch (const std::exception&) {
   }
-  for (zvdat::PictureRole role : {zvdat::PictureRole::FullScreen, zvdat::PictureRole::InArticle, zvdat::PictureRole::Vga}) {
+  for (zvdat::PictureRole role :
+       {zvdat::PictureRole::FullScreen, zvdat::PictureRole::InArticle, zvdat::PictureRole::Vga}) {
     std::vector<std::string> warnings;
     try {
       Check(zvdat::ReadPcxMember(bytes, role, &warnings));

@@ -31,7 +31,12 @@ inline std::vector<zvdat::Member> BuildSmallIssue() {
   for (int n = 0; n <= 5; ++n) add("ZVCHARS" + std::to_string(n) + ".DAT", zvdat::Bytes(4096, 0x3C));
   for (const char* title : {"ZV17_1.PCX", "ZV17LG12.PCX", "U6.PCX"}) add(title, SmallPcx(32, 20));
   add("ZVTHINGS.DAT", SmallThings());
-  zvdat::Bytes article = zvdat::StoredArticle({"Els\x94" " sor", "", "Harmadik sor, hosszabb, mint a t\x94" "bbi."});
+  zvdat::Bytes article =
+      zvdat::StoredArticle({"Els\x94"
+                            " sor",
+                            "",
+                            "Harmadik sor, hosszabb, mint a t\x94"
+                            "bbi."});
   zv::ContentTable table;
   zv::BuildContentTable(table);
   for (int s = 1; s <= zv::kSlots; ++s) {

@@ -57,8 +57,8 @@ struct Reader {
 // Keys by index: the most useful first, so that a one-byte event reaches them.
 inline const std::vector<std::string>& KeyNames() {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> n = {"Enter", "Esc", "Space", "Up", "Down", "Left", "Right", "Home", "End",
-                                  "PgUp", "PgDn", "Tab", "Backspace", "Ins", "Del"};
+    std::vector<std::string> n = {"Enter", "Esc",  "Space", "Up",  "Down",      "Left", "Right", "Home",
+                                  "End",   "PgUp", "PgDn",  "Tab", "Backspace", "Ins",  "Del"};
     for (int f = 1; f <= 10; ++f) n.push_back("F" + std::to_string(f));
     for (const char* c : {"p", "k", "s", "v", "m", "n", "0"}) n.push_back(c);
     for (const char* prefix : {"Ctrl-F", "Alt-F", "Shift-F"})
@@ -326,8 +326,8 @@ inline void Soak(const Reader& reader, const uint8_t* data, size_t size) {
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(zvfuzz::Dir(), ec)) {
     std::string name = e.path().filename().string();
-    bool own = name == "ZV17.DAT" || (name.rfind("ZV17#", 0) == 0 && name.size() > 9 &&
-                                      name.compare(name.size() - 4, 4, ".TXT") == 0);
+    bool own = name == "ZV17.DAT" ||
+               (name.rfind("ZV17#", 0) == 0 && name.size() > 9 && name.compare(name.size() - 4, 4, ".TXT") == 0);
     for (size_t i = 0; i < reader.files.size(); ++i) {
       const SettingsFile& f = reader.files[i];
       own = own || name == f.name;
@@ -376,12 +376,12 @@ inline void WriteSeedsIfAsked(const Reader& reader, int argc, char** argv, const
 
 // The two entry points of a soak target: `reader` is a function returning its Reader, `tour` its
 // built-in tour.
-#define ZV_SOAK_TARGET(reader, tour)                                  \
-  extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {      \
-    zvsoak::WriteSeedsIfAsked(reader(), *argc, *argv, {tour});        \
-    return 0;                                                         \
-  }                                                                   \
+#define ZV_SOAK_TARGET(reader, tour)                                        \
+  extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {            \
+    zvsoak::WriteSeedsIfAsked(reader(), *argc, *argv, {tour});              \
+    return 0;                                                               \
+  }                                                                         \
   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { \
-    zvsoak::Soak(reader(), data, size);                               \
-    return 0;                                                         \
+    zvsoak::Soak(reader(), data, size);                                     \
+    return 0;                                                               \
   }

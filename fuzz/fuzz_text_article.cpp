@@ -24,8 +24,9 @@ void Entry(zv::Pc& pc, const std::vector<std::string>& commandLine) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvfuzz::Split in = zvfuzz::SplitHead(data, size);
   zvfuzz::PutArchive({{"CUCC.DAT", zvfuzz::Span(in.data, in.size)}, {"17.PCX", zvfuzz::SmallPcx()}});
-  zvfuzz::Run(Entry, "key PgDn 3\nkey End\nkey Down\nkey Up\nkey Ctrl-F1\nkey Home\nkey k\nwait 20\nkey Space\n"
-                     "key p\nkey Esc\n",
+  zvfuzz::Run(Entry,
+              "key PgDn 3\nkey End\nkey Down\nkey Up\nkey Ctrl-F1\nkey Home\nkey k\nwait 20\nkey Space\n"
+              "key p\nkey Esc\n",
               false, {std::to_string(in.head * 129 + 1)});
   return 0;
 }

@@ -7,9 +7,9 @@
 namespace {
 
 bool Same(const zv::TextSettings& a, const zv::TextSettings& b) {
-  return a.attributeTable == b.attributeTable && a.monoMode == b.monoMode &&
-         a.highlightColour == b.highlightColour && a.alignment == b.alignment &&
-         a.backgroundStyle == b.backgroundStyle && a.vgaMode == b.vgaMode && a.charsetNumber == b.charsetNumber;
+  return a.attributeTable == b.attributeTable && a.monoMode == b.monoMode && a.highlightColour == b.highlightColour &&
+         a.alignment == b.alignment && a.backgroundStyle == b.backgroundStyle && a.vgaMode == b.vgaMode &&
+         a.charsetNumber == b.charsetNumber;
 }
 
 std::string Script() {

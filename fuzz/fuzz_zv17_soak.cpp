@@ -7,7 +7,10 @@
 namespace {
 
 const zvsoak::Reader& Zv17() {
-  static const zvsoak::Reader reader{zv::Zv17Main, 640, 400, 0,
+  static const zvsoak::Reader reader{zv::Zv17Main,
+                                     640,
+                                     400,
+                                     0,
                                      zvsoak::Saved(
                                          [](zv::Pc& pc) {
                                            zv::Config defaults;

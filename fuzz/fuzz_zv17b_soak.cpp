@@ -8,7 +8,10 @@
 namespace {
 
 const zvsoak::Reader& Zv17b() {
-  static const zvsoak::Reader reader{zv::Zv17bMain, 80, 25, 1,
+  static const zvsoak::Reader reader{zv::Zv17bMain,
+                                     80,
+                                     25,
+                                     1,
                                      zvsoak::Saved(
                                          [](zv::Pc& pc) {
                                            zv::TextSettings s;

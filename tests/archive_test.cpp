@@ -129,8 +129,8 @@ TEST_F(ArchiveFixture, OffsetsAndLengthsBeyondTheFileAreCutToIt) {
   auto put32 = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
   };
-  put32(17 + 17, 0x7FFFFFFF);             // entry 1 length far past the end
-  put32(17 + 21 + 13, 0xFFFFFFF0);        // entry 2 negative offset
+  put32(17 + 17, 0x7FFFFFFF);       // entry 1 length far past the end
+  put32(17 + 21 + 13, 0xFFFFFFF0);  // entry 2 negative offset
   ASSERT_EQ(Open(file), zv::ArchiveStatus::Ok);
   const auto& a = archive.directory[1];
   EXPECT_EQ(a.offset + a.length, static_cast<int32_t>(file.size()));

@@ -65,10 +65,12 @@ inline zvdat::PcxImage Gradient(int w, int h) {
 
 // ZVTHINGS.DAT with palette entry i = (i, i/2, i/4) mod 64 and cursor shapes 2 and 3 solid.
 inline Bytes Things() {
-  return zvtest::ThingsFile([](int i) {
-    return std::array<uint8_t, 3>{static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i / 2 % 64),
-                                  static_cast<uint8_t>(i / 4 % 64)};
-  }, true);
+  return zvtest::ThingsFile(
+      [](int i) {
+        return std::array<uint8_t, 3>{static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i / 2 % 64),
+                                      static_cast<uint8_t>(i / 4 % 64)};
+      },
+      true);
 }
 
 // The lines "L001", "L002", ...
@@ -87,9 +89,8 @@ struct Issue {
   // With `articleLines` >= 0, the article of that many numbered lines.
   explicit Issue(int articleLines = -1) {
     members = {
-        {"ZVCHARS2.DAT", CodeFont(false)}, {"ZVCHARS4.DAT", CodeFont(true)},
-        {"ZV17_1.PCX", SolidPcx(640, 400)}, {"ZV17LG12.PCX", SolidPcx(640, 480)},
-        {"U6.PCX", SolidPcx(320, 200)},     {"ZVTHINGS.DAT", Things()},
+        {"ZVCHARS2.DAT", CodeFont(false)},    {"ZVCHARS4.DAT", CodeFont(true)}, {"ZV17_1.PCX", SolidPcx(640, 400)},
+        {"ZV17LG12.PCX", SolidPcx(640, 480)}, {"U6.PCX", SolidPcx(320, 200)},   {"ZVTHINGS.DAT", Things()},
     };
     if (articleLines >= 0) Add(kArticle, zvdat::StoredArticle(NumberedLines(articleLines)));
   }
@@ -124,7 +125,7 @@ inline constexpr const char* kPastTitle = zvtest::kToMenu;
 class ArticleRun : public zvtest::ScreenProbe {
  public:
   ArticleRun(const Issue& issue, const std::string& script, const std::function<void(zv::Zv17&)>& body,
-      const std::function<void(zv::Pc&)>& prepare = {}, zv::PcOptions options = {}) {
+             const std::function<void(zv::Pc&)>& prepare = {}, zv::PcOptions options = {}) {
     if (options.dosDirectory == ".") options = issue.Options();
     issue.Write();
     pc = std::make_unique<zv::Pc>(options);

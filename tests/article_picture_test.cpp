@@ -152,7 +152,8 @@ TEST(ArticlePictureDecoder, ShortOrBrokenMembers) {
 // An article of 400 lines in slot 7 with the pictures of `records`, each a gradient of the
 // record's height.
 struct PictureIssue : Issue {
-  explicit PictureIssue(std::vector<std::pair<int, zv::PictureRecord>> recs, int width = 64) : Issue(400), records(recs) {
+  explicit PictureIssue(std::vector<std::pair<int, zv::PictureRecord>> recs, int width = 64)
+      : Issue(400), records(recs) {
     for (auto& [n, r] : records) Add(std::to_string(n) + ".PCX", zvdat::WritePcx(Gradient(width, r.height * 16)));
   }
   std::function<void(zv::Zv17&)> Open(int16_t start, std::function<void(zv::Zv17&)> before = {}) const {
@@ -207,11 +208,15 @@ TEST(ArticlePicture, HighestMatchingNumberWinsAndBandStaysAsStored) {
 
 TEST(ArticlePicture, DecodedOnceWhileScrollingAwayAndBack) {
   PictureIssue issue({{3, {kArticleSlot, 13, 90, 5, 0}}, {4, {kArticleSlot, 5, 390, 5, 0}}});
-  ArticleRun back(issue, "key PgDn\nwait 20\nkey PgDn\nwait 20\nkey PgUp\nwait 20\nkey PgUp\nwait 20\n", issue.Open(90));
+  ArticleRun back(issue, "key PgDn\nwait 20\nkey PgDn\nwait 20\nkey PgUp\nwait 20\nkey PgUp\nwait 20\n",
+                  issue.Open(90));
   EXPECT_EQ(back.z->picture.loadedPicture, 3);
   EXPECT_EQ(back.z->picture.decodeCount, 1u);
   // Another picture in between replaces it: decoded again on the way back.
-  ArticleRun replaced(issue, "key End\nwait 20\nkey Home\nwait 20\nkey PgDn\nwait 20\nkey PgDn\nwait 20\nkey PgDn\nwait 20\nkey PgDn\nwait 20\nkey PgDn\nwait 20\nkey PgDn\nwait 20\n", issue.Open(90));
+  ArticleRun replaced(issue,
+                      "key End\nwait 20\nkey Home\nwait 20\nkey PgDn\nwait 20\nkey PgDn\nwait 20\nkey PgDn\nwait "
+                      "20\nkey PgDn\nwait 20\nkey PgDn\nwait 20\nkey PgDn\nwait 20\n",
+                      issue.Open(90));
   EXPECT_EQ(replaced.z->picture.loadedPicture, 3);
   EXPECT_EQ(replaced.z->picture.decodeCount, 3u);
 }
@@ -255,7 +260,7 @@ TEST(ArticlePicture, BackgroundColourKeptAfterTheLargePicture) {
   };
   ArticleRun run(issue, "click left 250 360\nwait 100\nkey Space\nwait 100\n", issue.Open(95, chosenBackground));
   EXPECT_FALSE(run.returned);
-  EXPECT_EQ(run.TextAt(328, 48, 2), "TI");  // back in the viewer
+  EXPECT_EQ(run.TextAt(328, 48, 2), "TI");                     // back in the viewer
   EXPECT_EQ(run.Dac(0), (std::array<uint8_t, 3>{5, 20, 50}));  // through the channel order
 }
 

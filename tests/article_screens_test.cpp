@@ -41,22 +41,23 @@ TEST(ArticleScreens, SampleIssue) {
   auto shot = [&](const char* name) { return "shot " + (screens / name).string() + "\n"; };
   // Hot spot (3, 1): "move" places the cursor's corner.
   std::string script = "wait 500\nkey Space\nwait 500\nkey Alt-F1\nwait 300\nmove 600 250\nwait 100\n" +
-                       shot("article_page_picture.png") +
-                       "move 427 360\nclick left\nwait 200\n" + shot("article_help.png") +
-                       "key Esc\nwait 200\nmove 317 360\nclick left\nwait 200\n" + shot("article_settings.png") +
-                       "move 47 249\nclick left\nwait 100\n"    // charset 4
-                       "move 573 217\nclick left\nwait 100\n"   // red from blue
-                       "move 509 281\nclick left\nwait 100\n"   // blue from red
+                       shot("article_page_picture.png") + "move 427 360\nclick left\nwait 200\n" +
+                       shot("article_help.png") + "key Esc\nwait 200\nmove 317 360\nclick left\nwait 200\n" +
+                       shot("article_settings.png") +
+                       "move 47 249\nclick left\nwait 100\n"   // charset 4
+                       "move 573 217\nclick left\nwait 100\n"  // red from blue
+                       "move 509 281\nclick left\nwait 100\n"  // blue from red
                        "key Esc\nwait 200\nmove 600 250\nwait 100\n" +
-                       shot("article_charset4_order321.png") + "key Esc\nwait 200\nkey Esc\nwait 200\nkey Esc\nwait 300\nkey Enter\nwait 200\n";
+                       shot("article_charset4_order321.png") +
+                       "key Esc\nwait 200\nkey Esc\nwait 200\nkey Esc\nwait 300\nkey Enter\nwait 200\n";
   zv::PcOptions o;
   o.dosDirectory = dir.path();
   o.adlib = false;
   o.clockSeed = 1;
   auto run = zv::RunHeadless(zv::Zv17Main, o, script);
   EXPECT_TRUE(run.errors.empty()) << run.errors[0];
-  for (const char* name : {"article_page_picture.png", "article_help.png", "article_settings.png",
-                           "article_charset4_order321.png"})
+  for (const char* name :
+       {"article_page_picture.png", "article_help.png", "article_settings.png", "article_charset4_order321.png"})
     EXPECT_TRUE(IsPng(screens / name)) << name;
   // The changed settings reached the file through the exit screen.
   auto cfg = zvtest::ReadBytes(dir / "ZV17.CFG");

@@ -94,7 +94,8 @@ TEST(ArticleSettings, SlidersSetTheEditedColourAtOnce) {
 
 TEST(ArticleSettings, EditedColourKeptBetweenVisits) {
   Issue issue(40);
-  ArticleRun run(issue, std::string(kOpenSettings) + ColourBox(3) + "key Esc\nwait 50\n" + kOpenSettings, OpenArticle(1));
+  ArticleRun run(issue, std::string(kOpenSettings) + ColourBox(3) + "key Esc\nwait 50\n" + kOpenSettings,
+                 OpenArticle(1));
   EXPECT_EQ(run.z->selectedColour, 3);
   EXPECT_EQ(run.Shown(281, 32 * 3 + 89), 61);
   // Slider 1 shows the text colour's red, 20: a bar up to x = 521.
@@ -162,9 +163,7 @@ TEST(ArticleBookmarks, SetInTheViewerRecalledFromAnotherMenu) {
   std::string watch = std::string(kPastTitle) +
                       "key Alt-F1\nwait 50\nkey PgDn\nwait 50\nkey Ctrl-F3\nwait 50\nkey Esc\nwait 50\n"
                       "key Esc\nwait 50\nkey Alt-F3\nwait 50\n";
-  ArticleRun inArticle(issue, watch.substr(std::string(kPastTitle).size()), [](zv::Zv17& zz) {
-    zv::MainLoop(zz);
-  });
+  ArticleRun inArticle(issue, watch.substr(std::string(kPastTitle).size()), [](zv::Zv17& zz) { zv::MainLoop(zz); });
   EXPECT_EQ(inArticle.Row(1), "L016");
   EXPECT_EQ(inArticle.PositionLine(), "Sor :    31 /  300  ( 10%)");
   ArticleRun afterwards(issue, watch.substr(std::string(kPastTitle).size()) + "key Esc\nwait 50\n",

@@ -35,7 +35,8 @@ Loaded Load(const Bytes& member, uint32_t heapBytes = 512 * 1024) {
   zv::LoadArticle(z->pc, z->archive, z->shutdown, z->article, kArticle);
   Loaded out;
   out.lineCount = z->article.lineCount;
-  for (uint8_t* line = z->article.articleHead; line; line = zv::NextLine(line)) out.lines.emplace_back(zv::LineText(line));
+  for (uint8_t* line = z->article.articleHead; line; line = zv::NextLine(line))
+    out.lines.emplace_back(zv::LineText(line));
   EXPECT_EQ(pc.heap.BlocksInUse() - before, out.lines.size());
   EXPECT_EQ(pc.dos.OpenHandles(), 0u);
   zv::FreeArticle(z->pc, z->article);

@@ -4,9 +4,9 @@
 
 #include "article_fixture.h"
 #include "host/common/png_writer.h"
-#include "reader_fixture.h"
 #include "reader/export.h"
 #include "reader/viewer.h"
+#include "reader_fixture.h"
 
 namespace {
 
@@ -26,16 +26,13 @@ TEST(ArticleViewer, PositionLineText) {
     const char* text;
   };
   const Case cases[] = {
-      {1, 120, "Sor :    16 /  120  ( 13%)"},
-      {1, 16, "Sor :    16 /   16  (100%)"},
-      {1, 200, "Sor :    16 /  200  (  8%)"},  // 8.0
-      {2, 32, "Sor :    17 /   32  ( 53%)"},   // 53.125
-      {1, 32, "Sor :    16 /   32  ( 50%)"},
-      {1, 24, "Sor :    16 /   24  ( 67%)"},   // 66.7 rounds up
-      {1, 64, "Sor :    16 /   64  ( 25%)"},
-      {1, 3, "Sor :     3 /    3  (100%)"},
+      {1, 120, "Sor :    16 /  120  ( 13%)"},        {1, 16, "Sor :    16 /   16  (100%)"},
+      {1, 200, "Sor :    16 /  200  (  8%)"},                                                // 8.0
+      {2, 32, "Sor :    17 /   32  ( 53%)"},                                                 // 53.125
+      {1, 32, "Sor :    16 /   32  ( 50%)"},         {1, 24, "Sor :    16 /   24  ( 67%)"},  // 66.7 rounds up
+      {1, 64, "Sor :    16 /   64  ( 25%)"},         {1, 3, "Sor :     3 /    3  (100%)"},
       {9990, 12000, "Sor :  10005 / 12000  ( 83%)"},  // wider numbers in full
-      {1, 0, "Sor :     0 /    0  (100%)"},    // the empty article
+      {1, 0, "Sor :     0 /    0  (100%)"},           // the empty article
   };
   for (const Case& c : cases) EXPECT_EQ(zv::PositionLineText(c.top, c.count), c.text) << c.top << "/" << c.count;
   // A half goes up: 1 of 8 lines shown per page is 12.5 -> 13 on a 128-line article with 16.
@@ -85,7 +82,8 @@ TEST(ArticleViewer, AScriptsKeysAreAllTakenBeforeItGoesOn) {
     for (int c = 0; c < 4; ++c) {
       uint8_t b = 0;
       for (int i = 0; i < 8; ++i)
-        if (f.pixels[(56 + 16 * r + 3) * 640 + 8 * c + i] != f.pixels[71 * 640]) b = static_cast<uint8_t>(b | 0x80 >> i);
+        if (f.pixels[(56 + 16 * r + 3) * 640 + 8 * c + i] != f.pixels[71 * 640])
+          b = static_cast<uint8_t>(b | 0x80 >> i);
       s.push_back(static_cast<char>(b));
     }
     return s;
@@ -128,7 +126,9 @@ TEST(ArticleViewer, ButtonsFollowThePosition) {
     bool down, up;
     bool exportAllowed;
   };
-  const Case cases[] = {{16, 1, false, false, true}, {17, 1, true, false, false}, {17, 2, false, true, true},
+  const Case cases[] = {{16, 1, false, false, true},
+                        {17, 1, true, false, false},
+                        {17, 2, false, true, true},
                         {120, 50, true, true, true}};
   for (const Case& c : cases) {
     Issue issue(c.lines);
@@ -172,13 +172,13 @@ TEST(ArticleViewer, ClicksOnTheToolbarAndTheText) {
     bool left;  // the viewer was left by the click itself
   };
   const Case cases[] = {
-      {"click left 30 360\n", 50, 51, false},  // line down
-      {"click left 70 360\n", 50, 65, false},  // page down
-      {"click left 120 360\n", 50, 35, false}, // page up
-      {"click left 160 360\n", 50, 49, false}, // line up
+      {"click left 30 360\n", 50, 51, false},    // line down
+      {"click left 70 360\n", 50, 65, false},    // page down
+      {"click left 120 360\n", 50, 35, false},   // page up
+      {"click left 160 360\n", 50, 49, false},   // line up
       {"click right 30 360\n", 50, 105, false},  // jump to the end
       {"click right 70 360\n", 50, 105, false},
-      {"click right 120 360\n", 50, 1, false},   // jump to the start
+      {"click right 120 360\n", 50, 1, false},  // jump to the start
       {"click right 160 360\n", 50, 1, false},
       {"click left 160 360\n", 1, 1, false},    // line up at the start does nothing
       {"click left 520 360\n", 50, 50, false},  // the jukebox button is not the viewer's
@@ -187,7 +187,8 @@ TEST(ArticleViewer, ClicksOnTheToolbarAndTheText) {
   };
   for (const Case& c : cases) {
     Issue issue(120);
-    ArticleRun run(issue, std::string(c.clicks) + "wait 50\nkey Ctrl-F10\nwait 50\nkey Esc\nwait 50\n", OpenArticle(c.start));
+    ArticleRun run(issue, std::string(c.clicks) + "wait 50\nkey Ctrl-F10\nwait 50\nkey Esc\nwait 50\n",
+                   OpenArticle(c.start));
     EXPECT_TRUE(run.returned) << c.clicks;
     if (c.left) {
       EXPECT_EQ(run.z->config.bookmarks[10].slot, 0) << c.clicks;  // Ctrl-F10 came after the viewer closed
@@ -253,9 +254,9 @@ TEST(ArticleViewer, HelpAndBookmarkScreensComeBack) {
   Issue issue(120);
   // The help screen, left by its back button; then the bookmark screen picks bookmark 4.
   ArticleRun run(issue,
-          "key PgDn\nwait 50\nclick left 430 360\nwait 50\nclick left 210 360\nwait 50\n"
-          "click left 470 360\nwait 50\nclick left 265 300\nwait 400\n",
-          OpenArticle(1));
+                 "key PgDn\nwait 50\nclick left 430 360\nwait 50\nclick left 210 360\nwait 50\n"
+                 "click left 470 360\nwait 50\nclick left 265 300\nwait 400\n",
+                 OpenArticle(1));
   EXPECT_FALSE(run.returned);
   EXPECT_EQ(run.z->config.bookmarks[4].slot, kArticleSlot);
   EXPECT_EQ(run.z->config.bookmarks[4].line, 16);
@@ -345,9 +346,8 @@ TEST(ArticleExport, FailuresAreSilentAndKeepWhatWasWritten) {
   Issue issue;
   issue.Add(kArticle, zvdat::StoredArticle(NumberedLines(30)));
   // Room for the heading, the two empty lines and two lines: the line end after the second fails.
-  ArticleRun full(issue, "key P\nwait 50\nkey Ctrl-F1\nkey Esc\nwait 50\n", OpenArticle(1), [](zv::Pc& pc) {
-    pc.dos.Faults().bytesBeforeDiskFull = 82 + 4 + 10;
-  });
+  ArticleRun full(issue, "key P\nwait 50\nkey Ctrl-F1\nkey Esc\nwait 50\n", OpenArticle(1),
+                  [](zv::Pc& pc) { pc.dos.Faults().bytesBeforeDiskFull = 82 + 4 + 10; });
   EXPECT_TRUE(full.returned);
   EXPECT_EQ(full.z->config.bookmarks[1].slot, kArticleSlot);  // the viewer went on
   std::string text = ReadText(issue.dir / "ZV17#7.TXT");
@@ -357,7 +357,7 @@ TEST(ArticleExport, FailuresAreSilentAndKeepWhatWasWritten) {
   Issue readOnly;
   readOnly.Add(kArticle, zvdat::StoredArticle(NumberedLines(3)));
   ArticleRun refused(readOnly, "key P\nwait 50\nkey Esc\nwait 50\n", OpenArticle(1),
-              [](zv::Pc& pc) { pc.dos.Faults().readOnly = true; });
+                     [](zv::Pc& pc) { pc.dos.Faults().readOnly = true; });
   EXPECT_TRUE(refused.returned);
   EXPECT_FALSE(std::filesystem::exists(readOnly.dir / "ZV17#7.TXT"));
 }

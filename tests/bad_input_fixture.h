@@ -90,11 +90,13 @@ inline const std::vector<BadPcx>& BadPictures() {
       {"0 x 0", 1, 0, 0xFFFF, {}, true, false},
       {"65,535 x 65,535", 0, 65534, 65534, Rows(3, 640, 7), true, false},
       {"rows wider than 640", 0, 799, 1, Rows(2, 800, 7), true, true},
-      {"truncated run", 0, 99, 9, [] {
+      {"truncated run", 0, 99, 9,
+       [] {
          Bytes b = Rows(1, 100, 7);
          b.push_back(0xC5);
          return b;
-       }(), false, false},
+       }(),
+       false, false},
       {"missing palette", 0, 99, 1, Rows(2, 100, 7), false, false},
   };
   return cases;

@@ -266,8 +266,7 @@ TEST(BadSong, DamagedModulesPlayTheirMinuteWithinTheirBytes) {
     Bytes module;
   } cases[] = {
       {"pattern table beyond the module", with([](Bytes& b) { b[zv::amd::kPatternCountOffset] = 255; })},
-      {"order list past the song length and the patterns",
-       with([](Bytes& b) {
+      {"order list past the song length and the patterns", with([](Bytes& b) {
          b[zv::amd::kSongLengthOffset] = 128;
          for (int i = 0; i < 128; ++i) b[zv::amd::kOrderListOffset + i] = static_cast<uint8_t>(200 + i);
        })},

@@ -97,10 +97,13 @@ TEST(BadTextConfig, ShortAndLongFilesKeepTheFieldsTheyLack) {
     bool whole, missing;
     bool tableRead;
   } cases[] = {
-      {0, false, true, false},   {1, false, true, true},     {267, false, false, true},
+      {0, false, true, false},
+      {1, false, true, true},
+      {267, false, false, true},
       {268, true, false, true},
       // Longer than the program writes: damaged, nothing taken, read as missing.
-      {269, false, true, false}, {1000, false, true, false},
+      {269, false, true, false},
+      {1000, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -130,9 +133,9 @@ TEST(BadBookmarks, ShortFilesGiveNoBookmarksAndSlotsOutsideTheTableAreNotRecalle
     SCOPED_TRACE(static_cast<int>(slot));
     zvtest::TempDir dir;
     Bytes title = PcxFile({"title", 0, 7, 5, Rows(6, 8, 1), true, true});
-    zvtest::WriteBytes(dir / "ZV17.DAT", zvdat::BuildArchive({{"ZVCHARS3.DAT", Bytes(4096, 0x55)},
-                                                              {"U6.PCX", title},
-                                                              {"ZV17320.PCX", title}}));
+    zvtest::WriteBytes(
+        dir / "ZV17.DAT",
+        zvdat::BuildArchive({{"ZVCHARS3.DAT", Bytes(4096, 0x55)}, {"U6.PCX", title}, {"ZV17320.PCX", title}}));
     Bytes kjl(50, 0);
     kjl[0] = slot;
     kjl[1] = 0xFF, kjl[2] = 0xFF, kjl[3] = 0xFF, kjl[4] = 0x7F;  // line 2,147,483,647
@@ -165,8 +168,9 @@ TEST(BadTextConfig, ACharsetMissingFromTheArchiveEndsTheRun) {
   s.charsetNumber = 4;
   Bytes file = zvtr::ConfigBytes(s);
   zvtest::WriteBytes(dir / "ZV17B.CFG", file);
-  zv::HeadlessRun run = zv::RunHeadless(zv::Zv17bMain, In(dir), "wait 50\n" + zvtr::PathTo(10) + zvtr::Choose(85) +
-                                                                    "wait 50\nkey Esc\nkey Esc\nwait 50\n");
+  zv::HeadlessRun run =
+      zv::RunHeadless(zv::Zv17bMain, In(dir),
+                      "wait 50\n" + zvtr::PathTo(10) + zvtr::Choose(85) + "wait 50\nkey Esc\nkey Esc\nwait 50\n");
   EXPECT_EQ(run.result.exitCode, zv::kFatalExitCode);
   EXPECT_EQ(run.standardError, "zv17b: member ZVCHARS4.DAT missing from ZV17.DAT\n");
   EXPECT_EQ(zvtest::ReadBytes(dir / "ZV17B.CFG"), file);

@@ -59,14 +59,17 @@ TEST_F(IssueTable, SubmenusParentsAndTheBlankTarget) {
   EXPECT_EQ(t.slots[9].target.str(), " 5");
   EXPECT_EQ(zv::MenuNumber(t.slots[9].target.view()), 5);
   EXPECT_EQ(t.slots[100].kind, EntryKind::Exit);
-  struct { int slot, menu; } subs[] = {{3, 2}, {4, 3}, {5, 4}, {6, 7}, {7, 8}, {20, 1}, {24, 2}, {37, 1}, {44, 1}, {55, 1}, {71, 1}};
+  struct {
+    int slot, menu;
+  } subs[] = {{3, 2}, {4, 3}, {5, 4}, {6, 7}, {7, 8}, {20, 1}, {24, 2}, {37, 1}, {44, 1}, {55, 1}, {71, 1}};
   for (auto [slot, menu] : subs) {
     EXPECT_EQ(t.slots[slot].kind, EntryKind::Submenu) << slot;
     EXPECT_EQ(zv::MenuNumber(t.slots[slot].target.view()), menu) << slot;
   }
   for (int s : {20, 24, 37, 44, 55, 71}) EXPECT_EQ(t.slots[s].caption.str(), "Vissza");
   EXPECT_EQ(t.menuParent[1], 0);
-  for (auto [m, p] : {std::pair{2, 1}, {5, 2}, {3, 1}, {4, 1}, {7, 1}, {8, 1}, {6, 1}, {100, 1}}) EXPECT_EQ(t.menuParent[m], p) << m;
+  for (auto [m, p] : {std::pair{2, 1}, {5, 2}, {3, 1}, {4, 1}, {7, 1}, {8, 1}, {6, 1}, {100, 1}})
+    EXPECT_EQ(t.menuParent[m], p) << m;
   for (int m = 1; m <= zv::kMenus; ++m) EXPECT_EQ(t.menuSelection[m], 1);
 }
 
@@ -91,7 +94,8 @@ TEST_F(IssueTable, ArticlesHaveAuthorsTitlesAndUniqueMembers) {
     if (e.title.view() != e.caption.view().substr(0, 39)) ++explicitTitles;
     EXPECT_TRUE(members.insert(e.target.str()).second) << "member used twice: " << e.target.str();
   }
-  for (auto [slot, member] : {std::pair{27, "VAMP1.DAT"}, {40, "VAMPIRE.DAT"}, {41, "ATLANTIS.DAT"}, {52, "POD.DAT"}, {63, "CUCC.DAT"}})
+  for (auto [slot, member] :
+       {std::pair{27, "VAMP1.DAT"}, {40, "VAMPIRE.DAT"}, {41, "ATLANTIS.DAT"}, {52, "POD.DAT"}, {63, "CUCC.DAT"}})
     if (t.slots[slot].kind != EntryKind::Empty) {
       EXPECT_EQ(t.slots[slot].target.str(), member);
     }

@@ -112,7 +112,7 @@ TEST(DamagedSettings, Zv17CfgOfEachKind) {
       EXPECT_EQ(err, Said("zv17", "ZV17.CFG", issue.dir, c.damage));
       EXPECT_EQ(zvtest::ReadBytes(issue.dir / "ZV17.CFG.damaged"), file);
       EXPECT_EQ(zvtest::ReadBytes(issue.dir / "ZV17.CFG"), file);  // never deleted by the reader
-      EXPECT_EQ(config.charsetNumber, 5);                            // nothing taken from it
+      EXPECT_EQ(config.charsetNumber, 5);                          // nothing taken from it
     } else {
       EXPECT_EQ(err, "");
       EXPECT_FALSE(std::filesystem::exists(issue.dir / "ZV17.CFG.damaged"));
@@ -125,10 +125,9 @@ TEST(DamagedSettings, Zv17StartsFromTheDefaultsAndSavesThemOnTheWayOut) {
   zvtest::WriteBytes(issue.dir / "ZV17.CFG", Bytes(75, 0xFF));
   zvtest::WriteBytes(issue.dir / "ZV17.CFG.damaged", Bytes(3, 1));  // an older copy is replaced
   std::string err;
-  zvtest::ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + "quit\nwait 100\nkey Enter\nwait 100\n",
-                        zv::Zv17Main, [&](zv::Pc& pc) {
-                          pc.dos.SetDeviceOutput([&](zv::Dos::Handle, std::string_view s) { err += s; });
-                        });
+  zvtest::ReaderRun run(
+      issue.Options(), std::string(zvtest::kToMenu) + "quit\nwait 100\nkey Enter\nwait 100\n", zv::Zv17Main,
+      [&](zv::Pc& pc) { pc.dos.SetDeviceOutput([&](zv::Dos::Handle, std::string_view s) { err += s; }); });
   EXPECT_EQ(run.result.exitCode, 0);
   EXPECT_EQ(err, Said("zv17", "ZV17.CFG", issue.dir, "charset number 255"));
   EXPECT_EQ(zvtest::ReadBytes(issue.dir / "ZV17.CFG.damaged"), Bytes(75, 0xFF));
@@ -240,9 +239,9 @@ TEST(DamagedSettings, Zv17bStartsFromTheDefaults) {
   zvtest::TempDir dir;
   zvtr::WriteIssue(dir, 5);
   zvtest::WriteBytes(dir / "ZV17B.CFG", Bytes(268, 0xFF));
-  zv::HeadlessRun run = zv::RunHeadless(zv::Zv17bMain, zvtr::In(dir),
-                                        "wait 50\n" + zvtr::PathTo(10) + zvtr::Choose(85) + "wait 50\nkey Esc\nkey Esc\nwait 50\n",
-                                        {"S", "N", "1"});
+  zv::HeadlessRun run = zv::RunHeadless(
+      zv::Zv17bMain, zvtr::In(dir),
+      "wait 50\n" + zvtr::PathTo(10) + zvtr::Choose(85) + "wait 50\nkey Esc\nkey Esc\nwait 50\n", {"S", "N", "1"});
   EXPECT_EQ(run.result.exitCode, 0);
   EXPECT_EQ(run.standardError, Said("zv17b", "ZV17B.CFG", dir, "mono mode 255"));
   EXPECT_EQ(zvtest::ReadBytes(dir / "ZV17B.CFG"), OwnZv17bCfg());
@@ -264,8 +263,8 @@ TEST(DamagedSettings, InAReadOnlyFolderNoCopyIsClaimed) {
   pc.dos.SetFailureReport([&](std::string_view line) { failures.emplace_back(line); });
   zv::Config config;
   EXPECT_FALSE(zv::ReadConfig(pc, config));
-  EXPECT_EQ(err, "zv17: ZV17.CFG in " + dir.path().string() +
-                     " is damaged (charset number 255); the defaults are used\n");
+  EXPECT_EQ(err,
+            "zv17: ZV17.CFG in " + dir.path().string() + " is damaged (charset number 255); the defaults are used\n");
   EXPECT_EQ(failures, std::vector<std::string>{"cannot create " + (dir / "ZV17.CFG.damaged").string() +
                                                ": Read-only file system"});
   EXPECT_FALSE(std::filesystem::exists(dir / "ZV17.CFG.damaged"));

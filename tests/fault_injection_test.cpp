@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "fault_fixture.h"
 #include "host/headless/headless_host.h"
 #include "pc/pc.h"
 #include "reader/config.h"
 #include "reader/memory_guard.h"
 #include "reader_fixture.h"
-#include "fault_fixture.h"
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
 
@@ -79,10 +79,9 @@ TEST(FailedSave, ZV17CfgOnTheReadersWayOut) {
     // The program says nothing; the DOS layer tells the host, once, what could not be saved.
     bool readOnly = std::string(fault.what) == "read-only directory";
     std::string temp = (issue.dir / zv::kConfigTempName).string();
-    EXPECT_EQ(said, std::vector<std::string>{readOnly ? "cannot create the temporary file " + temp +
-                                                                ": Read-only file system"
-                                                      : "cannot write the temporary file " + temp +
-                                                                ": No space left on device"});
+    EXPECT_EQ(said, std::vector<std::string>{
+                        readOnly ? "cannot create the temporary file " + temp + ": Read-only file system"
+                                 : "cannot write the temporary file " + temp + ": No space left on device"});
   }
 }
 
@@ -99,8 +98,7 @@ TEST(MemoryGuard, NthAllocationEndsWithTheMessage) {
     if (run.result.endedByHost) continue;
     ++ended;
     EXPECT_EQ(run.result.exitCode, zv::kOutOfMemoryExitCode);
-    EXPECT_NE(run.console.find("Nincs elég memória a ZV biztonságos futtatásához."), std::string::npos)
-        << run.console;
+    EXPECT_NE(run.console.find("Nincs elég memória a ZV biztonságos futtatásához."), std::string::npos) << run.console;
     EXPECT_FALSE(issue.HasConfig());
   }
   EXPECT_GT(ended, 20);
@@ -115,18 +113,16 @@ TEST(IoError, EveryFailingReadEndsWithItsMessageAndStatus) {
     AddArticle(issue);
     zv::PcOptions o = issue.Options();
     zv::HeadlessRun run;
-    zvtest::ReaderRun reader(o, std::string(zvtest::kToMenu) + "key Enter\nwait 100\nkey Esc\n", zv::Zv17Main,
-                             [&](zv::Pc& pc) {
-                               pc.dos.Faults().readsBeforeFailure = n;
-                               pc.dos.SetDeviceOutput(
-                                   [&](zv::Dos::Handle, std::string_view s) { run.standardError += s; });
-                             });
+    zvtest::ReaderRun reader(
+        o, std::string(zvtest::kToMenu) + "key Enter\nwait 100\nkey Esc\n", zv::Zv17Main, [&](zv::Pc& pc) {
+          pc.dos.Faults().readsBeforeFailure = n;
+          pc.dos.SetDeviceOutput([&](zv::Dos::Handle, std::string_view s) { run.standardError += s; });
+        });
     if (reader.result.endedByHost) continue;
     const int code = reader.result.exitCode;
     if (code == zv::doserr::kReadFault)
       EXPECT_NE(reader.console.find("Runtime error 100."), std::string::npos) << reader.console;
-    else
-      EXPECT_TRUE(code == 1 && !run.standardError.empty()) << code << reader.console;
+    else EXPECT_TRUE(code == 1 && !run.standardError.empty()) << code << reader.console;
     EXPECT_FALSE(issue.HasConfig());
   }
 }
@@ -142,8 +138,8 @@ TEST(ShortReads, ReadersShowTheSameWhateverTheReadSize) {
                                  [&](zv::Pc& pc) { pc.dos.Faults().shortReadLimit = limit; });
     EXPECT_TRUE(shortReads.result.endedByHost);
     auto diff = std::mismatch(whole.pc->video.Vram(), whole.pc->video.Vram() + 640 * 800, shortReads.pc->video.Vram());
-    EXPECT_EQ(diff.first - whole.pc->video.Vram(), 640 * 800) << "first difference at line "
-                                                               << (diff.first - whole.pc->video.Vram()) / 640;
+    EXPECT_EQ(diff.first - whole.pc->video.Vram(), 640 * 800)
+        << "first difference at line " << (diff.first - whole.pc->video.Vram()) / 640;
     EXPECT_TRUE(std::equal(whole.pc->video.Dac(), whole.pc->video.Dac() + 768, shortReads.pc->video.Dac()));
   }
 }

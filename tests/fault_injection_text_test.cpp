@@ -63,7 +63,8 @@ struct TextIssue {
   std::filesystem::path Export() const { return dir / ("ZV17#" + std::to_string(entry) + ".TXT"); }
 };
 
-constexpr const char* kExportScript = "wait 50\nkey Enter\nwait 50\nkey p\nwait 50\nkey Esc\nwait 50\nkey Esc\nwait 50\n";
+constexpr const char* kExportScript =
+    "wait 50\nkey Enter\nwait 50\nkey p\nwait 50\nkey Esc\nwait 50\nkey Esc\nwait 50\n";
 
 }  // namespace
 
@@ -90,9 +91,10 @@ TEST(FailedSave, ZV17BSettingsAndBookmarksKeepTheOldFilesWhole) {
     const auto files = Files(issue.dir);
 
     // A run that sets another bookmark and leaves: the save fails and the old files stay.
-    zv::HeadlessRun run = issue.Run("wait 50\nkey Enter\nwait 50\nkey Ctrl-F1\nwait 20\nkey Esc\nwait 50\nkey Esc\n"
-                                    "wait 50\n",
-                                    [&](zv::Pc& pc) { fault.set(pc.dos.Faults()); });
+    zv::HeadlessRun run = issue.Run(
+        "wait 50\nkey Enter\nwait 50\nkey Ctrl-F1\nwait 20\nkey Esc\nwait 50\nkey Esc\n"
+        "wait 50\n",
+        [&](zv::Pc& pc) { fault.set(pc.dos.Faults()); });
     EXPECT_EQ(run.result.exitCode, 0);
     EXPECT_EQ(zvtest::ReadBytes(issue.dir / "ZV17.KJL"), kjl);
     EXPECT_EQ(Files(issue.dir), files);
@@ -119,8 +121,7 @@ TEST(FailedSave, ZV17BExportKeepsWhatItWroteAndSaysNothing) {
   for (int64_t limit : {0, 5, 100, 999}) {
     SCOPED_TRACE(limit);
     TextIssue issue;
-    zv::HeadlessRun run =
-        issue.Run(kExportScript, [&](zv::Pc& pc) { pc.dos.Faults().bytesBeforeDiskFull = limit; });
+    zv::HeadlessRun run = issue.Run(kExportScript, [&](zv::Pc& pc) { pc.dos.Faults().bytesBeforeDiskFull = limit; });
     EXPECT_EQ(run.result.exitCode, 0);
     EXPECT_FALSE(run.result.endedByHost);
     EXPECT_EQ(run.console, clean.console);  // not a word about it
@@ -154,18 +155,30 @@ TEST(FailedSave, EachFailedFileIsReportedOnceWithItsCause) {
     std::vector<std::array<std::string, 3>> said;
   } cases[] = {
       // (The run leaves the program: its bookmarks fail to be saved too.)
-      {"an export on a disk that fills", kExportScript, [](zv::DosFaults& f) { f.bytesBeforeDiskFull = 100; },
+      {"an export on a disk that fills",
+       kExportScript,
+       [](zv::DosFaults& f) { f.bytesBeforeDiskFull = 100; },
        {{"write", exportName, kFull}, {"write", "ZV17KJL.$$$", kFull}}},
-      {"an export on a full disk", kExportScript, [](zv::DosFaults& f) { f.bytesBeforeDiskFull = 0; },
+      {"an export on a full disk",
+       kExportScript,
+       [](zv::DosFaults& f) { f.bytesBeforeDiskFull = 0; },
        {{"write", exportName, kFull}, {"write", "ZV17KJL.$$$", kFull}}},
-      {"an export into a read-only folder", kExportScript, [](zv::DosFaults& f) { f.readOnly = true; },
+      {"an export into a read-only folder",
+       kExportScript,
+       [](zv::DosFaults& f) { f.readOnly = true; },
        {{"create", exportName, kReadOnly}, {"create", "ZV17KJL.$$$", kReadOnly}}},
       // The bookmarks at the end: through a temporary file, which is what could not be made.
-      {"bookmarks into a read-only folder", leave, [](zv::DosFaults& f) { f.readOnly = true; },
+      {"bookmarks into a read-only folder",
+       leave,
+       [](zv::DosFaults& f) { f.readOnly = true; },
        {{"create", "ZV17KJL.$$$", kReadOnly}}},
-      {"bookmarks on a full disk", leave, [](zv::DosFaults& f) { f.bytesBeforeDiskFull = 10; },
+      {"bookmarks on a full disk",
+       leave,
+       [](zv::DosFaults& f) { f.bytesBeforeDiskFull = 10; },
        {{"write", "ZV17KJL.$$$", kFull}}},
-      {"nothing saved", "wait 50\nkey Esc\nwait 50\n", [](zv::DosFaults& f) { f.readOnly = true; },
+      {"nothing saved",
+       "wait 50\nkey Esc\nwait 50\n",
+       [](zv::DosFaults& f) { f.readOnly = true; },
        {{"create", "ZV17KJL.$$$", kReadOnly}}},
       {"a save that works", leave, [](zv::DosFaults&) {}, {}},
   };
@@ -188,8 +201,8 @@ TEST(MemoryGuard, TextReaderEndsWithRuntimeError203) {
   for (uint32_t n = 1; n <= 40; ++n) {
     SCOPED_TRACE(n);
     TextIssue issue;
-    zv::HeadlessRun run = issue.Run("wait 50\nkey Enter\nwait 50\nkey End\n",
-                                    [&](zv::Pc& pc) { pc.heap.FailAllocationAt(n); });
+    zv::HeadlessRun run =
+        issue.Run("wait 50\nkey Enter\nwait 50\nkey End\n", [&](zv::Pc& pc) { pc.heap.FailAllocationAt(n); });
     if (run.result.endedByHost) continue;
     ++ended;
     EXPECT_EQ(run.result.exitCode, 203);
@@ -216,4 +229,3 @@ TEST(IoError, TextReaderEndsWithItsRuntimeError) {
   }
   EXPECT_GT(runtime, 0);
 }
-

@@ -268,10 +268,9 @@ struct PcfLayout {
   int padLog2, unitLog2;
 };
 
-Bytes pcf(const PcfLayout& layout, const std::vector<std::pair<uint16_t, Picture>>& glyphs, int ascent,
-          int descent) {
-  const uint32_t format = uint32_t(layout.padLog2) | uint32_t(layout.unitLog2) << 4 |
-                          (layout.byteMsb ? 4u : 0u) | (layout.bitMsb ? 8u : 0u);
+Bytes pcf(const PcfLayout& layout, const std::vector<std::pair<uint16_t, Picture>>& glyphs, int ascent, int descent) {
+  const uint32_t format = uint32_t(layout.padLog2) | uint32_t(layout.unitLog2) << 4 | (layout.byteMsb ? 4u : 0u) |
+                          (layout.bitMsb ? 8u : 0u);
   const bool msb = layout.byteMsb;
   std::vector<std::pair<uint32_t, Bytes>> tables;
 
@@ -312,7 +311,8 @@ Bytes pcf(const PcfLayout& layout, const std::vector<std::pair<uint16_t, Picture
       for (size_t x = 0; x < line.size(); ++x)
         if (line[x] == '#') row[x / 8] |= uint8_t(layout.bitMsb ? 0x80 >> (x % 8) : 1 << (x % 8));
       if (layout.bitMsb != layout.byteMsb)
-        for (size_t u = 0; u + unit <= row.size(); u += unit) std::reverse(row.begin() + long(u), row.begin() + long(u + unit));
+        for (size_t u = 0; u + unit <= row.size(); u += unit)
+          std::reverse(row.begin() + long(u), row.begin() + long(u + unit));
       data.insert(data.end(), row.begin(), row.end());
     }
   }
@@ -350,7 +350,7 @@ TEST(FontPcf, EveryByteAndBitOrderReadsTheSameGlyphs) {
   const Picture wide = {"#.........#", ".#.......#.", "..#######..", "###########"};
   const Picture narrow = {"#.#", ".#.", "#.#", "###"};
   const PcfLayout layouts[] = {
-      {false, false, 0, 0}, {true, true, 0, 0}, {false, true, 2, 0}, {true, false, 2, 0},
+      {false, false, 0, 0}, {true, true, 0, 0},  {false, true, 2, 0}, {true, false, 2, 0},
       {false, true, 2, 1},  {true, false, 2, 2}, {true, true, 3, 2},  {false, false, 1, 1},
   };
   for (const PcfLayout& l : layouts) {
@@ -379,7 +379,7 @@ TEST(FontPcf, DamagedFilesAreRefused) {
 
 // A fixed-cell font of the given glyphs (8 wide, rows as pictured) with its line metrics.
 BitmapFont CellFont(const std::string& name, int ascent, int descent,
-                     const std::vector<std::pair<char32_t, Picture>>& glyphs) {
+                    const std::vector<std::pair<char32_t, Picture>>& glyphs) {
   BitmapFont font;
   font.name = name;
   font.ascent = ascent;
@@ -422,8 +422,8 @@ TEST(FontFit, NarrowShortAndTallGlyphsFindTheirPlaceInTheCell) {
     g.yOffset = c.yOffset;
     g.advance = c.advance;
     g.pixels.assign(size_t(c.width * c.height), 0);
-    g.pixels[0] = 1;                                     // top left
-    g.pixels[size_t(c.width * c.height - 1)] = 1;        // bottom right
+    g.pixels[0] = 1;                               // top left
+    g.pixels[size_t(c.width * c.height - 1)] = 1;  // bottom right
     const FitResult fit = FitGlyph(g, font);
     EXPECT_EQ(fit.clipped, c.clipped);
     if (!c.clipped) {
@@ -439,12 +439,12 @@ TEST(FontFit, NarrowShortAndTallGlyphsFindTheirPlaceInTheCell) {
 
 // The letter o and the same o with a double acute, in a 16-row font whose x-height starts at
 // row 6; and an accent-less "antique" o starting at row 5.
-const Picture kO = {"", "", "", "", "", "", ".####...", "#....#..", "#....#..", "#....#..", ".####...", "", "", "", "", ""};
-const Picture kODoubleAcute = {"",         "",         "..#.#...", ".#.#....", "",         "",
-                               ".####...", "#....#..", "#....#..", "#....#..", ".####...", "",
-                               "",         "",         "",         ""};
-const Picture kAntiqueO = {"", "", "", "", "", "..##....", ".#..#...", "#....#..", "#....#..", ".#..#...", "..##....",
-                           "", "", "", "", ""};
+const Picture kO = {"",         "",         "",         "", "", "", ".####...", "#....#..",
+                    "#....#..", "#....#..", ".####...", "", "", "", "",         ""};
+const Picture kODoubleAcute = {"",         "",         "..#.#...", ".#.#....", "", "", ".####...", "#....#..",
+                               "#....#..", "#....#..", ".####...", "",         "", "", "",         ""};
+const Picture kAntiqueO = {"",         "",         "",         "", "", "..##....", ".#..#...", "#....#..",
+                           "#....#..", ".#..#...", "..##....", "", "", "",         "",         ""};
 
 TEST(FontCharset, MissingCodePointsAreReportedAndFallbacksFillThem) {
   const BitmapFont primary = CellFont("main.psf", 12, 4, {{'A', kBox}, {'B', kBar}});
@@ -478,9 +478,9 @@ TEST(FontCharset, AnAccentIsGraftedOntoTheOtherFontsLetter) {
   const auto grafted = GraftAccent(0x0151, antique, vga);
   ASSERT_TRUE(grafted.has_value());
   // The accent keeps its gap of two rows above the letter, which starts a row higher here.
-  EXPECT_EQ(PictureOf(*grafted), Picture({"........", "..#.#...", ".#.#....", "........", "........", "..##....",
-                                           ".#..#...", "#....#..", "#....#..", ".#..#...", "..##....", "........",
-                                           "........", "........", "........", "........"}));
+  EXPECT_EQ(PictureOf(*grafted),
+            Picture({"........", "..#.#...", ".#.#....", "........", "........", "..##....", ".#..#...", "#....#..",
+                     "#....#..", ".#..#...", "..##....", "........", "........", "........", "........", "........"}));
 
   CharsetSources sources;
   sources.primary = &antique;
@@ -494,13 +494,15 @@ TEST(FontCharset, AnAccentIsGraftedOntoTheOtherFontsLetter) {
 }
 
 TEST(FontCharset, CapitalsWithoutRoomAreShortenedToTakeTheirAccent) {
-  const Picture kCapitalO = {"", "", ".####...", "#....#..", "#....#..", "#....#..", "#....#..", "#....#..", "#....#..",
-                             "#....#..", "#....#..", ".####...", "", "", "", ""};
+  const Picture kCapitalO = {"",         "",         ".####...", "#....#..", "#....#..", "#....#..",
+                             "#....#..", "#....#..", "#....#..", "#....#..", "#....#..", ".####...",
+                             "",         "",         "",         ""};
   const Picture kCapitalOAcute = {"..##....", "........", "........", ".####...", "#....#..", "#....#..",
                                   "#....#..", "#....#..", "#....#..", "#....#..", "#....#..", ".####...",
                                   "",         "",         "",         ""};
-  const Picture kCapitalU = {"", "", "#....#..", "#....#..", "#....#..", "#....#..", "#....#..", "#....#..",
-                             "#....#..", "#....#..", "#....#..", ".####...", "", "", "", ""};
+  const Picture kCapitalU = {"",         "",         "#....#..", "#....#..", "#....#..", "#....#..",
+                             "#....#..", "#....#..", "#....#..", "#....#..", "#....#..", ".####...",
+                             "",         "",         "",         ""};
   const BitmapFont letters = CellFont("letters.psf", 12, 4, {{'U', kCapitalU}});
   // The accent font has no Ű: the double acute is cut from its Ő, whose O is a row shorter.
   Picture kCapitalODouble = kCapitalOAcute;
@@ -582,7 +584,8 @@ TEST(IssueCharsets, BoxLinesReachTheEdgesOfTheirCells) {
     const auto cs = BuiltCharset(n);
     for (int code : {0xB3, 0xBA, 0xC5, 0xB4, 0xC3, 0xDB})
       for (int r = 0; r < 16; ++r)
-        EXPECT_NE(cs[size_t(code * 16 + r)], 0) << "ZVCHARS" << n << " " << std::hex << code << "h row " << std::dec << r;
+        EXPECT_NE(cs[size_t(code * 16 + r)], 0)
+            << "ZVCHARS" << n << " " << std::hex << code << "h row " << std::dec << r;
     for (int code : {0xC4, 0xCD, 0xC5, 0xC2, 0xC1}) {
       const Cell c = CellAt(cs, code);
       EXPECT_TRUE(std::find(c.begin(), c.end(), 0xFF) != c.end()) << "ZVCHARS" << n << " " << std::hex << code << "h";

@@ -73,26 +73,27 @@ TEST_P(BankWalk, RectanglesAcrossBoundariesLandAtTheirLinearAddresses) {
   EXPECT_EQ(back, image);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boundaries, BankWalk,
-    ::testing::Values(
-        // Inside lines: 102 at x 256, 204 at 512, 307 at 128, 409 at 384, 614 at 256, 716 at 512.
-        WalkCase{101, 200, 100, 3, 64}, WalkCase{203, 480, 64, 3, 64}, WalkCase{306, 100, 60, 3, 64},
-        WalkCase{408, 380, 8, 3, 64}, WalkCase{613, 250, 20, 3, 64}, WalkCase{715, 500, 30, 3, 64},
-        // Between lines 511 and 512: a full-width row ends exactly at the window's end.
-        WalkCase{510, 0, 640, 4, 64}, WalkCase{511, 0, 640, 1, 64},
-        // A crossing between rows, not inside one.
-        WalkCase{510, 10, 20, 4, 64},
-        // Other granularities walk the same bytes.
-        WalkCase{101, 200, 100, 3, 4}, WalkCase{510, 0, 640, 4, 4}, WalkCase{715, 500, 30, 3, 4},
-        WalkCase{306, 100, 60, 3, 16}, WalkCase{613, 250, 20, 3, 1}, WalkCase{0, 0, 640, 102, 4},
-        WalkCase{460, 0, 640, 102, 64}),
-    // Line101_X200_100x3_Window64k: where the rectangle lies and the window granularity.
-    [](const ::testing::TestParamInfo<WalkCase>& walk) {
-      const WalkCase& c = walk.param;
-      return "Line" + std::to_string(c.line) + "_X" + std::to_string(c.x) + "_" + std::to_string(c.w) + "x" +
-             std::to_string(c.h) + "_Window" + std::to_string(c.granularity) + "k";
-    });
+INSTANTIATE_TEST_SUITE_P(Boundaries, BankWalk,
+                         ::testing::Values(
+                             // Inside lines: 102 at x 256, 204 at 512, 307 at 128, 409 at 384, 614 at 256, 716 at 512.
+                             WalkCase{101, 200, 100, 3, 64}, WalkCase{203, 480, 64, 3, 64},
+                             WalkCase{306, 100, 60, 3, 64}, WalkCase{408, 380, 8, 3, 64}, WalkCase{613, 250, 20, 3, 64},
+                             WalkCase{715, 500, 30, 3, 64},
+                             // Between lines 511 and 512: a full-width row ends exactly at the window's end.
+                             WalkCase{510, 0, 640, 4, 64}, WalkCase{511, 0, 640, 1, 64},
+                             // A crossing between rows, not inside one.
+                             WalkCase{510, 10, 20, 4, 64},
+                             // Other granularities walk the same bytes.
+                             WalkCase{101, 200, 100, 3, 4}, WalkCase{510, 0, 640, 4, 4}, WalkCase{715, 500, 30, 3, 4},
+                             WalkCase{306, 100, 60, 3, 16}, WalkCase{613, 250, 20, 3, 1}, WalkCase{0, 0, 640, 102, 4},
+                             WalkCase{460, 0, 640, 102, 64}),
+                         // Line101_X200_100x3_Window64k: where the rectangle lies and the window granularity.
+                         [](const ::testing::TestParamInfo<WalkCase>& walk) {
+                           const WalkCase& c = walk.param;
+                           return "Line" + std::to_string(c.line) + "_X" + std::to_string(c.x) + "_" +
+                                  std::to_string(c.w) + "x" + std::to_string(c.h) + "_Window" +
+                                  std::to_string(c.granularity) + "k";
+                         });
 
 TEST(BankTable, FollowsTheGranularity) {
   struct Case {

@@ -22,7 +22,7 @@ struct KeyWhenShown : zv::HostLink {
   zv::Pc* pc = nullptr;
   std::array<uint8_t, 768> dac{};
   int idles = 0;
-  bool pressed = false;  // one key per picture
+  bool pressed = false;   // one key per picture
   bool sawBlack = false;  // the loader blacks the palette before drawing
   void Idle(int64_t deadline) override {
     const uint8_t* d = pc->video.Dac();
@@ -113,11 +113,14 @@ TEST_F(PcxFixture, PicturesLandCentredInTheirMode) {
     zv::VideoMode video;
     int x0, stride;
   };
-  const Case cases[] = {{640, 400, 2, zv::VideoMode::Vbe640x400, 0, 640}, {640, 480, 3, zv::VideoMode::Vbe640x480, 0, 640},
-                        {320, 200, 1, zv::VideoMode::Vga320x200, 0, 320}, {300, 200, 1, zv::VideoMode::Vga320x200, 10, 320},
-                        {400, 300, 2, zv::VideoMode::Vbe640x400, 120, 640}, {319, 10, 1, zv::VideoMode::Vga320x200, 0, 320}};
+  const Case cases[] = {
+      {640, 400, 2, zv::VideoMode::Vbe640x400, 0, 640},   {640, 480, 3, zv::VideoMode::Vbe640x480, 0, 640},
+      {320, 200, 1, zv::VideoMode::Vga320x200, 0, 320},   {300, 200, 1, zv::VideoMode::Vga320x200, 10, 320},
+      {400, 300, 2, zv::VideoMode::Vbe640x400, 120, 640}, {319, 10, 1, zv::VideoMode::Vga320x200, 0, 320}};
   std::vector<zvdat::Member> members;
-  for (const Case& c : cases) members.push_back({"P" + std::to_string(c.w) + "_" + std::to_string(c.h) + ".PCX", zvdat::WritePcx(Picture(c.w, c.h))});
+  for (const Case& c : cases)
+    members.push_back(
+        {"P" + std::to_string(c.w) + "_" + std::to_string(c.h) + ".PCX", zvdat::WritePcx(Picture(c.w, c.h))});
   Open(members);
   for (const Case& c : cases) {
     uint8_t mode = 0;
@@ -145,9 +148,9 @@ TEST_F(PcxFixture, RunsCrossBlocksAndRowsAndC0IsALiteral) {
   zvdat::Bytes data;
   const int filler = 4096 - 128 - 1;  // literal pixels before the count byte
   for (int i = 0; i < filler; ++i) data.push_back(static_cast<uint8_t>(1 + i % 100));
-  data.push_back(0xC6);  // last byte of the first block: a run of 6...
-  data.push_back(0x55);  // ...of 55h, in the next block
-  data.push_back(0xC0);  // a literal C0h
+  data.push_back(0xC6);                        // last byte of the first block: a run of 6...
+  data.push_back(0x55);                        // ...of 55h, in the next block
+  data.push_back(0xC0);                        // a literal C0h
   data.push_back(0xC1), data.push_back(0xC0);  // a one-byte run of C0h
   int pixels = filler + 6 + 1 + 1;
   while (pixels % 40) data.push_back(7), ++pixels;
@@ -193,8 +196,7 @@ TEST_F(PcxFixture, OversizedAndShortPicturesStayOnTheScreen) {
   shortData.push_back(0xC5), shortData.push_back(9);
   zvdat::Bytes shortPcx = RawPcx(639, 9, shortData, palette);
   shortPcx.resize(128 + shortData.size());
-  Open({{"BIG.PCX", RawPcx(999, 599, big, palette)}, {"SHORT.PCX", shortPcx},
-        {"TINY.PCX", {1, 2, 3}}});
+  Open({{"BIG.PCX", RawPcx(999, 599, big, palette)}, {"SHORT.PCX", shortPcx}, {"TINY.PCX", {1, 2, 3}}});
   uint8_t mode = 0;
   ASSERT_EQ(Show("BIG.PCX", true, mode), -1);
   EXPECT_EQ(mode, 3);

@@ -24,7 +24,7 @@ struct GfxFixture : ::testing::Test {
   std::unique_ptr<zv::Pc> pc;
   void SetUp() override {
     zvdat::Bytes font(4096, 0);
-    for (int r = 0; r < 16; ++r) font[16 * 'A' + r] = 0x81;             // columns 0 and 7
+    for (int r = 0; r < 16; ++r) font[16 * 'A' + r] = 0x81;                // columns 0 and 7
     for (int r = 0; r < 16; ++r) font[16 * 0x93 + r] = r == 3 ? 0xFF : 0;  // ő: one full row
     zvdat::WriteFileAtomic(dir / "ZV17.DAT", zvdat::BuildArchive({{"ZVCHARS3.DAT", font}}));
     zv::PcOptions o;
@@ -42,9 +42,9 @@ TEST_F(GfxFixture, TextIsDrawnFromTheLoadedCharset) {
   zv::DrawText(*pc, display, text, 8, 0, "A\x93", 9);
   const int inkA[8] = {9, 0, 0, 0, 0, 0, 0, 9};
   for (int k = 0; k < 8; ++k) EXPECT_EQ(At(8 + k, 5), inkA[k]) << k;
-  EXPECT_EQ(At(16, 3), 9);   // upper-half code indexes the table directly
-  EXPECT_EQ(At(16, 4), 0);   // opaque: the cell's background is 0
-  EXPECT_EQ(At(7, 5), 50);   // outside the box untouched
+  EXPECT_EQ(At(16, 3), 9);  // upper-half code indexes the table directly
+  EXPECT_EQ(At(16, 4), 0);  // opaque: the cell's background is 0
+  EXPECT_EQ(At(7, 5), 50);  // outside the box untouched
   EXPECT_EQ(At(24, 5), 50);
   EXPECT_EQ(At(8, 16), 50);
   zv::DrawTextMasked(*pc, display, text, 8, 20, "A", 9);
@@ -58,7 +58,10 @@ TEST_F(GfxFixture, TextIsDrawnFromTheLoadedCharset) {
   // Nothing is left allocated; an empty string allocates nothing.
   EXPECT_EQ(pc->heap.BlocksInUse(), 0u);
   int allocs = 0;
-  text.memory.alloc = [&](uint32_t size) { ++allocs; return pc->heap.Alloc(size); };
+  text.memory.alloc = [&](uint32_t size) {
+    ++allocs;
+    return pc->heap.Alloc(size);
+  };
   text.memory.free = [&](uint8_t* b, uint32_t size) { pc->heap.Free(b, size); };
   zv::DrawText(*pc, display, text, 0, 0, "", 7);
   EXPECT_EQ(allocs, 0);
@@ -156,7 +159,7 @@ TEST_F(GfxFixture, FreezeAroundAPageFlipLeavesBothPagesClean) {
   EXPECT_EQ(pc->video.DisplayStart(), 400u * 640);
   EXPECT_EQ(pc->video.Vram()[100 * 640 + 100], 60);  // old page: no stale cursor
   EXPECT_EQ(cursor.CursorX, 200);
-  EXPECT_EQ(At(200, 200), 200);                       // new page: the cursor at the mouse
+  EXPECT_EQ(At(200, 200), 200);  // new page: the cursor at the mouse
   zv::RemoveCursor(*pc, display, cursor);
   EXPECT_EQ(At(200, 200), 70);
   EXPECT_FALSE(cursor.CursorInstalled);

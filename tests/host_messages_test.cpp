@@ -65,9 +65,9 @@ class ReaderMessages : public testing::Test {
 };
 
 TEST_F(ReaderMessages, HelpListsTheScriptCommandsEveryKeyNameAndZv17bsQuestions) {
-  const char* keys[] = {"Enter", "Esc", "Space", "Backspace", "Tab",      "Up",       "Down",    "Left",
-                        "Right", "Home", "End",  "PgUp",      "PgDn",     "Ins",      "Del",     "F1",
-                        "F10",   "Shift-F1",    "Ctrl-F1",   "Ctrl-F10", "Alt-F1",   "Alt-F10"};
+  const char* keys[] = {"Enter", "Esc",      "Space",   "Backspace", "Tab",    "Up",     "Down", "Left",
+                        "Right", "Home",     "End",     "PgUp",      "PgDn",   "Ins",    "Del",  "F1",
+                        "F10",   "Shift-F1", "Ctrl-F1", "Ctrl-F10",  "Alt-F1", "Alt-F10"};
   for (const char* program : {"zv17", "zv17b"}) {
     SCOPED_TRACE(program);
     Result help = Reader(program, "--help");
@@ -78,7 +78,8 @@ TEST_F(ReaderMessages, HelpListsTheScriptCommandsEveryKeyNameAndZv17bsQuestions)
     for (const char* k : keys) {
       EXPECT_TRUE(KeyCodes(k)) << k;
       bool listed = false;
-      for (const char* before : {" ", "\n", "-", ".."}) listed |= help.out.find(before + std::string(k)) != std::string::npos;
+      for (const char* before : {" ", "\n", "-", ".."})
+        listed |= help.out.find(before + std::string(k)) != std::string::npos;
       EXPECT_TRUE(listed) << k;
     }
     EXPECT_NE(help.out.find("--8-dot"), std::string::npos);
@@ -103,7 +104,8 @@ TEST_F(ReaderMessages, AMissingArchiveNamesTheFolderThatWasSearched) {
 TEST_F(ReaderMessages, AMissingArchiveWithADisplayIsOneLineAndNoWindow) {
   zvtest::TempDir empty;
   for (const char* program : {"zv17", "zv17b"}) {
-    Result r = Reader(program, "--dir " + Q(empty.path()) + " S N 1", "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=none-such");
+    Result r =
+        Reader(program, "--dir " + Q(empty.path()) + " S N 1", "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=none-such");
     EXPECT_EQ(r.status, 1) << program;
     EXPECT_EQ(r.err, std::string(program) + ": no ZV17.DAT in " + empty.path().string() +
                          "; give the folder that holds one with --dir DIR\n");
@@ -122,7 +124,8 @@ TEST_F(ReaderMessages, VolumeAndAudioDeviceOptions) {
       {"--volume -1", 2, "zv17: --volume takes a whole number from 0 to 100 (try --help)\n"},
       {"--volume loud", 2, "zv17: --volume takes a whole number from 0 to 100 (try --help)\n"},
       {"--volume", 2, "zv17: --volume needs a value (try --help)\n"},
-      {"--audio-device ''", 2, "zv17: --audio-device takes a device's name (--audio-device list shows them) (try --help)\n"},
+      {"--audio-device ''", 2,
+       "zv17: --audio-device takes a device's name (--audio-device list shows them) (try --help)\n"},
       {"--audio-device list", 0, ""},
   };
   for (const Case& c : cases) {
@@ -246,7 +249,8 @@ TEST_F(ReaderMessages, HeadlessShotsOfTextModeAre720WideOnlyWithNineDot) {
   Issue issue("wait 1500\nshot " + nine + "\n");
   std::ofstream(issue.dir / "e.txt") << "wait 1500\nshot " << (issue.dir / "eight.png").string() << "\n";
   ASSERT_EQ(Reader("zv17b", issue.Headless("--9-dot S N 1")).status, 0);
-  Result eight = Reader("zv17b", "--headless --dir " + Q(issue.dir.path()) + " --script " + Q(issue.dir / "e.txt") + " S N 1");
+  Result eight =
+      Reader("zv17b", "--headless --dir " + Q(issue.dir.path()) + " --script " + Q(issue.dir / "e.txt") + " S N 1");
   ASSERT_EQ(eight.status, 0) << eight.err;
   Frame f9, f8;
   ASSERT_TRUE(ReadPng(nine, f9));
@@ -259,7 +263,8 @@ TEST_F(ReaderMessages, HeadlessShotsOfTextModeAre720WideOnlyWithNineDot) {
   int differ = 0;
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 640; ++x)
-      differ += f9.pixels[static_cast<size_t>(y) * 720 + x / 8 * 9 + x % 8] != f8.pixels[static_cast<size_t>(y) * 640 + x];
+      differ +=
+          f9.pixels[static_cast<size_t>(y) * 720 + x / 8 * 9 + x % 8] != f8.pixels[static_cast<size_t>(y) * 640 + x];
   EXPECT_EQ(differ, 0);
 }
 

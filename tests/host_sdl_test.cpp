@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
 #include "host/common/png_writer.h"
 #include "host/sdl/resampler.h"
 #include "host/sdl/sdl_audio.h"
@@ -26,7 +27,6 @@
 #include "reader/zv17.h"
 #include "test_support.h"
 #include "textreader/zv17b.h"
-#include <unistd.h>
 
 namespace zv {
 namespace {
@@ -44,7 +44,7 @@ TEST(ViewLayout, FitsTheMonitorShapeWithIntegerPrescale) {
       {640, 400, true, 1920, 1080, {240, 0, 1440, 1080, 2, 2}},  // pillarboxed
       {320, 200, true, 1920, 1080, {240, 0, 1440, 1080, 4, 5}},
       {640, 400, false, 1280, 960, {0, 80, 1280, 800, 2, 2}},  // square pixels, letterboxed
-      {640, 400, true, 500, 2000, {0, 812, 500, 375, 1, 1}},    // narrower than the picture
+      {640, 400, true, 500, 2000, {0, 812, 500, 375, 1, 1}},   // narrower than the picture
   };
   for (const Case& c : cases) {
     ViewLayout l = FitPicture(c.fw, c.fh, 5, 6, c.aspect, c.ww, c.wh);
@@ -97,19 +97,32 @@ TEST(SdlKeys, BiosPairs) {
     uint8_t ascii, scan;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_A, 0, 'a', 30},           {SDL_SCANCODE_A, KMOD_LSHIFT, 'A', 30},
-      {SDL_SCANCODE_A, KMOD_CAPS, 'A', 30},   {SDL_SCANCODE_Z, KMOD_LCTRL, 26, 44},
-      {SDL_SCANCODE_X, KMOD_LALT, 0, 45},     {SDL_SCANCODE_1, 0, '1', 2},
-      {SDL_SCANCODE_0, 0, '0', 11},           {SDL_SCANCODE_1, KMOD_RSHIFT, '!', 2},
-      {SDL_SCANCODE_F1, 0, 0, 59},            {SDL_SCANCODE_F10, 0, 0, 68},
-      {SDL_SCANCODE_F2, KMOD_LSHIFT, 0, 85},  {SDL_SCANCODE_F1, KMOD_LCTRL, 0, 94},
-      {SDL_SCANCODE_F10, KMOD_RCTRL, 0, 103}, {SDL_SCANCODE_F1, KMOD_LALT, 0, 104},
-      {SDL_SCANCODE_F10, KMOD_RALT, 0, 113},  {SDL_SCANCODE_UP, 0, 0, 72},
-      {SDL_SCANCODE_PAGEDOWN, 0, 0, 81},      {SDL_SCANCODE_HOME, 0, 0, 71},
-      {SDL_SCANCODE_END, 0, 0, 79},           {SDL_SCANCODE_RETURN, 0, 13, 28},
-      {SDL_SCANCODE_KP_ENTER, 0, 13, 28},     {SDL_SCANCODE_ESCAPE, 0, 27, 1},
-      {SDL_SCANCODE_SPACE, 0, 32, 57},        {SDL_SCANCODE_BACKSPACE, 0, 8, 14},
-      {SDL_SCANCODE_PERIOD, 0, '.', 52},      {SDL_SCANCODE_SLASH, KMOD_LSHIFT, '?', 53},
+      {SDL_SCANCODE_A, 0, 'a', 30},
+      {SDL_SCANCODE_A, KMOD_LSHIFT, 'A', 30},
+      {SDL_SCANCODE_A, KMOD_CAPS, 'A', 30},
+      {SDL_SCANCODE_Z, KMOD_LCTRL, 26, 44},
+      {SDL_SCANCODE_X, KMOD_LALT, 0, 45},
+      {SDL_SCANCODE_1, 0, '1', 2},
+      {SDL_SCANCODE_0, 0, '0', 11},
+      {SDL_SCANCODE_1, KMOD_RSHIFT, '!', 2},
+      {SDL_SCANCODE_F1, 0, 0, 59},
+      {SDL_SCANCODE_F10, 0, 0, 68},
+      {SDL_SCANCODE_F2, KMOD_LSHIFT, 0, 85},
+      {SDL_SCANCODE_F1, KMOD_LCTRL, 0, 94},
+      {SDL_SCANCODE_F10, KMOD_RCTRL, 0, 103},
+      {SDL_SCANCODE_F1, KMOD_LALT, 0, 104},
+      {SDL_SCANCODE_F10, KMOD_RALT, 0, 113},
+      {SDL_SCANCODE_UP, 0, 0, 72},
+      {SDL_SCANCODE_PAGEDOWN, 0, 0, 81},
+      {SDL_SCANCODE_HOME, 0, 0, 71},
+      {SDL_SCANCODE_END, 0, 0, 79},
+      {SDL_SCANCODE_RETURN, 0, 13, 28},
+      {SDL_SCANCODE_KP_ENTER, 0, 13, 28},
+      {SDL_SCANCODE_ESCAPE, 0, 27, 1},
+      {SDL_SCANCODE_SPACE, 0, 32, 57},
+      {SDL_SCANCODE_BACKSPACE, 0, 8, 14},
+      {SDL_SCANCODE_PERIOD, 0, '.', 52},
+      {SDL_SCANCODE_SLASH, KMOD_LSHIFT, '?', 53},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.sc) << " mod " << c.mod);
@@ -132,9 +145,11 @@ TEST(SdlKeys, SubstitutesForTheFunctionKeysTheDesktopKeeps) {
     std::optional<uint8_t> scan;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_1, KMOD_LALT, 104},  {SDL_SCANCODE_0, KMOD_RALT, 113},
+      {SDL_SCANCODE_1, KMOD_LALT, 104},
+      {SDL_SCANCODE_0, KMOD_RALT, 113},
       {SDL_SCANCODE_4, KMOD_LALT | KMOD_LSHIFT, 97},  // Ctrl-F4
-      {SDL_SCANCODE_1, 0, std::nullopt}, {SDL_SCANCODE_1, KMOD_LSHIFT, std::nullopt},
+      {SDL_SCANCODE_1, 0, std::nullopt},
+      {SDL_SCANCODE_1, KMOD_LSHIFT, std::nullopt},
       {SDL_SCANCODE_A, KMOD_LALT, std::nullopt},
       {SDL_SCANCODE_2, KMOD_LCTRL | KMOD_LALT, std::nullopt},
   };
@@ -339,9 +354,9 @@ TEST(SdlAudio, SongsStartAndStopWithoutAStep) {
   opl(0xA0, 0x98), opl(0xB0, 0x31);  // ...and starts a note at once
   std::vector<int16_t> on(4000);
   audio.Synthesize(on.data(), on.size());
-  int tone = largestStep(on, 2000, 4000);  // the tone's own largest sample-to-sample change
+  int tone = largestStep(on, 2000, 4000);           // the tone's own largest sample-to-sample change
   EXPECT_LE(largestStep(on, 0, 1000), tone + 100);  // the start ramps in
-  pc.timer.SetVector(8, pc.timer.GetVector(8));  // unhooked...
+  pc.timer.SetVector(8, pc.timer.GetVector(8));     // unhooked...
   for (int op = 0; op < 0x16; ++op) opl(static_cast<uint8_t>(0x40 + op), 0x3F);  // ...then silenced
   opl(0xB0, 0x00);
   std::vector<int16_t> off(4000);
@@ -382,7 +397,7 @@ void PictureProgram(Pc& pc, const std::vector<std::string>&) {
   try {
     PushKey(SDL_SCANCODE_F3, KMOD_LCTRL);
     PushKey(SDL_SCANCODE_F10, KMOD_LALT);
-    PushKey(SDL_SCANCODE_F11, 0);  // the host's: the program never sees it
+    PushKey(SDL_SCANCODE_F11, 0);     // the host's: the program never sees it
     PushKey(SDL_SCANCODE_ESCAPE, 0);  // Esc then 1: two keys in the window
     PushKey(SDL_SCANCODE_1, 0);
     // A press after its release is a press, though SDL may call it a repeat (it does so under
@@ -438,7 +453,7 @@ TEST(SdlHost, RunsAProgramWithKeysMouseAndClose) {
   EXPECT_EQ(r.exitCode, 7);
   EXPECT_TRUE(seen.closed);
   const std::vector<std::pair<uint8_t, uint8_t>> want = {{0, 96}, {0, 113}, {27, 0}, {'1', 0},
-                                                         {0, 80}, {0, 80}, {'q', 0}};
+                                                         {0, 80}, {0, 80},  {'q', 0}};
   EXPECT_EQ(seen.keys, want);
   EXPECT_EQ(seen.buttons & 1, 1);
   // Half across the 320-wide picture is driver x 320; a quarter down is line 50.
@@ -541,7 +556,6 @@ TEST(SdlHost, NoticesInTheTitleAndTheWindowRemembered) {
   EXPECT_EQ(seen.told[2].height, 700);
 }
 
-
 // Under a real X server (run with ZV_XVFB_TEST=1 under xvfb-run; xdotool types and clicks):
 // real key presses and clicks reach the program, none is lost to a program that is busy when
 // they come, and an idle screen costs next to no CPU.
@@ -635,7 +649,8 @@ void RealInputProgram(Pc& pc, const std::vector<std::string>&) {
     if (c == 27) break;
   }
   uint16_t oldMask;
-  pc.mouse.SwapHandler(2, [&](uint16_t, uint16_t buttons, int16_t, int16_t) { seen.buttons |= buttons; }, oldMask);
+  pc.mouse.SwapHandler(
+      2, [&](uint16_t, uint16_t buttons, int16_t, int16_t) { seen.buttons |= buttons; }, oldMask);
   int64_t giveUp = pc.Now() + 5'000'000'000;
   while (!(seen.buttons & 1) && pc.Now() < giveUp) pc.keyboard.KeyPressed();
   pc.mouse.SwapHandler(0, nullptr, oldMask);
@@ -649,8 +664,9 @@ void RealInputProgram(Pc& pc, const std::vector<std::string>&) {
               " mousedown 1 sleep 0.015 mouseup 1; sleep 0.06;";
   }
   // A press and its release in one batch, while the program is busy with the click before.
-  script += " xdotool mousemove --window $W 320 180 click 1 mousemove --window $W 320 60 mousedown 1 mouseup 1;"
-            " sleep 0.3; xdotool key Escape) >/dev/null 2>&1 &";
+  script +=
+      " xdotool mousemove --window $W 320 180 click 1 mousemove --window $W 320 60 mousedown 1 mouseup 1;"
+      " sleep 0.3; xdotool key Escape) >/dev/null 2>&1 &";
   if (std::system(script.c_str()) != 0) ADD_FAILURE() << "cannot start xdotool";
   RealMenu(pc, seen);
 }
@@ -680,7 +696,6 @@ TEST(SdlHost, RealKeysAndClicksUnderX) {
   // A figure to read, not a pass mark: the machine's load decides it as much as the program.
   std::printf("idle CPU: %.2f %% of a core\n", seen.idleCpuPercent);
 }
-
 
 // The two readers themselves in a window under a real X server, as a user meets them: taps (a
 // press and its release in one go) and short clicks after the pointer rested on a menu row, a
@@ -724,7 +739,8 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 }
 
 void Xdotool(const std::string& args) {
-  if (std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) != 0) ADD_FAILURE() << "xdotool " << args;
+  if (std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) != 0)
+    ADD_FAILURE() << "xdotool " << args;
 }
 
 // Down held for 3 s with the server's autorepeat: what moved meanwhile and in the second after
@@ -788,7 +804,9 @@ TEST(SdlHost, RealMenuTapsClicksAndKeysUnderX) {
   run.watch.look = [&](Pc& pc) {
     // The highlight is the one row bar whose colour differs from the others'.
     const uint8_t* dac = pc.video.Dac();
-    auto colour = [&](int r) { return std::array<uint8_t, 3>{dac[3 * (230 + r)], dac[3 * (230 + r) + 1], dac[3 * (230 + r) + 2]}; };
+    auto colour = [&](int r) {
+      return std::array<uint8_t, 3>{dac[3 * (230 + r)], dac[3 * (230 + r) + 1], dac[3 * (230 + r) + 2]};
+    };
     int odd = 0, oddCount = 0;
     for (int r = 1; r <= 16; ++r) {
       int same = 0;
@@ -822,7 +840,9 @@ TEST(SdlHost, RealMenuTapsClicksAndKeysUnderX) {
       std::this_thread::sleep_for(std::chrono::seconds(1));  // the pointer rests
       Xdotool(i < 10 ? "click 1" : "mousedown 1 sleep 0.015 mouseup 1");
       if (chosen(r)) ++(i < 10 ? tapsChosen : clicksChosen);
-      else std::fprintf(stderr, "press %d not chosen: row %d of %d lit, not %d\n", i, row.value.load(), rowsShown.load(), r);
+      else
+        std::fprintf(stderr, "press %d not chosen: row %d of %d lit, not %d\n", i, row.value.load(), rowsShown.load(),
+                     r);
     }
     // A double click on row 4 opens its submenu (menu 3), then Esc comes back.
     Xdotool("search --name 'Zentravolia 17' mousemove --window %1 325 " + rowY(4));
@@ -859,9 +879,10 @@ TEST(SdlHost, RealMenuTapsClicksAndKeysUnderX) {
   EXPECT_LE(heldAfterRelease, 1);
   std::sort(keyMs.begin(), keyMs.end());
   if (!keyMs.empty())
-    std::printf("taps %d/10, clicks %d/10, Down -> highlight (xdotool's start included): median %.1f ms, max %.1f ms; "
-                "held 3 s: %d steps, %d after the release\n",
-                tapsChosen, clicksChosen, keyMs[keyMs.size() / 2], keyMs.back(), heldMoves, heldAfterRelease);
+    std::printf(
+        "taps %d/10, clicks %d/10, Down -> highlight (xdotool's start included): median %.1f ms, max %.1f ms; "
+        "held 3 s: %d steps, %d after the release\n",
+        tapsChosen, clicksChosen, keyMs[keyMs.size() / 2], keyMs.back(), heldMoves, heldAfterRelease);
 }
 
 TEST(SdlHost, RealTextViewerKeysUnderX) {

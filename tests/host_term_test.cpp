@@ -33,20 +33,20 @@ TEST(TermKeys, CursesCodesBecomeBiosPairs) {
     TermKey want;
   };
   const Case cases[] = {
-      {KEY_UP, true, {0, 72}},       {KEY_DOWN, true, {0, 80}},     {KEY_LEFT, true, {0, 75}},
-      {KEY_RIGHT, true, {0, 77}},    {KEY_HOME, true, {0, 71}},     {KEY_END, true, {0, 79}},
-      {KEY_PPAGE, true, {0, 73}},    {KEY_NPAGE, true, {0, 81}},    {KEY_ENTER, true, {13, 28}},
-      {KEY_BACKSPACE, true, {8, 14}}, {KEY_F(1), true, {0, 59}},    {KEY_F(10), true, {0, 68}},
-      {KEY_F(13), true, {0, 84}},    // Shift-F1
-      {KEY_F(25), true, {0, 94}},    // Ctrl-F1 ...
-      {KEY_F(34), true, {0, 103}},   // ... Ctrl-F10
-      {KEY_F(49), true, {0, 104}},   // Alt-F1 ...
-      {KEY_F(58), true, {0, 113}},   // ... Alt-F10
-      {'\r', false, {13, 28}},       {'\n', false, {13, 28}},       {127, false, {8, 14}},
-      {'a', false, {'a', 30}},       {'Q', false, {'Q', 16}},       {'7', false, {'7', 8}},
-      {' ', false, {' ', 57}},       {1, false, {1, 30}},           // Ctrl-A
-      {0x151, false, {0x93, 0}},     // ő, typed on a Hungarian keyboard: its ZOZ-2 byte
-      {0xC1, false, {0x8F, 0}},      // Á
+      {KEY_UP, true, {0, 72}},        {KEY_DOWN, true, {0, 80}},  {KEY_LEFT, true, {0, 75}},
+      {KEY_RIGHT, true, {0, 77}},     {KEY_HOME, true, {0, 71}},  {KEY_END, true, {0, 79}},
+      {KEY_PPAGE, true, {0, 73}},     {KEY_NPAGE, true, {0, 81}}, {KEY_ENTER, true, {13, 28}},
+      {KEY_BACKSPACE, true, {8, 14}}, {KEY_F(1), true, {0, 59}},  {KEY_F(10), true, {0, 68}},
+      {KEY_F(13), true, {0, 84}},   // Shift-F1
+      {KEY_F(25), true, {0, 94}},   // Ctrl-F1 ...
+      {KEY_F(34), true, {0, 103}},  // ... Ctrl-F10
+      {KEY_F(49), true, {0, 104}},  // Alt-F1 ...
+      {KEY_F(58), true, {0, 113}},  // ... Alt-F10
+      {'\r', false, {13, 28}},        {'\n', false, {13, 28}},    {127, false, {8, 14}},
+      {'a', false, {'a', 30}},        {'Q', false, {'Q', 16}},    {'7', false, {'7', 8}},
+      {' ', false, {' ', 57}},        {1, false, {1, 30}},  // Ctrl-A
+      {0x151, false, {0x93, 0}},                            // ő, typed on a Hungarian keyboard: its ZOZ-2 byte
+      {0xC1, false, {0x8F, 0}},                             // Á
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << (c.function ? " (key)" : ""));
@@ -86,17 +86,26 @@ TEST(TermKeys, EscapeThenDigitsStandForTheBookmarkKeys) {
       {"Alt+x (Meta)", {{27, false, 0, false}, {'x', false, 0, true}}, {{0, 45}}},
       {"Esc, later x", {{27, false, 0, true}, {'x', false, 200, true}}, {esc, {'x', 45}}},
       {"Esc, too late for 1", {{27, false, 0, true}, {'1', false, 600, true}}, {esc, {'1', 2}}},
-      {"Esc, x, then 1", {{27, false, 0, true}, {'x', false, 100, true}, {'1', false, 200, true}},
+      {"Esc, x, then 1",
+       {{27, false, 0, true}, {'x', false, 100, true}, {'1', false, 200, true}},
        {esc, {'x', 45}, {'1', 2}}},
       {"Esc then Up", {{27, false, 0, true}, {KEY_UP, true, 50, true}}, {esc, {0, 72}}},
       {"Esc alone", {{27, false, 0, true}}, {esc}},
       {"Esc Esc", {{27, false, 0, true}, {27, false, 100, true}}, {esc, esc}},
       {"Esc Esc in one batch", {{27, false, 0, false}, {27, false, 0, true}}, {esc, esc}},
       // A sequence curses does not know (F11 with modifiers, say) is dropped, not taken as Esc.
-      {"unknown CSI", {{27, false, 0, false}, {'[', false, 0, false}, {'2', false, 0, false}, {'3', false, 0, false},
-                       {';', false, 0, false}, {'5', false, 0, false}, {'~', false, 0, true}, {'a', false, 2, true}},
+      {"unknown CSI",
+       {{27, false, 0, false},
+        {'[', false, 0, false},
+        {'2', false, 0, false},
+        {'3', false, 0, false},
+        {';', false, 0, false},
+        {'5', false, 0, false},
+        {'~', false, 0, true},
+        {'a', false, 2, true}},
        {{'a', 30}}},
-      {"unknown SS3", {{27, false, 0, false}, {'O', false, 0, false}, {'x', false, 0, true}, {'b', false, 2, true}},
+      {"unknown SS3",
+       {{27, false, 0, false}, {'O', false, 0, false}, {'x', false, 0, true}, {'b', false, 2, true}},
        {{'b', 48}}},
       {"Esc, later [", {{27, false, 0, true}, {'[', false, 200, true}}, {esc, {'[', 26}}},
   };
@@ -147,7 +156,7 @@ TEST(TermChoices, ColoursAndPictureStyleFromTheEnvironment) {
 }
 
 TEST(TermScreen, NearestColourOfTheDefaultPalette) {
-  const std::pair<uint32_t, int> cases[] = {{0x000000, 0}, {0x0000AA, 1}, {0xAA5500, 6},  {0xAAAAAA, 7},
+  const std::pair<uint32_t, int> cases[] = {{0x000000, 0}, {0x0000AA, 1},  {0xAA5500, 6},  {0xAAAAAA, 7},
                                             {0x555555, 8}, {0xFFFFFF, 15}, {0xF0F0F0, 15}, {0x0A0A0A, 0}};
   for (auto [rgb, want] : cases) EXPECT_EQ(NearestTextColour(rgb), want) << std::hex << rgb;
 }
@@ -246,7 +255,8 @@ std::string Quote(const std::string& s) {
 class Tmux {
  public:
   // A server of its own each time: a new one on the socket of one just killed can die with it.
-  explicit Tmux(const std::string& command) : socket_("zvterm-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
+  explicit Tmux(const std::string& command)
+      : socket_("zvterm-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
     Run(Base() + " new-session -d -x 80 -y 25 " + Quote(command) + " 2>&1");
   }
   ~Tmux() { Run(Base() + " kill-server 2>/dev/null"); }
@@ -363,7 +373,8 @@ struct TermRun {
     for (int e = 1; e <= 100; ++e)
       if (t.entries[e].menu == 1) captions.push_back(Zoz2ToUtf8(t.entries[e].caption.str()));
     // After the program: its exit code and whether the terminal echoes and reads lines again.
-    command = "cd " + Quote(dir.path().string()) + " && " + Quote(Zv17b()) + " --term --dir . S N 1; echo ZV-EXIT=$?; " +
+    command = "cd " + Quote(dir.path().string()) + " && " + Quote(Zv17b()) +
+              " --term --dir . S N 1; echo ZV-EXIT=$?; " +
               "stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e icanon | tr '\\n' ' '; echo ZV-STTY; sleep 60";
   }
 };
@@ -422,7 +433,6 @@ TEST_F(TermHostInTmux, CtrlCLeavesAsTheProgramsOwnWayOut) {
   EXPECT_TRUE(LineDisciplineBack(tmux_->Capture())) << tmux_->Capture();
   EXPECT_EQ(tmux_->Format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1\n");
 }
-
 
 // --- 256 colours ---
 
@@ -573,7 +583,8 @@ TEST(TermHostInTmuxColours, EachModeReachesTheTerminal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
     TermRun run;
-    Tmux tmux("cd " + Quote(run.dir.path().string()) + " && " + c.env + " " + Quote(Zv17b()) + " --term --dir . S N 1; sleep 60");
+    Tmux tmux("cd " + Quote(run.dir.path().string()) + " && " + c.env + " " + Quote(Zv17b()) +
+              " --term --dir . S N 1; sleep 60");
     ASSERT_TRUE(tmux.WaitFor([&](const std::string& s) { return s.find(run.captions[0]) != std::string::npos; }))
         << tmux.Capture();
     std::string modes;
@@ -611,8 +622,7 @@ TEST(TermHostInTmuxColours, TheColoursOptionOverridesTheEnvironment) {
     std::string modes;
     ParseCapture(tmux.Capture(true), modes);
     EXPECT_NE(modes.find(mode), std::string::npos);
-    for (char other : std::string("81T"))
-      EXPECT_TRUE(other == mode || modes.find(other) == std::string::npos) << other;
+    for (char other : std::string("81T")) EXPECT_TRUE(other == mode || modes.find(other) == std::string::npos) << other;
   }
 }
 
@@ -621,7 +631,8 @@ TEST(TermHostInTmuxColours, TheColoursOptionOverridesTheEnvironment) {
 TEST(TermPicture, In256ColoursOnlyTheCubeAndTheGreys) {
   Frame f;
   f.width = 64, f.height = 40;
-  for (int i = 0; i < 64 * 40; ++i) f.pixels.push_back(static_cast<uint32_t>((i % 64) * 0x040201 + (i / 64) * 0x000406));
+  for (int i = 0; i < 64 * 40; ++i)
+    f.pixels.push_back(static_cast<uint32_t>((i % 64) * 0x040201 + (i / 64) * 0x000406));
   TermPicture picture;
   std::string out;
   picture.Draw(f, PictureStyle::HalfBlocks, TermColours::Xterm256, 0, 0, 32, 10, 0, 0, out);

@@ -80,8 +80,9 @@ TEST_F(InterfaceGraphics, PaletteHoldsSixBitColoursAndLeavesThePictureEntriesBla
 // Entries that change at run time (background, in-article pictures, menu rows, text colours)
 // or name labels must not appear in the drawings, or the frame would change with them.
 TEST_F(InterfaceGraphics, DrawingsUseOnlyTheirOwnPaletteEntries) {
-  auto own = [](uint8_t c) { return (c >= 1 && c <= 82) || (c >= 97 && c <= 119) || (c >= 121 && c <= 159) ||
-                                    (c >= 247 && c <= 253); };
+  auto own = [](uint8_t c) {
+    return (c >= 1 && c <= 82) || (c >= 97 && c <= 119) || (c >= 121 && c <= 159) || (c >= 247 && c <= 253);
+  };
   for (const Block& b : Blocks()) {
     const std::string what = b.what;
     // Colour 0 is the cursors' transparency and the bars' clean fields; keys and marks are

@@ -84,10 +84,9 @@ TEST(MusicEngine, NoteStartWritesInstrumentVolumeAndRestartsTheKey) {
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(rig.Tick().empty()) << "tick " << i + 1;
   auto writes = rig.Tick();
   // 577 = 241h: A0h gets 41h, B0h first the F-number's top bits alone, then with key-on.
-  std::vector<Write> expected = {
-      {0x29, 0x01}, {0x2C, 0x11}, {0x49, 0x4F}, {0x4C, 0x05}, {0x69, 0xF1}, {0x6C, 0xD2}, {0x89, 0x53},
-      {0x8C, 0x74}, {0xE9, 0x00}, {0xEC, 0x01}, {0x4C, 0x05}, {0x49, 0x4F}, {0xC4, 0x06}, {0xA4, 0x41},
-      {0xB4, 0x02}, {0xB4, 0x32}};
+  std::vector<Write> expected = {{0x29, 0x01}, {0x2C, 0x11}, {0x49, 0x4F}, {0x4C, 0x05}, {0x69, 0xF1}, {0x6C, 0xD2},
+                                 {0x89, 0x53}, {0x8C, 0x74}, {0xE9, 0x00}, {0xEC, 0x01}, {0x4C, 0x05}, {0x49, 0x4F},
+                                 {0xC4, 0x06}, {0xA4, 0x41}, {0xB4, 0x02}, {0xB4, 0x32}};
   EXPECT_EQ(writes, expected);
 }
 
@@ -117,7 +116,10 @@ TEST(MusicEngine, RowAndEffectTicksAtSpeedsSixAndOne) {
 }
 
 TEST(MusicEngine, SlidesClampAtTheEndsOfThePitchRange) {
-  struct Case { uint8_t note, octave, command, parameter; int pitch; };
+  struct Case {
+    uint8_t note, octave, command, parameter;
+    int pitch;
+  };
   for (Case c : {Case{12, 7, 1, 50, 2713}, Case{1, 0, 2, 50, 0}, Case{10, 4, 1, 10, 1611 + 60}}) {
     std::array<Rows, 9> p{};
     p[0][0] = Note(c.note, c.octave, 1, c.command, c.parameter);
@@ -156,7 +158,7 @@ TEST(MusicEngine, JumpsBreaksAndTheirTargets) {
   std::array<Rows, 9> first{}, second{}, third{};
   first[8][0] = Effect(6, 70);  // break to row 6 of the next position
   second[0][2] = Note(1, 4);
-  second[0][6] = Note(5, 4);   // row 6: E
+  second[0][6] = Note(5, 4);    // row 6: E
   second[0][7] = Effect(5, 9);  // jump past the song length: back to 0, 0
   third[0][0] = Note(8, 2);
   EngineRig rig(MakeSong({first, second, third}, {0, 1, 2}));
@@ -172,7 +174,11 @@ TEST(MusicEngine, JumpsBreaksAndTheirTargets) {
 }
 
 TEST(MusicEngine, SpeedAndTempoCommand) {
-  struct Case { uint8_t parameter; std::optional<uint32_t> reload; int speed; };
+  struct Case {
+    uint8_t parameter;
+    std::optional<uint32_t> reload;
+    int speed;
+  };
   for (Case c : {Case{50, 23863, 6}, Case{0, 65535, 6}, Case{20, std::nullopt, 20}}) {
     std::array<Rows, 9> p{};
     p[0][0] = Effect(7, c.parameter);
@@ -196,8 +202,7 @@ TEST(MusicEngine, LevelsCommandAndVolumeZero) {
   for (int i = 0; i < 5; ++i) writes = rig.Tick();
   // A row without a note first applies the volume it has (63), then command 4 sets 0: the carrier
   // fully attenuated with its key scale bits kept, the FM modulator unscaled.
-  EXPECT_EQ(Only(writes, 0x40, 0x45),
-            (std::vector<Write>{{0x43, 0x05}, {0x40, 0x4E}, {0x43, 0x3F}, {0x40, 0x4E}}));
+  EXPECT_EQ(Only(writes, 0x40, 0x45), (std::vector<Write>{{0x43, 0x05}, {0x40, 0x4E}, {0x43, 0x3F}, {0x40, 0x4E}}));
 }
 
 TEST(MusicEngine, HostileModuleStaysInsideItsBuffers) {

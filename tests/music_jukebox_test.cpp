@@ -16,7 +16,8 @@ using zvtest::ReaderRun;
 // chip's registers tell which song started it.
 zvtest::Bytes Song(int n) {
   zvdat::AmdSong song;
-  song.instruments = {{"organ", {static_cast<uint8_t>(0x20 | n), 0x10, 0xF0, 0x00, 0x00, 0x21, 0x08, 0xF0, 0x00, 0x00, 0x01}}};
+  song.instruments = {
+      {"organ", {static_cast<uint8_t>(0x20 | n), 0x10, 0xF0, 0x00, 0x00, 0x21, 0x08, 0xF0, 0x00, 0x00, 0x01}}};
   song.order = {0};
   song.patterns = {{}};
   std::array<std::optional<zvdat::AmdRow>, 64> rows{};

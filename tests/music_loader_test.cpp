@@ -21,11 +21,14 @@ TEST(AmdModule, EventDecodingAndTrackLengths) {
   EXPECT_EQ(e.octave, 3);
   EXPECT_EQ(e.note, 10);
 
-  struct Case { std::vector<uint8_t> tokens; uint32_t length; };
+  struct Case {
+    std::vector<uint8_t> tokens;
+    uint32_t length;
+  };
   std::vector<uint8_t> lastRow = {0xBF};  // 63 empty rows, then one event on row 63
   lastRow.insert(lastRow.end(), {0x00, 0x10, 0xA6});
-  for (const Case& c : {Case{{0xC0}, 1}, Case{{0x00, 0x10, 0xA6, 0xBF}, 4}, Case{lastRow, 4},
-                        Case{{0xA0, 0xA0, 0xA0, 0xA0}, 2}}) {
+  for (const Case& c :
+       {Case{{0xC0}, 1}, Case{{0x00, 0x10, 0xA6, 0xBF}, 4}, Case{lastRow, 4}, Case{{0xA0, 0xA0, 0xA0, 0xA0}, 2}}) {
     std::vector<uint8_t> bytes = c.tokens;
     bytes.insert(bytes.end(), {0xC0, 0xC0});  // whatever follows is the next record
     zv::AmdView view(bytes.data(), static_cast<uint32_t>(bytes.size()));

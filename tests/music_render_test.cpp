@@ -26,7 +26,8 @@ TEST(MusicRender, SilenceUntilTheFirstRowThenTheNote) {
   rows[0] = zvdat::AmdRow{10, 4, 1, 0, 0};
   song.tracks = {{0, zvdat::EncodeTrack(rows)}};
   std::vector<int16_t> samples;
-  zvdat::RenderAmd(zvdat::BuildAmd(song), 1.0, [&](std::span<const int16_t> s) { samples.insert(samples.end(), s.begin(), s.end()); });
+  zvdat::RenderAmd(zvdat::BuildAmd(song), 1.0,
+                   [&](std::span<const int16_t> s) { samples.insert(samples.end(), s.begin(), s.end()); });
   ASSERT_EQ(samples.size(), size_t(zv::opl2::kSampleRate));
   // The first row sounds at the sixth tick, 120 ms in.
   size_t rowTick = zv::opl2::kSampleRate * 6 / 50;

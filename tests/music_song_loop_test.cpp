@@ -101,7 +101,8 @@ TEST(SongCheck, APadHeldOverTheWrapDronesACodaStopsALetGoTurnsAround) {
   for (const Case& c : cases) {
     zvdat::CompiledSong compiled = CompileWithBank(song + c.order + "\n");
     zvdat::LoopCheck loop = zvdat::CheckLoop(zvdat::BuildAmd(compiled.song), compiled.seconds);
-    EXPECT_EQ(loop.ok(), !c.drones && !c.stops) << c.order << ": " << loop.difference.worst << " dB, " << loop.silence << " s";
+    EXPECT_EQ(loop.ok(), !c.drones && !c.stops)
+        << c.order << ": " << loop.difference.worst << " dB, " << loop.silence << " s";
     EXPECT_EQ(loop.louder > 15, c.drones) << c.order << ": " << loop.louder << " dB louder";
     EXPECT_EQ(loop.silence > zvdat::kLoopSilenceSeconds, c.stops) << c.order << ": " << loop.silence << " s";
   }
@@ -141,8 +142,9 @@ TEST_P(IssueSong, LoopsCleanlyAndSoundsLikeMusic) {
   zvdat::CompiledSong song = zvdat::CompileSongFile(IssueSongDir() + "/" + lower + ".txt");
   zvdat::SongPass pass = zvdat::FirstPass(song.song);
   zvdat::LoopCheck loop = zvdat::CheckLoop(zvdat::BuildAmd(song.song), pass.seconds, pass.returnsTo);
-  EXPECT_TRUE(loop.ok()) << member << ": " << loop.difference.worst << " dB in " << zvdat::BandName(loop.difference.band)
-                         << ", louder by " << loop.louder << " dB, " << loop.silence << " s silent at the loop point";
+  EXPECT_TRUE(loop.ok()) << member << ": " << loop.difference.worst << " dB in "
+                         << zvdat::BandName(loop.difference.band) << ", louder by " << loop.louder << " dB, "
+                         << loop.silence << " s silent at the loop point";
   // It turns around rather than stopping: music on both sides of the wrap, no fade to nothing.
   EXPECT_LE(loop.silence, zvdat::kLoopSilenceSeconds) << member;
   EXPECT_LE(loop.louder, zvdat::kLoopLouderDb) << member;
@@ -158,12 +160,14 @@ TEST_P(IssueSong, LoopsCleanlyAndSoundsLikeMusic) {
   EXPECT_GT(stats.onsetsPerSecond, 0.5) << member;
   std::string used;
   for (int c : commands) used += std::to_string(c);
-  std::printf("%-12s %5.1f s, loop within %.1f dB (louder %.1f, silent %.2f s); %5.1f dB, peak %5.1f dB, centre %4.0f Hz, "
-              "%4.1f onsets/s, beat %3.0f/min, commands %s\n",
-              std::string(member).c_str(), pass.seconds, loop.difference.worst, loop.louder, loop.silence, stats.rmsDb,
-              peak.db, stats.centroidHz, stats.onsetsPerSecond, stats.beatsPerMinute, used.c_str());
-  zvdat::WriteFileAtomic(screens / (stem + ".spectrogram.png"),
-                         zvdat::EncodePng(zvdat::Spectrogram(loop.samples, zv::opl2::kSampleRate, {pass.seconds + 0.12})));
+  std::printf(
+      "%-12s %5.1f s, loop within %.1f dB (louder %.1f, silent %.2f s); %5.1f dB, peak %5.1f dB, centre %4.0f Hz, "
+      "%4.1f onsets/s, beat %3.0f/min, commands %s\n",
+      std::string(member).c_str(), pass.seconds, loop.difference.worst, loop.louder, loop.silence, stats.rmsDb, peak.db,
+      stats.centroidHz, stats.onsetsPerSecond, stats.beatsPerMinute, used.c_str());
+  zvdat::WriteFileAtomic(
+      screens / (stem + ".spectrogram.png"),
+      zvdat::EncodePng(zvdat::Spectrogram(loop.samples, zv::opl2::kSampleRate, {pass.seconds + 0.12})));
 }
 
 // The loudness over a pass, by which a listener tells a song's form: no two songs share one.
@@ -178,8 +182,9 @@ TEST(IssueSongs, EachHasALoudnessShapeOfItsOwn) {
     std::vector<int16_t> samples;
     zvdat::AmdRenderObserver observer;
     observer.stopAtWrap = true;
-    zvdat::RenderAmd(zvdat::BuildAmd(song.song), song.seconds + 1,
-                     [&](std::span<const int16_t> s) { samples.insert(samples.end(), s.begin(), s.end()); }, observer);
+    zvdat::RenderAmd(
+        zvdat::BuildAmd(song.song), song.seconds + 1,
+        [&](std::span<const int16_t> s) { samples.insert(samples.end(), s.begin(), s.end()); }, observer);
     curves.push_back(zvdat::LoudnessCurve(samples, zv::opl2::kSampleRate));
     // The form at a glance: the level of each twentieth of the pass.
     std::printf("%-9s", std::string(member.substr(0, member.find('.'))).c_str());
@@ -197,7 +202,8 @@ TEST(IssueSongs, EachHasALoudnessShapeOfItsOwn) {
     std::printf("\n");
   }
   for (size_t a = 0; a < n; ++a)
-    for (size_t b = a + 1; b < n; ++b) EXPECT_LT(r[a * n + b], 0.7) << zv::kSongMembers[a] << " and " << zv::kSongMembers[b];
+    for (size_t b = a + 1; b < n; ++b)
+      EXPECT_LT(r[a * n + b], 0.7) << zv::kSongMembers[a] << " and " << zv::kSongMembers[b];
 }
 
 // Curves that rise together correlate whatever their levels; a breakdown elsewhere tells them apart.
@@ -208,7 +214,7 @@ TEST(SongCheck, ShapeCorrelationComparesFormNotLevelOrLength) {
   };
   const Case cases[] = {
       {{-40, -20, -20, -20}, {-30, -30, -10, -10, -10, -10, -10, -10}, 0.75, 1.0},  // intro, plateau: alike
-      {{-20, -20, -40, -20}, {-40, -20, -20, -20}, -0.8, 0.3},                       // the quiet part elsewhere
+      {{-20, -20, -40, -20}, {-40, -20, -20, -20}, -0.8, 0.3},                      // the quiet part elsewhere
       {{-20, -30, -20, -30}, {-30, -20, -30, -20}, -1.001, -0.9},
       {{-20, -20, -20}, {-40, -20, -20}, 0, 0},  // a flat curve has no shape
   };

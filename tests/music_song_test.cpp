@@ -91,16 +91,30 @@ TEST(MusicSong, StatementsCompileToTheModule) {
           << "pattern " << p << " channel " << c << " row " << w.row;
     }
   };
-  std::vector<Want> t = {{0, 1, 2, 1, 0, 0},   {8, 7, 3, 1, 0, 0},   {12, 12, 7, 1, 4, 40}, {16, 0, 0, 0, 4, 20},
-                         {20, 10, 3, 1, 0, 47}, {24, 8, 1, 1, 7, 3},  {28, 3, 4, 1, 7, 70},  {32, 5, 4, 1, 8, 9},
+  std::vector<Want> t = {{0, 1, 2, 1, 0, 0},    {8, 7, 3, 1, 0, 0},  {12, 12, 7, 1, 4, 40}, {16, 0, 0, 0, 4, 20},
+                         {20, 10, 3, 1, 0, 47}, {24, 8, 1, 1, 7, 3}, {28, 3, 4, 1, 7, 70},  {32, 5, 4, 1, 8, 9},
                          {36, 1, 1, 1, 9, 32},  {40, 0, 0, 0, 12, 5}};
   check(0, 0, t);
   check(1, 1, t);
   // A copy a ninth lower (the octave carried), with one row cleared and one added.
-  check(0, 2, {{0, 11, 2, 1, 0, 0}, {16, 11, 2, 1, 0, 0}, {24, 11, 2, 1, 2, 30}, {32, 11, 2, 1, 0, 0},
-               {40, 11, 2, 1, 2, 30}, {48, 11, 2, 1, 0, 0}, {56, 11, 2, 1, 2, 30}, {63, 1, 0, 1, 0, 0}});
-  check(0, 3, {{0, 1, 4, 1, 0, 0}, {8, 1, 4, 1, 2, 30}, {16, 1, 4, 1, 0, 0}, {24, 1, 4, 1, 2, 30},
-               {32, 1, 4, 1, 0, 0}, {40, 1, 4, 1, 2, 30}, {48, 1, 4, 1, 0, 0}, {56, 1, 4, 1, 2, 30}});
+  check(0, 2,
+        {{0, 11, 2, 1, 0, 0},
+         {16, 11, 2, 1, 0, 0},
+         {24, 11, 2, 1, 2, 30},
+         {32, 11, 2, 1, 0, 0},
+         {40, 11, 2, 1, 2, 30},
+         {48, 11, 2, 1, 0, 0},
+         {56, 11, 2, 1, 2, 30},
+         {63, 1, 0, 1, 0, 0}});
+  check(0, 3,
+        {{0, 1, 4, 1, 0, 0},
+         {8, 1, 4, 1, 2, 30},
+         {16, 1, 4, 1, 0, 0},
+         {24, 1, 4, 1, 2, 30},
+         {32, 1, 4, 1, 0, 0},
+         {40, 1, 4, 1, 2, 30},
+         {48, 1, 4, 1, 0, 0},
+         {56, 1, 4, 1, 2, 30}});
   EXPECT_EQ(song.channels.to_string(), "000001111");
   EXPECT_TRUE(song.commands[0] && song.commands[2] && song.commands[4] && song.commands[7] && song.commands[8] &&
               song.commands[9] && song.commands[12]);
@@ -207,7 +221,8 @@ TEST(MusicSong, TheIssueSongs) {
 TEST(MusicSong, TheBuiltSongsSound) {
   const fs::path members = fs::path(ZV_BUILD_DIR) / "issue" / "members";
   const fs::path screens = fs::path(ZV_BUILD_DIR) / "screens";
-  ASSERT_TRUE(fs::exists(members / "KAKUKK2.AMD")) << members << " holds no songs (the build makes them: target issue_dat)";
+  ASSERT_TRUE(fs::exists(members / "KAKUKK2.AMD"))
+      << members << " holds no songs (the build makes them: target issue_dat)";
   fs::create_directories(screens);
   for (std::string_view member : zv::kSongMembers) {
     fs::path module = members / member;
@@ -215,7 +230,8 @@ TEST(MusicSong, TheBuiltSongsSound) {
     std::ifstream in(module, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples;
-    zvdat::RenderAmd(bytes, 20.0, [&](std::span<const int16_t> s) { samples.insert(samples.end(), s.begin(), s.end()); });
+    zvdat::RenderAmd(bytes, 20.0,
+                     [&](std::span<const int16_t> s) { samples.insert(samples.end(), s.begin(), s.end()); });
     std::string stem(member.substr(0, member.find('.')));
     zv::WriteWavFile((screens / (stem + ".wav")).string(), samples, zv::opl2::kSampleRate);
 

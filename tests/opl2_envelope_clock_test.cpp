@@ -110,14 +110,10 @@ TEST(Opl2EnvelopeClock, SlowRatesStepOnTheClockOfTheirGroupCountedFromReset) {
     std::vector<uint32_t> steps;
   };
   const Case cases[] = {
-      {4, {0x00, 0xF1, 0xF0, 1}, {2052, 6148, 10244}},
-      {5, {0x00, 0xF1, 0xF0, 3}, {2052, 6148, 8196, 10244}},
-      {12, {kKsr, 0xF1, 0xF0, 4}, {1540, 2564, 3588}},
-      {20, {kKsr, 0xF2, 0xF0, 6}, {1156, 1412, 1668}},
-      {28, {kKsr, 0xF4, 0xF0, 6}, {1060, 1124, 1188}},
-      {36, {kKsr, 0xF6, 0xF0, 6}, {1004, 1020, 1036}},
-      {44, {kKsr, 0xF8, 0xF0, 6}, {1006, 1010, 1014}},
-      {47, {0x00, 0xFB, 0xF0, 6}, {1004, 1006, 1008, 1010}},
+      {4, {0x00, 0xF1, 0xF0, 1}, {2052, 6148, 10244}}, {5, {0x00, 0xF1, 0xF0, 3}, {2052, 6148, 8196, 10244}},
+      {12, {kKsr, 0xF1, 0xF0, 4}, {1540, 2564, 3588}}, {20, {kKsr, 0xF2, 0xF0, 6}, {1156, 1412, 1668}},
+      {28, {kKsr, 0xF4, 0xF0, 6}, {1060, 1124, 1188}}, {36, {kKsr, 0xF6, 0xF0, 6}, {1004, 1020, 1036}},
+      {44, {kKsr, 0xF8, 0xF0, 6}, {1006, 1010, 1014}}, {47, {0x00, 0xFB, 0xF0, 6}, {1004, 1006, 1008, 1010}},
   };
   for (const Case& c : cases) {
     uint32_t end = c.steps.back() + 1;
@@ -184,32 +180,32 @@ TEST(Opl2EnvelopeClock, HandOversTakeASample) {
       // A key-on in the middle of a fast release (rate 52): the release steps on the key-on's
       // sample, not on the next; the attack (rate 40) on its first grid sample after that.
       {"key-on during release",
-       Plus(ProbeWrites({kHold, 0xF0, 0x0D, 1}, 1000),
-            {{1100, kKeyBlock, 1 << 2},
-             {1110, kAttackDecay, 0xA0},
-             {1120, kFnumberLow, 0x00},
-             {1120, kKeyBlock, 7 << 2 | 2},
-             {1120, kKeyBlock, kKeyOnBit | 7 << 2 | 2},
-             {1121, kKeyBlock, kKeyOnBit | 1 << 2}}),
+       Plus(ProbeWrites({kHold, 0xF0, 0x0D, 1}, 1000), {{1100, kKeyBlock, 1 << 2},
+                                                        {1110, kAttackDecay, 0xA0},
+                                                        {1120, kFnumberLow, 0x00},
+                                                        {1120, kKeyBlock, 7 << 2 | 2},
+                                                        {1120, kKeyBlock, kKeyOnBit | 7 << 2 | 2},
+                                                        {1121, kKeyBlock, kKeyOnBit | 1 << 2}}),
        {{1100, {0, 0, 1, 2}}, {1118, {17, 18, 19, 19, 19, 19, 19, 19, 19, 19, 16}}}},
       // The key is seen once a sample: off, on and off again in one sample is a key-off, on and
       // off in one sample nothing (the release at rate 52 goes on).
       {"keys of one sample",
-       Plus(ProbeWrites({kHold, 0xF0, 0x0D, 1}, 1000),
-            {{1100, kKeyBlock, 1 << 2},
-             {1100, kKeyBlock, kKeyOnBit | 1 << 2},
-             {1100, kKeyBlock, 1 << 2},
-             {1150, kKeyBlock, kKeyOnBit | 1 << 2},
-             {1150, kKeyBlock, 1 << 2}}),
+       Plus(ProbeWrites({kHold, 0xF0, 0x0D, 1}, 1000), {{1100, kKeyBlock, 1 << 2},
+                                                        {1100, kKeyBlock, kKeyOnBit | 1 << 2},
+                                                        {1100, kKeyBlock, 1 << 2},
+                                                        {1150, kKeyBlock, kKeyOnBit | 1 << 2},
+                                                        {1150, kKeyBlock, 1 << 2}}),
        {{1100, {0, 0, 1, 2}}, {1149, {48, 49, 50, 51}}}},
       // The decay (rate 52) reaches sustain level 1 at 1018; the fade at rate 60 starts a sample
       // later than a step would.
       {"decay then fade", ProbeWrites({0x00, 0xFD, 0x1F, 1}, 1000), {{1016, {14, 15, 16, 16, 20, 24}}}},
       // DR 13 -> 15 at 1100, on a decay at rate 52 that began at 1052.
-      {"decay rate at 1100", Plus(ProbeWrites(decay52, 1049), {{1100, kAttackDecay, 0xFF}}),
+      {"decay rate at 1100",
+       Plus(ProbeWrites(decay52, 1049), {{1100, kAttackDecay, 0xFF}}),
        {{1099, {48, 49, 53, 57}}}},
       // The key scale offset through the block: DR 12 with KSR, block 1 -> 6 (rate 50 -> 60).
-      {"block at 1100", Plus(ProbeWrites({kKsr, 0xFC, 0xFF, 1}, 1000), {{1100, kKeyBlock, kKeyOnBit | 6 << 2}}),
+      {"block at 1100",
+       Plus(ProbeWrites({kKsr, 0xFC, 0xFF, 1}, 1000), {{1100, kKeyBlock, kKeyOnBit | 6 << 2}}),
        {{1098, {72, 73, 74, 78, 82}}}},
   };
   for (const Case& c : cases) {
@@ -232,7 +228,8 @@ TEST(Opl2EnvelopeClock, KeyOffReleasesFromTheSecondSampleAfterItsWrite) {
       // AR 15 held at full level, RR 15 at block 7 (rate 63), key-off at 2000.
       {"held note", Plus(ProbeWrites({kHold, 0xF0, 0x0F, 7}, 1000), {{2000, kKeyBlock, 7 << 2}}), {1999, fastRelease}},
       // A decay at rate 52, key-off at 1050, release at rate 60.
-      {"decaying note", Plus(ProbeWrites({0x00, 0xFD, 0xFF, 1}, 1000), {{1050, kKeyBlock, 1 << 2}}),
+      {"decaying note",
+       Plus(ProbeWrites({0x00, 0xFD, 0xFF, 1}, 1000), {{1050, kKeyBlock, 1 << 2}}),
        {1048, {46, 47, 48, 49, 53, 57, 61, 65}}},
   };
   for (const Case& c : cases) {
@@ -257,17 +254,23 @@ TEST(Opl2EnvelopeClock, AttackRateOf60ReachedMidAttackHoldsTheAttenuation) {
     uint32_t heldUntil;  // no change after the span up to this sample
   };
   const Case cases[] = {
-      {"AR 15", Plus(ProbeWrites(attack39, 1000), {{1100, kAttackDecay, 0xF0}}), {1098, {132, 132, 115, 115, 115, 115}},
+      {"AR 15",
+       Plus(ProbeWrites(attack39, 1000), {{1100, kAttackDecay, 0xF0}}),
+       {1098, {132, 132, 115, 115, 115, 115}},
        201100},
       {"AR 15, then AR 9",
        Plus(ProbeWrites(attack39, 1000), {{1100, kAttackDecay, 0xF0}, {1200, kAttackDecay, 0x90}}),
-       {1202, {115, 115, 100}}, 1212},
+       {1202, {115, 115, 100}},
+       1212},
       {"AR 15, then key-off",
        Plus(ProbeWrites(attack39, 1000), {{1100, kAttackDecay, 0xF0}, {1200, kKeyBlock, 7 << 2}}),
-       {1200, {115, 115, 119, 123}}, 0},
+       {1200, {115, 115, 119, 123}},
+       0},
       {"AR 14", Plus(ProbeWrites(attack39, 1000), {{1100, kAttackDecay, 0xE0}}), {1099, {132, 115, 57, 28}}, 0},
-      {"KSR", Plus(ProbeWrites({0x00, 0xC0, 0x0F, 7}, 1000), {{1010, kFlags, kKsr | kMultiple4}}),
-       {1008, {199, 199, 174, 174}}, 1300},
+      {"KSR",
+       Plus(ProbeWrites({0x00, 0xC0, 0x0F, 7}, 1000), {{1010, kFlags, kKsr | kMultiple4}}),
+       {1008, {199, 199, 174, 174}},
+       1300},
   };
   for (const Case& c : cases) {
     std::vector<int16_t> out = Render(c.writes, std::max<uint32_t>(c.heldUntil, 1300));

@@ -172,7 +172,8 @@ TEST(Opl2Log, WritesTakeEffectAtTheirSample) {
   zv::opl2::StartLog(player, log);
   std::vector<int16_t> got;
   std::vector<int16_t> block(777);
-  while (size_t n = zv::opl2::RenderLog(player, block.data(), block.size())) got.insert(got.end(), block.begin(), block.begin() + n);
+  while (size_t n = zv::opl2::RenderLog(player, block.data(), block.size()))
+    got.insert(got.end(), block.begin(), block.begin() + n);
   EXPECT_EQ(got, expected);
   EXPECT_TRUE(std::all_of(got.begin(), got.begin() + 1000, [](int16_t s) { return s == 0; }));
   EXPECT_NE(got[1010], 0);

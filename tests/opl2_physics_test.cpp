@@ -96,10 +96,9 @@ struct PitchCase {
 
 TEST(Opl2Pitch, MeasuredFrequencyMatchesBlockFnumberAndMultiple) {
   const PitchCase cases[] = {
-      {4, 577, 1},   // A4 of the music engine's table: 437.7 Hz on a 49,716 Hz chip
-      {4, 577, 0},   // multiple 0 halves
-      {4, 577, 2},  {3, 577, 1}, {0, 800, 4},  {7, 300, 1},
-      {2, 400, 10}, {2, 400, 11},  // 11 plays as 10
+      {4, 577, 1},  // A4 of the music engine's table: 437.7 Hz on a 49,716 Hz chip
+      {4, 577, 0},  // multiple 0 halves
+      {4, 577, 2},  {3, 577, 1},  {0, 800, 4}, {7, 300, 1}, {2, 400, 10}, {2, 400, 11},  // 11 plays as 10
       {2, 400, 13}, {1, 343, 15},
   };
   for (const PitchCase& c : cases) {
@@ -360,7 +359,7 @@ TEST(Opl2Envelope, KeyOnDuringReleaseRestartsTheAttackAndThePhase) {
   std::vector<int16_t> releasing = rig.Run(20000);
   double beforeRekey = Rms(releasing, 19000, 20000);
   EXPECT_LT(Db(Rms(first, 5000, 6000) / beforeRekey), -0.0 + 30);  // still sounding
-  EXPECT_GT(Db(Rms(first, 5000, 6000) / beforeRekey), 3.0);         // but clearly released
+  EXPECT_GT(Db(Rms(first, 5000, 6000) / beforeRekey), 3.0);        // but clearly released
   KeyOn(rig.chip, 0, 3, 600);
   std::vector<int16_t> again = rig.Run(6000);
   // The attack starts from the released level, without a jump to silence...
@@ -390,9 +389,15 @@ TEST(Opl2Waveform, ShapesOverOnePeriod) {
       bool silent = false;
       switch (c.waveform) {
         case 0: expected = sine; break;
-        case 1: expected = j < 32 ? sine : 0; silent = j >= 32; break;
+        case 1:
+          expected = j < 32 ? sine : 0;
+          silent = j >= 32;
+          break;
         case 2: expected = std::abs(sine); break;
-        case 3: expected = (j % 32) < 16 ? std::abs(sine) : 0; silent = (j % 32) >= 16; break;
+        case 3:
+          expected = (j % 32) < 16 ? std::abs(sine) : 0;
+          silent = (j % 32) >= 16;
+          break;
       }
       if (silent) {
         EXPECT_EQ(p[j], 0) << c.name << " sample " << j;
@@ -475,8 +480,7 @@ TEST(Opl2Modulation, FmAddsSidebandsAdditiveSumsBothOperators) {
   // modulator.
   auto sideband = [&](uint8_t level) {
     std::vector<int16_t> s = render(0x00, level);
-    return (Component(s, 640, s.size(), 2 * f) + Component(s, 640, s.size(), 4 * f)) /
-           Component(s, 640, s.size(), f);
+    return (Component(s, 640, s.size(), 2 * f) + Component(s, 640, s.size(), 4 * f)) / Component(s, 640, s.size(), f);
   };
   double previous = 0;
   for (uint8_t level : {0x3F, 0x30, 0x28, 0x20}) {  // modulation index 0.1 to 1.6

@@ -37,7 +37,8 @@ void ExpectSameState(const Chip& a, const Chip& b, const char* where) {
     ASSERT_EQ(a.operators[o].envelope, b.operators[o].envelope) << where << " operator " << o;
     ASSERT_EQ(a.operators[o].stage, b.operators[o].stage) << where << " operator " << o;
   }
-  for (int c = 0; c < kChannels; ++c) ASSERT_EQ(a.channels[c].modulatorHistory, b.channels[c].modulatorHistory) << where;
+  for (int c = 0; c < kChannels; ++c)
+    ASSERT_EQ(a.channels[c].modulatorHistory, b.channels[c].modulatorHistory) << where;
   ASSERT_EQ(a.sampleCounter, b.sampleCounter) << where;
 }
 
@@ -63,9 +64,8 @@ void WriteRandomChannel(Chip& chip, Lcg& rng, int c, const Routing& routing) {
 
 TEST(Opl2Quiet, ShortcutRendersExactlyAsTheTables) {
   static constexpr Routing kRoutings[] = {
-      {0, 0, false, 0}, {0, 0, false, 1}, {0, 0, false, 7}, {0, 0, true, 0},  {0, 0, true, 5},
-      {1, 0, false, 4}, {0, 1, false, 6}, {2, 0, true, 3},  {0, 3, true, 7},  {3, 2, false, 7},
-      {1, 1, true, 2},  {2, 3, false, 0},
+      {0, 0, false, 0}, {0, 0, false, 1}, {0, 0, false, 7}, {0, 0, true, 0},  {0, 0, true, 5}, {1, 0, false, 4},
+      {0, 1, false, 6}, {2, 0, true, 3},  {0, 3, true, 7},  {3, 2, false, 7}, {1, 1, true, 2}, {2, 3, false, 0},
   };
   for (const Routing& routing : kRoutings) {
     SCOPED_TRACE(testing::Message() << "waves " << int{routing.modulatorWave} << "/" << int{routing.carrierWave}

@@ -31,8 +31,9 @@ TEST(OwnUserFolders, AReaderRemembersItsOptionsInTheTestRunsFolder) {
   zvtest::TempDir dos;
   std::filesystem::copy_file(std::filesystem::path(ZV_BUILD_DIR) / "issue/ZV17.DAT", dos / "ZV17.DAT");
   std::ofstream(dos / "s.txt") << "wait 200\nquit\n";
-  const std::string run = "SDL_VIDEODRIVER=dummy '" + std::string(ZV_BUILD_DIR) + "/src/host/zv17b' --no-sound --dir '" +
-                          dos.path().string() + "' --script '" + (dos / "s.txt").string() + "' S N 1 >/dev/null 2>&1";
+  const std::string run = "SDL_VIDEODRIVER=dummy '" + std::string(ZV_BUILD_DIR) +
+                          "/src/host/zv17b' --no-sound --dir '" + dos.path().string() + "' --script '" +
+                          (dos / "s.txt").string() + "' S N 1 >/dev/null 2>&1";
   ASSERT_EQ(std::system(run.c_str()), 0) << run;
   std::ifstream conf(ownFolders.root / "config/zentravolia17/host.conf");
   ASSERT_TRUE(conf) << "no host.conf in the test run's own folder";

@@ -82,12 +82,16 @@ TEST(VideoCard, DacTakesSixBitTriplesThroughItsPorts) {
 TEST(VideoCard, RetraceBitFollowsTheSeventyHertzClock) {
   zv::Pc pc;
   // A wait for the start of the retrace, as the programs do it, ends at a frame boundary.
-  while (pc.In(zv::port::kInputStatus1) & 8) {}
-  while (!(pc.In(zv::port::kInputStatus1) & 8)) {}
+  while (pc.In(zv::port::kInputStatus1) & 8) {
+  }
+  while (!(pc.In(zv::port::kInputStatus1) & 8)) {
+  }
   EXPECT_EQ(pc.Now() % zv::VideoCard::kFrameNs, 0);
   int64_t first = pc.Now();
-  while (pc.In(zv::port::kInputStatus1) & 8) {}
-  while (!(pc.In(zv::port::kInputStatus1) & 8)) {}
+  while (pc.In(zv::port::kInputStatus1) & 8) {
+  }
+  while (!(pc.In(zv::port::kInputStatus1) & 8)) {
+  }
   EXPECT_EQ(pc.Now() - first, zv::VideoCard::kFrameNs);
 }
 
@@ -178,7 +182,12 @@ TEST(MouseDriver, RangeHandlerAndButtons) {
   pc.mouse.SetMickeyRatio(4, 4);
   std::vector<std::pair<int, int>> moves;
   uint16_t oldMask;
-  pc.mouse.SwapHandler(1, [&](uint16_t, uint16_t, int16_t x, int16_t y) { moves.push_back({x, y}); }, oldMask);
+  pc.mouse.SwapHandler(
+      1,
+      [&](uint16_t, uint16_t, int16_t x, int16_t y) {
+        moves.push_back({x, y});
+      },
+      oldMask);
   pc.HostPointer(320, 200);
   pc.HostPointer(639, 399);  // beyond the range: held at its end
   ASSERT_EQ(moves.size(), 2u);
@@ -240,8 +249,8 @@ TEST(MouseDriver, EveryButtonChangeIsReadBeforeTheNext) {
   uint16_t buttons, oldMask;
   pc.mouse.Reset(buttons);
   std::vector<uint16_t> events;
-  pc.mouse.SwapHandler(2 | 4, [&](uint16_t condition, uint16_t, int16_t, int16_t) { events.push_back(condition); },
-                       oldMask);
+  pc.mouse.SwapHandler(
+      2 | 4, [&](uint16_t condition, uint16_t, int16_t, int16_t) { events.push_back(condition); }, oldMask);
   pc.mouse.HostButton(0, true);
   pc.mouse.HostButton(0, false);
   EXPECT_EQ(events, (std::vector<uint16_t>{2, 4}));
@@ -380,10 +389,18 @@ TEST(Dos, LongNamesAreNamesInTheDirectoryOnly) {
     std::string name;
     bool valid;
   } cases[] = {
-      {"ZV17.CFG.damaged", true}, {"a b.c.d", true},        {std::string(255, 'x'), true},
-      {std::string(256, 'x'), false}, {"../ZV17.CFG", false}, {"sub/x", false},
-      {"..", false},              {".", false},             {"x\\y", false},
-      {"tab\tname", false},       {"\xc3\xa1rv", false},     {"", false},
+      {"ZV17.CFG.damaged", true},
+      {"a b.c.d", true},
+      {std::string(255, 'x'), true},
+      {std::string(256, 'x'), false},
+      {"../ZV17.CFG", false},
+      {"sub/x", false},
+      {"..", false},
+      {".", false},
+      {"x\\y", false},
+      {"tab\tname", false},
+      {"\xc3\xa1rv", false},
+      {"", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,7 +21,7 @@ struct ClockHost : zv::RealTimeHost {
   // Other input, delivered in one look at its real time (a press and its release in one flush).
   std::deque<std::pair<int64_t, std::function<void(zv::Pc&)>>> inputAt;
   std::vector<std::pair<int64_t, int64_t>> waits;  // (from, until)
-  int64_t pollNs = 10'000;  // what the host's own look costs
+  int64_t pollNs = 10'000;                         // what the host's own look costs
 
   int64_t RealNow() const override { return clock; }
   bool AwaitInput(int64_t until) override {
@@ -69,7 +69,7 @@ struct IdleModel : ::testing::Test {
 };
 
 TEST_F(IdleModel, PollsWaitOnlyAfterARetracePeriodWithoutChangeAndWakeForTheTickAndInput) {
-  pc.SetTicksFromAudio(true);  // no tick on this thread: nothing to wake for but input
+  pc.SetTicksFromAudio(true);            // no tick on this thread: nothing to wake for but input
   pc.video.BiosSetCursorShape(0x20, 0);  // and nothing that blinks
   PollUntil(200 * kMs);
   ASSERT_FALSE(host.waits.empty());
@@ -169,23 +169,32 @@ TEST_F(IdleModel, AClickAfterALongRestIsSeenHoweverShort) {
   };
   struct Case {
     const char* what;
-    int64_t restNs;  // polling without input before the first press
+    int64_t restNs;                                 // polling without input before the first press
     std::vector<std::pair<int64_t, bool>> changes;  // (after the rest, down), each in a look of its own
-    bool tapAtOnce;  // the first press and release in one look
-    int64_t keyboardOnlyNs;  // the program polls only the keyboard this long after the rest
-    int clicks;  // the presses the program must count
-    bool rightFirst = false;  // each pass reads for the right button first
+    bool tapAtOnce;                                 // the first press and release in one look
+    int64_t keyboardOnlyNs;                         // the program polls only the keyboard this long after the rest
+    int clicks;                                     // the presses the program must count
+    bool rightFirst = false;                        // each pass reads for the right button first
   };
   const Case cases[] = {
       {"a tap after 1 s", 1000 * kMs, {}, true, 0, 1},
       {"a tap after 3 s", 3000 * kMs, {}, true, 0, 1},
       {"a 15 ms click after 1 s", 1000 * kMs, {{0, true}, {15 * kMs, false}}, false, 0, 1},
-      {"a double click after 1 s", 1000 * kMs, {{0, true}, {40 * kMs, false}, {90 * kMs, true}, {130 * kMs, false}},
-       false, 0, 2},
+      {"a double click after 1 s",
+       1000 * kMs,
+       {{0, true}, {40 * kMs, false}, {90 * kMs, true}, {130 * kMs, false}},
+       false,
+       0,
+       2},
       {"a tap on a screen busy with keys for 2 s", 1000 * kMs, {}, true, 2000 * kMs, 1},
       {"a tap after 1 s, the right button read first", 1000 * kMs, {}, true, 0, 1, true},
-      {"a tap after 1 s, then a tap right after it", 1000 * kMs, {{0, true}, {0, false}, {0, true}, {0, false}}, true,
-       0, 3, true},
+      {"a tap after 1 s, then a tap right after it",
+       1000 * kMs,
+       {{0, true}, {0, false}, {0, true}, {0, false}},
+       true,
+       0,
+       3,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,7 +226,7 @@ TEST_F(IdleModel, AClickAfterALongRestIsSeenHoweverShort) {
 // wake the program (RealTimeHost::WakeFromTick).
 struct AudioClockHost : ClockHost {
   static constexpr int64_t kCallbackNs = 1024LL * 1'000'000'000 / 48000;
-  int64_t rendered = 0;  // real time the callbacks have covered
+  int64_t rendered = 0;   // real time the callbacks have covered
   int64_t audioFrom = 0;  // real time the sound started at
   int wakes = 0;
   bool woken = false;

@@ -31,9 +31,7 @@ PcxImage MakeImage(int w, int h, std::vector<uint8_t> pixels) {
 int Word(const std::vector<uint8_t>& f, size_t at) { return f[at] | (f[at + 1] << 8); }
 
 // The encoded scan-line bytes between the header and the palette marker.
-std::vector<uint8_t> Data(const std::vector<uint8_t>& f) {
-  return {f.begin() + 128, f.end() - 769};
-}
+std::vector<uint8_t> Data(const std::vector<uint8_t>& f) { return {f.begin() + 128, f.end() - 769}; }
 
 TEST(Pcx, SmallPictureHeaderAndRoundTrip) {
   PcxImage image = MakeImage(4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
@@ -141,7 +139,7 @@ TEST(Pcx, RoundTripOfBusyPicture) {
     seed = seed * 1103515245u + 12345u;
     // Stretches of noise, of constant values and of high bytes.
     int band = (i / 97) % 3;
-    pixels[i] = band == 0 ? static_cast<uint8_t>(seed >> 24)
+    pixels[i] = band == 0   ? static_cast<uint8_t>(seed >> 24)
                 : band == 1 ? static_cast<uint8_t>(0xC0 + (i / 500) % 64)
                             : static_cast<uint8_t>(i / 3000);
   }
@@ -218,7 +216,8 @@ TEST(IssuePictures, ZvdatPngConvertsAMemberOfTheIssue) {
   const std::string build = ZV_BUILD_DIR;
   const std::string out = testing::TempDir() + "zv_png_test.png";
   std::remove(out.c_str());
-  const std::string command = "'" + build + "/tools/zvdat/zvdat' png '" + build + "/issue/ZV17.DAT' 18.PCX '" + out + "'";
+  const std::string command =
+      "'" + build + "/tools/zvdat/zvdat' png '" + build + "/issue/ZV17.DAT' 18.PCX '" + out + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::vector<uint8_t> png = ReadBytes(out);
   const std::vector<uint8_t> member = ReadBytes(build + "/issue/members/18.PCX");
@@ -236,8 +235,8 @@ TEST(IssuePictures, ZvdatPngConvertsAMemberOfTheIssue) {
       for (int k = 0; k < 3; ++k)
         ASSERT_EQ(inArticle.palette[3 * inArticle.pixels[i] + k], standard.palette[3 * standard.pixels[i] + k]) << i;
   }
-  const std::string missing = "'" + build + "/tools/zvdat/zvdat' png '" + build + "/issue/ZV17.DAT' NOSUCH.PCX '" +
-                              out + "' 2>/dev/null";
+  const std::string missing =
+      "'" + build + "/tools/zvdat/zvdat' png '" + build + "/issue/ZV17.DAT' NOSUCH.PCX '" + out + "' 2>/dev/null";
   EXPECT_NE(std::system(missing.c_str()), 0);
   std::remove(out.c_str());
 }
@@ -258,8 +257,10 @@ TEST(Pcx, ByteC0hAsTheReadersAndAsTheStandardReadIt) {
   const std::string archive = dir + "zv_c0_test.dat", single = dir + "zv_c0_test.pcx";
   const std::string fromMember = dir + "zv_c0_member.png", fromFile = dir + "zv_c0_file.png";
   std::vector<uint8_t> dat = zvdat::BuildArchive({{"C0.PCX", file}});
-  std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(dat.data()), static_cast<std::streamsize>(dat.size()));
-  std::ofstream(single, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  std::ofstream(archive, std::ios::binary)
+      .write(reinterpret_cast<const char*>(dat.data()), static_cast<std::streamsize>(dat.size()));
+  std::ofstream(single, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   ASSERT_EQ(std::system((zvdat + "'" + archive + "' C0.PCX '" + fromMember + "'").c_str()), 0);
   EXPECT_NE(std::system((zvdat + "'" + single + "' '" + fromFile + "' 2>/dev/null").c_str()), 0);
   EXPECT_EQ(ReadBytes(fromMember), zvdat::PcxToPng(file, zv::PcxC0::Pixel));
@@ -272,10 +273,9 @@ TEST(IssuePictures, InArticlePicturesFitTheirRecords) {
     int n, strips, x;
   };
   const Record records[] = {
-      {1, 13, 0},    {2, 13, 477},  {3, 13, 5},    {4, 13, 233},  {5, 13, 3},
-      {6, 13, 492},  {7, 13, 485},  {8, 13, 237},  {9, 13, 237},  {10, 13, 478},
-      {11, 13, 3},   {12, 12, 2},   {13, 12, 477}, {14, 13, 470}, {15, 13, 1},
-      {16, 12, 494}, {17, 13, 240}, {18, 12, 317}, {19, 13, 3},   {20, 7, 160},
+      {1, 13, 0},   {2, 13, 477},  {3, 13, 5},    {4, 13, 233},  {5, 13, 3},  {6, 13, 492},  {7, 13, 485},
+      {8, 13, 237}, {9, 13, 237},  {10, 13, 478}, {11, 13, 3},   {12, 12, 2}, {13, 12, 477}, {14, 13, 470},
+      {15, 13, 1},  {16, 12, 494}, {17, 13, 240}, {18, 12, 317}, {19, 13, 3}, {20, 7, 160},
   };
   for (const Record& r : records) {
     const std::string path = std::string(ZV_BUILD_DIR) + "/issue/members/" + std::to_string(r.n) + ".PCX";

@@ -36,11 +36,29 @@ TEST(Png, EachColourTypeReadsBackAsItsPixels) {
     std::vector<uint8_t> rgba;  // what libpng reads back
   };
   const Case cases[] = {
-      {"truecolour with a 6:5 pixel", PngColour::Rgb, 2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 250, 251, 252}, 3000, 3600,
+      {"truecolour with a 6:5 pixel",
+       PngColour::Rgb,
+       2,
+       2,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 250, 251, 252},
+       3000,
+       3600,
        {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 250, 251, 252, 255}},
-      {"truecolour and alpha, square pixels", PngColour::Rgba, 1, 2, {9, 8, 7, 0, 1, 2, 3, 128}, 0, 0,
+      {"truecolour and alpha, square pixels",
+       PngColour::Rgba,
+       1,
+       2,
+       {9, 8, 7, 0, 1, 2, 3, 128},
+       0,
+       0,
        {9, 8, 7, 0, 1, 2, 3, 128}},
-      {"palette of four", PngColour::Palette, 4, 1, {3, 2, 1, 0}, 0, 0,
+      {"palette of four",
+       PngColour::Palette,
+       4,
+       1,
+       {3, 2, 1, 0},
+       0,
+       0,
        {10, 20, 30, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 0, 0, 255}},
   };
   for (const Case& c : cases) {

@@ -12,18 +12,18 @@
 
 namespace {
 
-using zvtest::ReaderIssue;
 using zvtest::ExpectText;
+using zvtest::ReaderIssue;
 using zvtest::ReaderRun;
 using zvtest::RowOf;
 
 // The cursor's hot spot lies this far right of and below the mouse position the script gives.
 constexpr int kHotX = 3, kHotY = 1;
 
-
 std::vector<int> Highlighted(const ReaderRun& run) {
   zv::Config defaults;
-  return zvtest::RowsWithColour(run, {defaults.interfaceColours[3], defaults.interfaceColours[4], defaults.interfaceColours[5]});
+  return zvtest::RowsWithColour(
+      run, {defaults.interfaceColours[3], defaults.interfaceColours[4], defaults.interfaceColours[5]});
 }
 
 // A left click with the hot spot at (x, y).
@@ -32,8 +32,8 @@ std::string ClickAt(int x, int y) {
 }
 
 constexpr int kSubmenuSlot = 20;  // "Vissza" of menu 2: a row that is no article
-constexpr int kFarSlot = 100;      // the exit row: no article
-constexpr int kEmptySlot = 80;     // in the table's range, but no menu's row
+constexpr int kFarSlot = 100;     // the exit row: no article
+constexpr int kEmptySlot = 80;    // in the table's range, but no menu's row
 
 zv::Config WithBookmarks() {
   zv::Config c;
@@ -83,7 +83,6 @@ TEST(ReaderBookmarks, AltFRecallsOnlyRecallableBookmarks) {
     EXPECT_FALSE(run.Exited()) << c.keys;
   }
 }
-
 
 // What both variants show below their own texts: numbers, marks, the back button alone.
 void ExpectNumbersMarksAndToolbar(const ReaderRun& run, const zv::Config& c) {
@@ -187,19 +186,16 @@ TEST(ReaderBookmarks, SetScreenSetsThePickedBookmarkOnly) {
     int n;  // the bookmark set, 0: none
   };
   const Case cases[] = {
-      {"key Ctrl-F3\n", 3},
-      {"key Ctrl-F10\n", 10},
-      {ClickAt(40 * 7 + 100, 300), 7},
-      {"key Esc\n", 0},
-      {ClickAt(215, 365), 0},
-      {"click right 320 200\n", 0},
+      {"key Ctrl-F3\n", 3}, {"key Ctrl-F10\n", 10}, {ClickAt(40 * 7 + 100, 300), 7},
+      {"key Esc\n", 0},     {ClickAt(215, 365), 0}, {"click right 320 200\n", 0},
   };
   for (const Case& c : cases) {
     ReaderIssue issue;
     issue.WriteConfig(WithBookmarks());
     // Keys the set screen ignores come first.
-    ReaderRun run(issue.Options(), std::string(zvtest::kToMenu) + "key Alt-F3\nkey 3\nkey a\nkey Enter\n" +
-                                       ClickAt(40 * 7 + 94, 300) + c.action + "wait 100\nkey Enter\nwait 100\n",
+    ReaderRun run(issue.Options(),
+                  std::string(zvtest::kToMenu) + "key Alt-F3\nkey 3\nkey a\nkey Enter\n" + ClickAt(40 * 7 + 94, 300) +
+                      c.action + "wait 100\nkey Enter\nwait 100\n",
                   SetScreenEntry);
     ASSERT_TRUE(run.Exited()) << c.action;
     zvtest::Bytes cfg = issue.Config();

@@ -40,7 +40,8 @@ inline Bytes BandedPcx(int w, int h) {
   image.height = h;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) image.pixels.push_back(static_cast<uint8_t>((x + y) / 8 % 64));
-  for (int i = 0; i < 64; ++i) image.palette[3 * i] = image.palette[3 * i + 1] = image.palette[3 * i + 2] = static_cast<uint8_t>(4 * i);
+  for (int i = 0; i < 64; ++i)
+    image.palette[3 * i] = image.palette[3 * i + 1] = image.palette[3 * i + 2] = static_cast<uint8_t>(4 * i);
   return zvdat::WritePcx(image);
 }
 
@@ -74,10 +75,12 @@ inline Bytes ThingsFile(const std::function<std::array<uint8_t, 3>(int)>& colour
 // The menus' interface graphics: every cursor shape transparent, so the cursor never shows in
 // video memory.
 inline Bytes Things() {
-  return ThingsFile([](int i) {
-    return std::array<uint8_t, 3>{static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i * 3 % 64),
-                                  static_cast<uint8_t>(i * 7 % 64)};
-  }, false);
+  return ThingsFile(
+      [](int i) {
+        return std::array<uint8_t, 3>{static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i * 3 % 64),
+                                      static_cast<uint8_t>(i * 7 % 64)};
+      },
+      false);
 }
 
 // A PC on the directory: no sound card, a fixed clock.

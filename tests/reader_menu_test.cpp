@@ -13,8 +13,8 @@
 namespace {
 
 using zv::operator""_z;
-using zvtest::ReaderIssue;
 using zvtest::ExpectText;
+using zvtest::ReaderIssue;
 using zvtest::ReaderRun;
 using zvtest::RowOf;
 
@@ -153,7 +153,8 @@ struct ShownButton {
   int x, image;
 };
 
-void ExpectButtons(const ReaderRun& run, int page, std::initializer_list<ShownButton> buttons, const std::string& what) {
+void ExpectButtons(const ReaderRun& run, int page, std::initializer_list<ShownButton> buttons,
+                   const std::string& what) {
   for (const ShownButton& b : buttons)
     EXPECT_EQ(run.OnPage(page, b.x + 20, zv::kToolbarY + 28), zvtest::kButtonColour + b.image)
         << what << " page " << page << " x " << b.x;
@@ -164,8 +165,18 @@ TEST(ReaderToolbar, MenuStatesOnBothPages) {
   ReaderRun menu1(issue.Options(), std::string(zvtest::kToMenu) + "wait 100\n");
   for (int page = 0; page < 2; ++page)
     ExpectButtons(menu1, page,
-                  {{19, 1}, {64, 5}, {109, 7}, {154, 3}, {199, 15}, {244, 19}, {377, 17}, {422, 12}, {467, 13},
-                   {512, 21}, {545, 21}, {591, 10}},
+                  {{19, 1},
+                   {64, 5},
+                   {109, 7},
+                   {154, 3},
+                   {199, 15},
+                   {244, 19},
+                   {377, 17},
+                   {422, 12},
+                   {467, 13},
+                   {512, 21},
+                   {545, 21},
+                   {591, 10}},
                   "menu 1");
   // A bookmark makes button 7 enabled; a submenu enables the back button.
   zv::Config c;
@@ -173,7 +184,8 @@ TEST(ReaderToolbar, MenuStatesOnBothPages) {
   issue.WriteConfig(c);
   ReaderRun menu2(issue.Options(), std::string(zvtest::kToMenu) + Choose(1, 3));
   ASSERT_EQ(zvtest::ShownMenu(menu2), 2);
-  for (int page = 0; page < 2; ++page) ExpectButtons(menu2, page, {{199, 16}, {467, 14}, {422, 12}, {591, 10}}, "menu 2");
+  for (int page = 0; page < 2; ++page)
+    ExpectButtons(menu2, page, {{199, 16}, {467, 14}, {422, 12}, {591, 10}}, "menu 2");
 }
 
 TEST(ReaderToolbar, DrawsOnlyWhatChangedOnEachPage) {
@@ -225,7 +237,6 @@ TEST(ReaderToolbar, DrawsOnlyWhatChangedOnEachPage) {
   for (int b = 1; b <= 9; ++b) EXPECT_NE(at(1, xs[b]), 7) << b;
 }
 
-
 constexpr const char* kOpenHelp = "click left 430 360\nwait 100\n";
 
 bool HelpShown(const ReaderRun& run) { return run.Shown(8, 48) == 254 && run.Shown(328, 48) == 254; }
@@ -245,7 +256,8 @@ TEST(ReaderHelp, ScreenTextsButtonsAndToolbar) {
   // The buttons, enabled beside disabled, and the copy of the settings area of the bottom bar.
   const std::tuple<int, int, int> images[] = {{168, 164, 16}, {208, 164, 15}, {168, 204, 14}, {208, 204, 13},
                                               {91, 244, 22},  {171, 244, 21}, {168, 284, 10}, {208, 284, 9}};
-  for (auto [x, y, image] : images) EXPECT_EQ(run.Shown(x + 20, y + 20), zvtest::kButtonColour + image) << x << "," << y;
+  for (auto [x, y, image] : images)
+    EXPECT_EQ(run.Shown(x + 20, y + 20), zvtest::kButtonColour + image) << x << "," << y;
   EXPECT_EQ(run.Shown(168 + 36, 87 + 33), zvtest::kBottomBarColour);
   // Only the back button is enabled.
   ExpectButtons(run, static_cast<int>(run.pc->video.DisplayStart() / 640 / 400),
@@ -302,9 +314,10 @@ TEST(ReaderExit, ClosingScreenEndsOnEnterEscapeSpaceOrLeftClick) {
   ReaderIssue issue;
   const std::string closing = std::string(zvtest::kToMenu) + "key Esc\nwait 100\n";
   const std::pair<const char*, bool> cases[] = {
-      {"key a\n", false},      {"key 1\nkey Down\nkey F1\n", false}, {"click right\n", false},
-      {"key Enter\n", true},   {"key Esc\n", true},                 {"key Space\n", true},
-      {"click left\n", true},  {"key a\nkey Enter\n", true},
+      {"key a\n", false},       {"key 1\nkey Down\nkey F1\n", false},
+      {"click right\n", false}, {"key Enter\n", true},
+      {"key Esc\n", true},      {"key Space\n", true},
+      {"click left\n", true},   {"key a\nkey Enter\n", true},
   };
   for (auto [action, ends] : cases) {
     ReaderRun run(issue.Options(), closing + action + "wait 100\n");
@@ -348,8 +361,8 @@ TEST(ReaderExit, ClosingScreenBannersAndContactLinesInTheirColours) {
   const int mail = TextRow(pc, "zentravolia@zv17.hu", column);
   ASSERT_EQ(mail, heading + 2);
   EXPECT_EQ(Attribute(pc, mail, column) & 0x0F, 10);
-  EXPECT_EQ(Attribute(pc, mail, 0) & 0x0F, 11);                          // the label
-  EXPECT_EQ(Attribute(pc, mail, column + 20) & 0x0F, 11);                // the remark after the address
+  EXPECT_EQ(Attribute(pc, mail, 0) & 0x0F, 11);            // the label
+  EXPECT_EQ(Attribute(pc, mail, column + 20) & 0x0F, 11);  // the remark after the address
   // Two seven-line banners of full blocks, yellow then white, none wider than 79 columns.
   const uint8_t* cells = pc.video.TextSegment(0xB800);
   int yellow = 0, white = 0;

@@ -51,7 +51,7 @@ TEST(ReaderScreens, SampleIssueScreenshots) {
   EXPECT_EQ(run.result.exitCode, 0) << run.console << run.standardError;
   EXPECT_NE(run.console.find("Exiting..."), std::string::npos);
 
-  const char* names[] = {"zv17_title",        "zv17_menu1",           "zv17_menu8", "zv17_help",
+  const char* names[] = {"zv17_title",        "zv17_menu1",           "zv17_menu8",  "zv17_help",
                          "zv17_bookmark_set", "zv17_bookmark_recall", "zv17_closing"};
   std::map<std::string, zv::Frame> shots;
   for (const char* name : names) {

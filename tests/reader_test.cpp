@@ -132,15 +132,17 @@ TEST(ReaderStartUp, MissingArchiveFails) {
 }
 
 TEST(ReaderStartUp, TitlePictureFollowsTheRandomValue) {
-  const std::pair<int, const char*> cases[] = {
-      {1, "ZV17_1.PCX"}, {40, "ZV17_1.PCX"}, {41, "ZV17LG12.PCX"}, {80, "ZV17LG12.PCX"}, {81, "U6.PCX"}, {100, "U6.PCX"}};
+  const std::pair<int, const char*> cases[] = {{1, "ZV17_1.PCX"},    {40, "ZV17_1.PCX"}, {41, "ZV17LG12.PCX"},
+                                               {80, "ZV17LG12.PCX"}, {81, "U6.PCX"},     {100, "U6.PCX"}};
   for (auto [r, name] : cases) EXPECT_EQ(zv::TitlePicture(r), name) << r;
   // The title's mode shows in the screenshot's size: 640x400, 640x480, 320x200.
-  const std::pair<int, std::pair<int, int>> sizes[] = {{40, {640, 400}}, {41, {640, 480}}, {80, {640, 480}}, {81, {320, 200}}};
+  const std::pair<int, std::pair<int, int>> sizes[] = {
+      {40, {640, 400}}, {41, {640, 480}}, {80, {640, 480}}, {81, {320, 200}}};
   for (auto [r, size] : sizes) {
     Issue issue;
     auto shot = issue.dir / "t.png";
-    auto run = zv::RunHeadless(zv::Zv17Main, issue.Options(SeedFor(r)), "wait 200\nshot " + shot.string() + "\n" + kLeave);
+    auto run =
+        zv::RunHeadless(zv::Zv17Main, issue.Options(SeedFor(r)), "wait 200\nshot " + shot.string() + "\n" + kLeave);
     EXPECT_EQ(run.result.exitCode, 0) << r;
     Bytes png = zvtest::ReadBytes(shot);
     ASSERT_GT(png.size(), 24u) << r;
@@ -186,7 +188,8 @@ TEST(ReaderMemoryGuard, LargestBlockFitsOneByteMoreEnds) {
   pc.heap.Free(block, max);
   bool shutDown = false;
   try {
-    zv::AllocGuarded(pc, [&] { shutDown = true; }, max + 1);
+    zv::AllocGuarded(
+        pc, [&] { shutDown = true; }, max + 1);
     ADD_FAILURE() << "no halt";
   } catch (const zv::HaltException& halt) {
     EXPECT_EQ(halt.code, zv::kOutOfMemoryExitCode);

@@ -40,8 +40,10 @@ TEST(Recording, AJukeboxSongRecordedInAHeadlessRun) {
   zv::JukeboxMark m = zv::JukeboxMarkAt(3);
   std::string at = std::to_string(m.x + 13) + " " + std::to_string(m.y + 13);
   zvtest::WriteBytes(dir / "s.txt", [&] {
-    std::string s = "wait 100\nkey Space\nwait 300\nmove 520 360\nwait 50\nclick left 520 360\nwait 300\n"
-                    "move " + at + "\nwait 50\nclick left " + at + "\nwait 8000\n";
+    std::string s =
+        "wait 100\nkey Space\nwait 300\nmove 520 360\nwait 50\nclick left 520 360\nwait 300\n"
+        "move " +
+        at + "\nwait 50\nclick left " + at + "\nwait 8000\n";
     return std::vector<uint8_t>(s.begin(), s.end());
   }());
   std::string run = Quoted(build / "src" / "host" / "zv17") + " --headless --seed 1 --dir " + Quoted(dir / "dos") +
@@ -62,9 +64,9 @@ TEST(Recording, AJukeboxSongRecordedInAHeadlessRun) {
   EXPECT_EQ(44 + 2 * log.lengthSamples, wav.size());
 
   // The log alone, with no WAV to make the samples, still gives the run's length.
-  std::string logOnly = Quoted(build / "src" / "host" / "zv17") + " --headless --seed 1 --dir " +
-                        Quoted(dir / "dos") + " --script " + Quoted(dir / "s.txt") + " --opl-log " +
-                        Quoted(dir / "alone.log") + " >/dev/null";
+  std::string logOnly = Quoted(build / "src" / "host" / "zv17") + " --headless --seed 1 --dir " + Quoted(dir / "dos") +
+                        " --script " + Quoted(dir / "s.txt") + " --opl-log " + Quoted(dir / "alone.log") +
+                        " >/dev/null";
   ASSERT_EQ(std::system(logOnly.c_str()), 0) << logOnly;
   std::vector<uint8_t> aloneBytes = zvtest::ReadBytes(dir / "alone.log");
   zv::opl2::WriteLog alone = zv::opl2::ParseWriteLog(std::string(aloneBytes.begin(), aloneBytes.end()));
@@ -83,7 +85,10 @@ TEST(Recording, AJukeboxSongRecordedInAHeadlessRun) {
   // Song 3 as zvdat renders it, for the 6 seconds the run surely holds.
   std::vector<zv::opl2::LoggedWrite> song;
   zvdat::RenderAmd(listing.MemberBytes(*member), 6, [](std::span<const int16_t>) {},
-                   {[&](uint64_t s, uint8_t reg, uint8_t v) { song.push_back({s, reg, v}); }, {}});
+                   {[&](uint64_t s, uint8_t reg, uint8_t v) {
+                      song.push_back({s, reg, v});
+                    },
+                    {}});
   ASSERT_GT(song.size(), 100u);
   // Its last start in the run (the start-up song may be song 3 too).
   auto matchesAt = [&](size_t j) {
@@ -144,8 +149,8 @@ TEST(Recording, AFailedRunKeepsTheFileThatWasThere) {
       zvtest::TempDir dir;
       std::filesystem::create_directories(dir / "dos");
       zvtest::WriteBytes(dir / "keep.rec", before);
-      std::string run = c.env + zv17 + " --dir " + Quoted(dir / "dos") + " " + option + " " +
-                        Quoted(dir / "keep.rec") + " " + c.options + " >/dev/null 2>" + Quoted(dir / "err.txt");
+      std::string run = c.env + zv17 + " --dir " + Quoted(dir / "dos") + " " + option + " " + Quoted(dir / "keep.rec") +
+                        " " + c.options + " >/dev/null 2>" + Quoted(dir / "err.txt");
       int status = std::system(run.c_str());
       EXPECT_EQ(WEXITSTATUS(status), c.status) << run;
       EXPECT_EQ(zvtest::ReadBytes(dir / "keep.rec"), before);

@@ -86,7 +86,8 @@ class SampleIssueBook : public ::testing::Test {
 
 // The table of contents as the menus give it: a menu's rows in slot order, an article row as a
 // link, a submenu row (not one back to a menu on the way) as a heading over that menu's rows.
-void ExpectedToc(const zv::ContentTable& t, int menu, std::vector<int>& path, int depth, std::vector<std::string>& out) {
+void ExpectedToc(const zv::ContentTable& t, int menu, std::vector<int>& path, int depth,
+                 std::vector<std::string>& out) {
   for (int s = 1; s <= zv::kSlots; ++s) {
     const zv::ContentEntry& e = t.slots[s];
     if (e.menu != menu) continue;
@@ -159,7 +160,8 @@ TEST_F(SampleIssueBook, EveryChapterSaysWhatCatSaysInTheSourcesParagraphs) {
     std::sort(catWords.begin(), catWords.end());
     EXPECT_EQ(chapterWords, catWords);
 
-    fs::path source = fs::path(ZV_SOURCE_DIR) / "issue" / "articles" / (c.member.substr(0, c.member.find('.')) + ".txt");
+    fs::path source =
+        fs::path(ZV_SOURCE_DIR) / "issue" / "articles" / (c.member.substr(0, c.member.find('.')) + ".txt");
     if (!fs::exists(source)) continue;
     auto bytes = zvtest::ReadBytes(source);
     std::istringstream in(std::string(bytes.begin(), bytes.end()));

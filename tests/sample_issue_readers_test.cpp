@@ -176,9 +176,8 @@ TEST_F(SampleIssueReaders, EveryArticleOpensInTheGraphicalReader) {
     ASSERT_FALSE(lines.empty()) << what;
     const std::filesystem::path shot = out / ("slot" + std::to_string(s) + ".png");
     // The cursor goes down to the bottom bar, off the text, before the shot.
-    std::string script = "wait 500\nkey Space\nwait 300\n" + Zv17PathTo(table, e.menu) +
-                         ChooseRow(RowOf(table, s)) + "wait 200\nmove 400 395\nwait 50\nshot " +
-                         shot.string() + "\nkey Esc\nwait 300\nquit\n";
+    std::string script = "wait 500\nkey Space\nwait 300\n" + Zv17PathTo(table, e.menu) + ChooseRow(RowOf(table, s)) +
+                         "wait 200\nmove 400 395\nwait 50\nshot " + shot.string() + "\nkey Esc\nwait 300\nquit\n";
     auto run = zv::RunHeadless(zv::Zv17Main, Options(), script);
     ExpectCleanExit(run, what);
     EXPECT_NE(run.console.find("Exiting..."), std::string::npos) << what << run.console;

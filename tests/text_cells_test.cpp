@@ -19,7 +19,7 @@ struct CellScreen {
     uint8_t* mem = pc.video.TextSegment(0xB800);
     const uint8_t chars[] = {'A', 0xC4, 0xBF, 0xC0, 0xDF, 0xE0};
     for (int i = 0; i < 6; ++i) mem[i * 2] = chars[i], mem[i * 2 + 1] = 0x1F;  // white on blue
-    pc.video.BiosSetCursorShape(0x20, 0);  // hidden, so no cell is covered
+    pc.video.BiosSetCursorShape(0x20, 0);                                      // hidden, so no cell is covered
   }
 };
 
@@ -37,7 +37,7 @@ TEST(TextCells, NineDotCellsRepeatTheEighthColumnOnlyForLineDrawing) {
     const char* what;
     bool ninthLit;
   };
-  const Case cases[] = {{0, "a letter", false},          {1, "C4h, a line", true}, {2, "BFh, just below", false},
+  const Case cases[] = {{0, "a letter", false},           {1, "C4h, a line", true},   {2, "BFh, just below", false},
                         {3, "C0h, the first line", true}, {4, "DFh, the last", true}, {5, "E0h, just above", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -62,7 +62,8 @@ TEST(TextCells, EightDotCellsStayAsTheyWereAndNineKeepTheirFirstEight) {
   // Every cell's first eight columns are the 8-dot picture's.
   for (int y = 0; y < 400; y += 3)
     for (int x = 0; x < 640; ++x)
-      ASSERT_EQ(nine.pixels[static_cast<size_t>(y) * 720 + x / 8 * 9 + x % 8], eight.pixels[static_cast<size_t>(y) * 640 + x])
+      ASSERT_EQ(nine.pixels[static_cast<size_t>(y) * 720 + x / 8 * 9 + x % 8],
+                eight.pixels[static_cast<size_t>(y) * 640 + x])
           << x << "," << y;
 }
 

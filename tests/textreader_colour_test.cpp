@@ -62,7 +62,8 @@ TEST(TextReaderColours, ClassItemsPartsAndSwatches) {
        ForClasses({CharClass::Other, CharClass::Shade}, [](uint8_t a) { return Foreground(a, 4); })},
       {"one character from the chart", Pick(1) + "key Down 2\nkey Right\nkey Enter\n" + Pick(2) + Swatch(14),
        [](zv::TextSettings& s) { s.attributeTable['A'] = 14; }},
-      {"code 0 from the chart changes nothing", Pick(1) + "key Enter\n" + Pick(2) + Swatch(14), [](zv::TextSettings&) {}},
+      {"code 0 from the chart changes nothing", Pick(1) + "key Enter\n" + Pick(2) + Swatch(14),
+       [](zv::TextSettings&) {}},
       {"menu highlight", Pick(10) + Swatch(1), [](zv::TextSettings& s) { s.highlightColour = 1; }},
       {"header background", Pick(8) + Pick(1) + Swatch(4),
        [](zv::TextSettings& s) { s.attributeTable[260] = Background(s.attributeTable[260], 4); }},
@@ -92,8 +93,8 @@ TEST(TextReaderColours, ClassItemsPartsAndSwatches) {
 TEST(TextReaderColours, NewHighlightShowsInTheNextMenu) {
   zvtest::TempDir dir;
   zvtr::WriteIssue(dir, 30);
-  std::string script = zvtr::PathTo(10) + zvtr::Choose(82) + Pick(10) + Swatch(1) + "wait 20\nkey Esc\n" +
-                       zvtr::Dump(dir, "menu.txt");
+  std::string script =
+      zvtr::PathTo(10) + zvtr::Choose(82) + Pick(10) + Swatch(1) + "wait 20\nkey Esc\n" + zvtr::Dump(dir, "menu.txt");
   zv::RunHeadless(zv::Zv17bMain, zvtr::In(dir), script, {"S", "N", "1"});
   auto s = zvtr::ReadScreen(dir / "menu.txt");
   // "Színbeállítás" is still the marked line of menu 10, now by XOR with 10h.

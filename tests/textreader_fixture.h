@@ -55,7 +55,8 @@ inline std::string PathTo(int menu) {
     const auto& entry = t.entries[e];
     std::string target = entry.target.str();
     target.erase(0, target.find_first_not_of(' '));  // targets may start with blanks
-    if (entry.kind == zv::TextEntryKind::Submenu && entry.menu != 0 && entry.menu != menu && target == std::to_string(menu))
+    if (entry.kind == zv::TextEntryKind::Submenu && entry.menu != 0 && entry.menu != menu &&
+        target == std::to_string(menu))
       return PathTo(entry.menu) + Choose(e);
   }
   return {};

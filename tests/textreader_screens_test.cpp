@@ -48,10 +48,14 @@ TEST(TextReaderScreens, SampleIssueScreenshots) {
     bool monoAdapter;
     std::vector<const char*> shots;
   } runs[] = {
-      {"zv17b_colour.txt", {"S", "N"}, false,
+      {"zv17b_colour.txt",
+       {"S", "N"},
+       false,
        {"zv17b_menu1_lettering", "zv17b_menu1_pattern", "zv17b_article", "zv17b_colour_settings"}},
       {"zv17b_mono.txt", {"M", "N"}, true, {"zv17b_mono_menu1", "zv17b_mono_article"}},
-      {"zv17b_charset3.txt", {"S", "V", "3"}, false,
+      {"zv17b_charset3.txt",
+       {"S", "V", "3"},
+       false,
        {"zv17b_title", "zv17b_charset3_menu1", "zv17b_charset3_article", "zv17b_atlantis_picture",
         "zv17b_charset3_atlantis"}},
   };

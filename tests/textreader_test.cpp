@@ -27,7 +27,7 @@ std::string WriteIssue(const zvtest::TempDir& dir, int lines) {
   for (int i = 1; i <= lines; ++i) text.push_back("Line " + std::to_string(i));
   zvtest::WriteBytes(dir.path() / "ZV17.DAT",
                      zvdat::BuildArchive({{table.entries[entry].target.str(), zvdat::StoredArticle(text)},
-                                           {"ZVCHARS3.DAT", zvdat::Bytes(4096, 0x55)}}));
+                                          {"ZVCHARS3.DAT", zvdat::Bytes(4096, 0x55)}}));
   return table.entries[entry].caption.str();
 }
 
@@ -53,7 +53,7 @@ TEST(TextReaderCommandLine, FirstLettersOnlyAndLaterOnesWin) {
     int mono, vga, charset;
   } cases[] = {
       {{"m5"}, 1, 2, 0},          {{"S", "V", "3"}, 0, 1, 3}, {{"S", "V"}, 0, 1, 0},
-      {{"x", "0", "5"}, 2, 2, 0}, {{"Mono", "s"}, 0, 2, 0},  {{"n", "2", "4"}, 2, 0, 4},
+      {{"x", "0", "5"}, 2, 2, 0}, {{"Mono", "s"}, 0, 2, 0},   {{"n", "2", "4"}, 2, 0, 4},
   };
   for (const Case& c : cases) {
     zv::TextSettings s;
@@ -181,7 +181,7 @@ TEST(TextReaderRun, ColourSettingsPaintAClassAndKeepBackgroundsBelowEight) {
   std::string script =
       "key 0\nwait 20\nkey End\nkey Up\nkey Enter\nwait 20\nkey Down\nkey Enter\nwait 20\n"
       "key Down 2\nkey Enter\nkey Down\nkey Enter\nkey Right\nkey Down 4\nkey Enter\nwait 20\n"  // capitals fg 12
-      "key Down 2\nkey Enter\nkey Enter\nkey Right\nkey Down\nkey Enter\nwait 20\n"             // digits bg 1
+      "key Down 2\nkey Enter\nkey Enter\nkey Right\nkey Down\nkey Enter\nwait 20\n"              // digits bg 1
       "key Esc\nwait 20\nkey Down 3\nkey Enter\nwait 20\nkey Esc\nwait 20\nkey Esc\nwait 20\n";
   auto run = zv::RunHeadless(zv::Zv17bMain, In(dir), script, {"S", "N"});
   EXPECT_FALSE(run.result.endedByHost);

@@ -61,8 +61,8 @@ TEST(TextReaderViewer, PagesAndThePercentage) {
       {100, "key PgDn 3\nkey Down 9\nkey PgDn\n", 78, 100},  // PgDn from line 70
       {100, "key Down 14\nkey PgUp\n", 1, 0},
       {100, "key PgDn 2\nkey Up\n", 40, 51},  // 39 x 100 / 77 = 50.6
-      {100, "key End\nkey PgUp\n", 58, 74},  // 57 x 100 / 77 = 74.03
-      {31, "key Down\n", 2, 13},             // 100 / 8 = 12.5: halves round up
+      {100, "key End\nkey PgUp\n", 58, 74},   // 57 x 100 / 77 = 74.03
+      {31, "key Down\n", 2, 13},              // 100 / 8 = 12.5: halves round up
       {31, "key PgDn\n", 9, 100},
       // Each Down is taken before the wait begins: 30 lines, however long each one takes.
       {101, "key Down 30\nwait 400\n", 31, 38},  // 30 x 100 / 78 = 38.46
@@ -127,7 +127,8 @@ TEST(TextReaderViewer, BookmarkNearTheEndShowsBlankRowsUntilTheNextKey) {
 TEST(TextReaderViewer, ExportWritesCaptionAndLines) {
   zvtest::TempDir dir;
   zvtr::WriteIssue(dir, 3);
-  auto run = zv::RunHeadless(zv::Zv17bMain, zvtr::In(dir), kOpen + "key p\n" + zvtr::Dump(dir, "v.txt"), {"S", "N", "1"});
+  auto run =
+      zv::RunHeadless(zv::Zv17bMain, zvtr::In(dir), kOpen + "key p\n" + zvtr::Dump(dir, "v.txt"), {"S", "N", "1"});
   EXPECT_TRUE(run.beeps.empty());
   auto bytes = zvtest::ReadBytes(dir / ("ZV17#" + std::to_string(kEntry) + ".TXT"));
   std::string caption = zv::Zoz2ToUtf8(zvtr::Table().entries[kEntry].caption.view());

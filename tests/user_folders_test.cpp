@@ -103,7 +103,9 @@ TEST(HostPrefs, AWarningShowsTheLineEscapedAndWhole) {
       {std::string("scale=\0\0 3", 10), "scale=\\x00\\x00 3"},
       {"sound=\x1b[31mred\x07", "sound=\\x1B[31mred\\x07"},
       {"k=\xff\xfe\xc3 \\", "k=\\xFF\\xFE\\xC3 \\\\"},
-      {"fullscreen=\xc3\xa1rv\xc3\xadz \xc2\x9b" "1m", "fullscreen=\xc3\xa1rv\xc3\xadz \\xC2\\x9B1m"},
+      {"fullscreen=\xc3\xa1rv\xc3\xadz \xc2\x9b"
+       "1m",
+       "fullscreen=\xc3\xa1rv\xc3\xadz \\xC2\\x9B1m"},
       {"x=" + std::string(200, 'a'), "x=" + std::string(118, 'a') + "... (202 bytes)"},
   };
   for (const auto& c : cases) {

@@ -102,7 +102,8 @@ TEST(Vgm, HeaderTagLoopAndRoundTrip) {
   EXPECT_LE(back.loopChipSample - song.wrap + 1, 2u);  // within a sample
   EXPECT_EQ(Get32(file, 0x20), Get32(file, 0x18) - zv::VgmSampleOf(song.wrap));
   // The loop starts with the wrap's first write.
-  auto first = std::find_if(song.writes.begin(), song.writes.end(), [&](const auto& w) { return w.sample >= song.wrap; });
+  auto first =
+      std::find_if(song.writes.begin(), song.writes.end(), [&](const auto& w) { return w.sample >= song.wrap; });
   ASSERT_NE(first, song.writes.end());
   EXPECT_EQ(file[loop + 1], first->reg);
   EXPECT_EQ(file[loop + 2], first->value);
@@ -140,7 +141,8 @@ TEST(Vgm, ZvdatVgmOfAnIssueSongAndZvdatOplOfTheFile) {
   ASSERT_NE(member, nullptr) << "no DANGERM.AMD in the built issue";
   zvtest::TempDir dir;
   zvtest::WriteBytes(dir / "DANGERM.AMD", listing.MemberBytes(*member));
-  std::string run = Tool() + " vgm '" + (dir / "DANGERM.AMD").string() + "' 5 '" + (dir / "d.vgm").string() + "' >/dev/null";
+  std::string run =
+      Tool() + " vgm '" + (dir / "DANGERM.AMD").string() + "' 5 '" + (dir / "d.vgm").string() + "' >/dev/null";
   ASSERT_EQ(std::system(run.c_str()), 0) << run;
   zv::VgmFile f = zv::ReadVgm(zvtest::ReadBytes(dir / "d.vgm"));
   EXPECT_EQ(f.tags.title, "Dangerous Mission");
@@ -150,13 +152,14 @@ TEST(Vgm, ZvdatVgmOfAnIssueSongAndZvdatOplOfTheFile) {
   Rendered song;
   Render(song, listing.MemberBytes(*member), static_cast<double>(f.log.lengthSamples) / zv::opl2::kSampleRate + 1);
   EXPECT_GT(f.log.lengthSamples, 60u * zv::opl2::kSampleRate);
-  EXPECT_EQ(f.log.writes.size(), static_cast<size_t>(std::count_if(song.writes.begin(), song.writes.end(), [&](const auto& w) {
-              return w.sample < f.log.lengthSamples;
-            })));
+  EXPECT_EQ(f.log.writes.size(),
+            static_cast<size_t>(std::count_if(song.writes.begin(), song.writes.end(),
+                                              [&](const auto& w) { return w.sample < f.log.lengthSamples; })));
   std::string play = Tool() + " opl '" + (dir / "d.vgm").string() + "' '" + (dir / "d.wav").string() + "' >/dev/null";
   ASSERT_EQ(std::system(play.c_str()), 0) << play;
   EXPECT_EQ(zvtest::ReadBytes(dir / "d.wav").size(), 44 + 2 * f.log.lengthSamples);
-  std::string bad = Tool() + " vgm '" + (dir / "DANGERM.AMD").string() + "' 0 '" + (dir / "e.vgm").string() + "' 2>/dev/null";
+  std::string bad =
+      Tool() + " vgm '" + (dir / "DANGERM.AMD").string() + "' 0 '" + (dir / "e.vgm").string() + "' 2>/dev/null";
   EXPECT_NE(std::system(bad.c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "e.vgm"));
 }
@@ -181,7 +184,8 @@ std::vector<uint8_t> SongWithAnIntro() {
 }
 
 // The writes heard in [from, to), with times from `from`.
-std::vector<zv::opl2::LoggedWrite> Between(const std::vector<zv::opl2::LoggedWrite>& writes, uint64_t from, uint64_t to) {
+std::vector<zv::opl2::LoggedWrite> Between(const std::vector<zv::opl2::LoggedWrite>& writes, uint64_t from,
+                                           uint64_t to) {
   std::vector<zv::opl2::LoggedWrite> out;
   for (const auto& w : writes)
     if (w.sample >= from && w.sample < to) out.push_back({w.sample - from, w.reg, w.value});
@@ -212,7 +216,8 @@ TEST(Vgm, TheFileEndsAtAWrapAndLoopsItsLastPass) {
       if (last >= 0 && key <= last) s.wraps.push_back(at);
       last = key;
     };
-    RenderAmd(s.module, 60, [](std::span<const int16_t>) {}, o);
+    RenderAmd(
+        s.module, 60, [](std::span<const int16_t>) {}, o);
     return s;
   };
   const Song wrapping = play(WrappingSong(), 0), intro = play(SongWithAnIntro(), 1);
@@ -260,7 +265,8 @@ TEST(Vgm, TheFileEndsAtAWrapAndLoopsItsLastPass) {
     ASSERT_LT(loop, gd3);
     EXPECT_EQ(f[gd3 - 1], 0x66);  // the data ends before the tag
     // The loop's first command is the first write of its row.
-    auto first = std::find_if(c.song.writes.begin(), c.song.writes.end(), [&](const auto& w) { return w.sample >= from; });
+    auto first =
+        std::find_if(c.song.writes.begin(), c.song.writes.end(), [&](const auto& w) { return w.sample >= from; });
     ASSERT_NE(first, c.song.writes.end());
     EXPECT_EQ(f[loop], 0x5A);
     EXPECT_EQ(f[loop + 1], first->reg);
@@ -276,7 +282,10 @@ TEST(Vgm, TheFileEndsAtAWrapAndLoopsItsLastPass) {
     for (size_t i = 0; i < looped.size(); ++i) {
       ASSERT_EQ(looped[i].reg, after[i].reg) << i;
       ASSERT_EQ(looped[i].value, after[i].value) << i;
-      ASSERT_LE(looped[i].sample > after[i].sample ? looped[i].sample - after[i].sample : after[i].sample - looped[i].sample, 2u) << i;
+      ASSERT_LE(
+          looped[i].sample > after[i].sample ? looped[i].sample - after[i].sample : after[i].sample - looped[i].sample,
+          2u)
+          << i;
     }
   }
 }
@@ -289,10 +298,11 @@ TEST(Vgm, ZvdatVgmSaysWhenItRendersMoreOrLessThanAsked) {
     const char* seconds;
     const char* said;  // standard error
   };
-  for (const Case& c : {Case{"3", "zvdat vgm: the song first repeats at 7.8"}, Case{"20", "zvdat vgm: rendered 2 passes, to 15.4"}}) {
+  for (const Case& c :
+       {Case{"3", "zvdat vgm: the song first repeats at 7.8"}, Case{"20", "zvdat vgm: rendered 2 passes, to 15.4"}}) {
     SCOPED_TRACE(c.seconds);
-    std::string run = Tool() + " vgm '" + (dir / "DAL.AMD").string() + "' " + c.seconds + " '" + (dir / "d.vgm").string() +
-                      "' >/dev/null 2>'" + (dir / "err.txt").string() + "'";
+    std::string run = Tool() + " vgm '" + (dir / "DAL.AMD").string() + "' " + c.seconds + " '" +
+                      (dir / "d.vgm").string() + "' >/dev/null 2>'" + (dir / "err.txt").string() + "'";
     ASSERT_EQ(std::system(run.c_str()), 0) << run;
     auto err = zvtest::ReadBytes(dir / "err.txt");
     std::string said(err.begin(), err.end());

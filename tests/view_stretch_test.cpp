@@ -26,13 +26,8 @@ TEST(WindowSize, TheLargestWholeMultipleOfThePictureThatFitsTheDesktop) {
       {1280, 994, 2},   // the same desktop less a panel
       {1280, 960, 1},   // exactly 2x leaves no room for the title bar
       {1920, 1080, 2},  // 3x is 1440 high
-      {1920, 1200, 2},
-      {2560, 1440, 2},
-      {2560, 1600, 3},
-      {3840, 2160, 4},
-      {1024, 768, 1},
-      {800, 600, 1},
-      {320, 200, 1},  // smaller than the picture: still 1x
+      {1920, 1200, 2}, {2560, 1440, 2}, {2560, 1600, 3}, {3840, 2160, 4},
+      {1024, 768, 1},  {800, 600, 1},   {320, 200, 1},  // smaller than the picture: still 1x
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.usableW << "x" << c.usableH);
@@ -48,7 +43,9 @@ Frame Stripes(int w, int h, bool columns, int colours) {
   f.width = w, f.height = h;
   f.pixels.resize(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) f.pixels[static_cast<size_t>(y) * w + x] = 0x010101u * (((columns ? x : y) % colours) * 17) ^ 0x00FF00u * ((columns ? x : y) % 2);
+    for (int x = 0; x < w; ++x)
+      f.pixels[static_cast<size_t>(y) * w + x] =
+          0x010101u * (((columns ? x : y) % colours) * 17) ^ 0x00FF00u * ((columns ? x : y) % 2);
   return f;
 }
 
@@ -67,11 +64,10 @@ TEST(SharpStretch, WholeMultiplesCopyPixelsAndOtherSizesBlendOnlyAtEdges) {
     bool wholeAcross, wholeDown;
   };
   const Case cases[] = {
-      {1280, 800, true, true},    // 2x2: nothing blended
-      {1280, 960, true, false},   // the 2x window: 2 across, 2.4 down
-      {1440, 1080, false, false}, // 1080p fullscreen: 2.25 by 2.7
-      {1000, 750, false, false},
-      {640, 480, true, false},
+      {1280, 800, true, true},     // 2x2: nothing blended
+      {1280, 960, true, false},    // the 2x window: 2 across, 2.4 down
+      {1440, 1080, false, false},  // 1080p fullscreen: 2.25 by 2.7
+      {1000, 750, false, false},  {640, 480, true, false},
   };
   for (bool columns : {true, false}) {
     const Frame in = Stripes(640, 400, columns, 16);
@@ -181,7 +177,7 @@ TEST(SharpStretch, TheTwoTimesWindowOfBothReaders) {
     std::set<uint32_t> all(window.pixels.begin(), window.pixels.end()), unblended;
     for (int y = 0; y < 960; ++y) {
       const int64_t top = int64_t{y} * frame.height, bottom = top + frame.height;  // in 1/960 picture rows
-      if (top / 960 != (bottom - 1) / 960) continue;  // straddles two picture rows
+      if (top / 960 != (bottom - 1) / 960) continue;                               // straddles two picture rows
       for (int x = 0; x < 1280; ++x) {
         const int64_t left = int64_t{x} * frame.width, right = left + frame.width;
         if (left / 1280 == (right - 1) / 1280) unblended.insert(window.pixels[static_cast<size_t>(y) * 1280 + x]);

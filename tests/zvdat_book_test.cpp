@@ -40,38 +40,55 @@ const std::string kEighty = "Ez a sor pontosan nyolcvan karakter hosszú, ahogy 
 
 const JoinCase kJoinCases[] = {
     {"flowed lines become one paragraph; an empty line separates",
-     {"Egy kettő", "három négy.", "", "Öt hat."}, {}, {{P, "Egy kettő három négy."}, {P, "Öt hat."}}},
+     {"Egy kettő", "három négy.", "", "Öt hat."},
+     {},
+     {{P, "Egy kettő három négy."}, {P, "Öt hat."}}},
     {"a line broken at 80 columns goes on after one space",
-     {kEighty, "és itt folytatódik."}, {}, {{P, kEighty + " és itt folytatódik."}}},
+     {kEighty, "és itt folytatódik."},
+     {},
+     {{P, kEighty + " és itt folytatódik."}}},
     {"indented lines stay preformatted, each with its indentation",
-     {"Írd be:", "", "  ZV17B S V 3", "    és Enter", "", "Kész."}, {},
+     {"Írd be:", "", "  ZV17B S V 3", "    és Enter", "", "Kész."},
+     {},
      {{P, "Írd be:"}, {Pre, "  ZV17B S V 3\n    és Enter"}, {P, "Kész."}}},
     {"a preformatted line right after a paragraph starts its own block",
-     {"Szöveg", "  kód", "tovább"}, {}, {{P, "Szöveg"}, {Pre, "  kód"}, {P, "tovább"}}},
+     {"Szöveg", "  kód", "tovább"},
+     {},
+     {{P, "Szöveg"}, {Pre, "  kód"}, {P, "tovább"}}},
     {"box drawing and a table's wide gaps are preformatted",
-     {"┌──┐", "└──┘", "", "Név     Pont"}, {}, {{Pre, "┌──┐\n└──┘"}, {Pre, "Név     Pont"}}},
-    {"a line of one word is a paragraph of its own",
-     {"Vége."}, {}, {{P, "Vége."}}},
+     {"┌──┐", "└──┘", "", "Név     Pont"},
+     {},
+     {{Pre, "┌──┐\n└──┘"}, {Pre, "Név     Pont"}}},
+    {"a line of one word is a paragraph of its own", {"Vége."}, {}, {{P, "Vége."}}},
     {"a line of one word inside a paragraph joins it",
-     {"Ez a mondat", "hosszan", "folytatódik."}, {}, {{P, "Ez a mondat hosszan folytatódik."}}},
+     {"Ez a mondat", "hosszan", "folytatódik."},
+     {},
+     {{P, "Ez a mondat hosszan folytatódik."}}},
     {"lines flowed beside a picture on the left are not indented text",
-     {k41 + "a kép mellett", k41 + "folytatódik", "és alatta is."}, {{1, 2, 0, 320}},
+     {k41 + "a kép mellett", k41 + "folytatódik", "és alatta is."},
+     {{1, 2, 0, 320}},
      {{P, "a kép mellett folytatódik és alatta is."}}},
     {"beside a picture, a line indented past the flow's start is preformatted",
-     {k41 + "szöveg", k41 + "   kód"}, {{1, 2, 0, 320}}, {{P, "szöveg"}, {Pre, k41 + "   kód"}}},
+     {k41 + "szöveg", k41 + "   kód"},
+     {{1, 2, 0, 320}},
+     {{P, "szöveg"}, {Pre, k41 + "   kód"}}},
     {"empty lines beside a picture that leaves no room wait in mid-sentence",
-     {"A kúriában", "", "", "", "negyven éve nem lakik senki."}, {{2, 3, 100, 440}},
+     {"A kúriában", "", "", "", "negyven éve nem lakik senki."},
+     {{2, 3, 100, 440}},
      {{P, "A kúriában negyven éve nem lakik senki."}}},
     {"beside such a picture, an ended sentence or a capital still starts a paragraph",
-     {"Vége.", "", "", "", "új sor", "", "", "", "", "Ébred a falu"}, {{2, 8, 100, 440}},
+     {"Vége.", "", "", "", "új sor", "", "", "", "", "Ébred a falu"},
+     {{2, 8, 100, 440}},
      {{P, "Vége."}, {P, "új sor"}, {P, "Ébred a falu"}}},
     {"beside a centred picture the left column is read first, then the right",
      {"Egy kettő" + std::string(52, ' ') + "öt hat", "három négy" + std::string(51, ' ') + "hét.", "", "Más sor."},
-     {{1, 2, 160, 320}}, {{P, "Egy kettő három négy öt hat hét."}, {P, "Más sor."}}},
+     {{1, 2, 160, 320}},
+     {{P, "Egy kettő három négy öt hat hét."}, {P, "Más sor."}}},
     {"a new column that does not go on with the sentence starts a paragraph",
-     {"Vége." + std::string(56, ' ') + "Más", "" , "x"}, {{1, 1, 160, 320}}, {{P, "Vége."}, {P, "Más"}, {P, "x"}}},
-    {"empty lines and trailing blanks leave nothing behind",
-     {"", "  ", "Egy   ", "", ""}, {}, {{P, "Egy"}}},
+     {"Vége." + std::string(56, ' ') + "Más", "", "x"},
+     {{1, 1, 160, 320}},
+     {{P, "Vége."}, {P, "Más"}, {P, "x"}}},
+    {"empty lines and trailing blanks leave nothing behind", {"", "  ", "Egy   ", "", ""}, {}, {{P, "Egy"}}},
 };
 
 TEST(JoinParagraphs, TableOfCases) {
@@ -150,9 +167,10 @@ class SmallIssue : public ::testing::Test {
                                        "és több sorba is átér, mert elég hosszú.",
                                    ""});
     lines = zvdat::FlowArticle(Z(source), {picture});
-    archive.bytes = zvdat::BuildArchive({{table.slots[1].target.str(), zvdat::StoredArticle(Z(std::vector<std::string>{"Helló!"}))},
-                                          {table.slots[kSlot].target.str(), zvdat::StoredArticle(lines)},
-                                          {std::to_string(kPicture) + ".PCX", zvdat::WritePcx(image)}});
+    archive.bytes =
+        zvdat::BuildArchive({{table.slots[1].target.str(), zvdat::StoredArticle(Z(std::vector<std::string>{"Helló!"}))},
+                             {table.slots[kSlot].target.str(), zvdat::StoredArticle(lines)},
+                             {std::to_string(kPicture) + ".PCX", zvdat::WritePcx(image)}});
     zvdat::WriteFileAtomic(dir / "ZV17.DAT", archive.bytes);
     archive = zvdat::ReadArchive(dir / "ZV17.DAT");
   }
@@ -259,8 +277,9 @@ TEST(BookPictures, StandBetweenParagraphsNeverInsideASentence) {
     ASSERT_GT(static_cast<int>(lines.size()), r.first + r.height);
     ASSERT_FALSE(lines[r.first - 1].empty()) << "no paragraph reaches over the picture's line";
     zvtest::TempDir dir;
-    zvdat::WriteFileAtomic(dir / "ZV17.DAT", zvdat::BuildArchive({{table.slots[r.slot].target.str(), zvdat::StoredArticle(lines)},
-                                                                   {std::to_string(c.picture) + ".PCX", zvdat::WritePcx(image)}}));
+    zvdat::WriteFileAtomic(dir / "ZV17.DAT",
+                           zvdat::BuildArchive({{table.slots[r.slot].target.str(), zvdat::StoredArticle(lines)},
+                                                {std::to_string(c.picture) + ".PCX", zvdat::WritePcx(image)}}));
     zvdat::IssueDocument doc = zvdat::ReadIssueDocument(zvdat::ReadArchive(dir / "ZV17.DAT"), "ZV17.DAT");
     ASSERT_EQ(doc.chapters.size(), 1u);
     const zvdat::DocChapter& chapter = doc.chapters[0];
@@ -275,9 +294,11 @@ TEST(BookPictures, StandBetweenParagraphsNeverInsideASentence) {
     std::string before = markup.substr(0, tagStart);
     std::smatch m;
     if (c.place == zvdat::DocPicture::Place::Centre) {
-      EXPECT_TRUE(std::regex_search(before, m, std::regex("</p>\n<figure class=\"centre\"[^>]*>$"))) << before.substr(before.size() - 200);
+      EXPECT_TRUE(std::regex_search(before, m, std::regex("</p>\n<figure class=\"centre\"[^>]*>$")))
+          << before.substr(before.size() - 200);
     } else {
-      EXPECT_TRUE(std::regex_search(before, m, std::regex("</p>\n<p data-line=\"[0-9]+\">$"))) << before.substr(before.size() - 200);
+      EXPECT_TRUE(std::regex_search(before, m, std::regex("</p>\n<p data-line=\"[0-9]+\">$")))
+          << before.substr(before.size() - 200);
     }
     // Every sentence whole, within one paragraph.
     std::string text = std::regex_replace(markup, std::regex("<img[^>]*>"), "");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/pcx.h"
 #include "host/headless/headless_host.h"
 #include "music/amd_module.h"
 #include "reader/zv17.h"
@@ -18,7 +19,6 @@
 #include "textreader/text_viewer.h"
 #include "textreader/zv17b.h"
 #include "textreader_fixture.h"
-#include "formats/pcx.h"
 #include "zvdat/lib/archive_file.h"
 #include "zvdat/lib/article_memory.h"
 
@@ -81,24 +81,34 @@ TEST(ZvdatBuild, NamesWhatNoMenuOpensAndWhatNoReaderHolds) {
        [](const fs::path& issue, const fs::path&) { std::ofstream(issue / "articles" / "NEWONE.txt") << "Új cikk.\n"; },
        {"articles/NEWONE.txt: no menu opens it, so it is not packed " + menus}},
       {"an article's source named in the wrong case",
-       [](const fs::path& issue, const fs::path&) { fs::rename(issue / "articles" / "MESE.txt", issue / "articles" / "mese.txt"); },
+       [](const fs::path& issue, const fs::path&) {
+         fs::rename(issue / "articles" / "MESE.txt", issue / "articles" / "mese.txt");
+       },
        {"articles/mese.txt: not packed: the menus open MESE.DAT from articles/MESE.txt, a name in this case"}},
       {"a picture no table places",
        [](const fs::path&, const fs::path& members) { fs::copy_file(members / "1.PCX", members / "21.PCX"); },
        {"/21.PCX: packed as 21.PCX, but no menu or table opens it " + menus}},
       {"an article at zv17's limit",
-       [&](const fs::path& issue, const fs::path&) { std::ofstream(issue / "articles" / "ELOSZO.txt") << WideLines(zv17); },
+       [&](const fs::path& issue, const fs::path&) {
+         std::ofstream(issue / "articles" / "ELOSZO.txt") << WideLines(zv17);
+       },
        {}},
       {"an article one line past zv17's limit",
-       [&](const fs::path& issue, const fs::path&) { std::ofstream(issue / "articles" / "ELOSZO.txt") << WideLines(zv17 + 1); },
-       {"articles/ELOSZO.txt: " + std::to_string(zv17 + 1) + " lines, too long for zv17: at its default 512 KB it holds " +
-        std::to_string(zv17) + " lines of this article while its largest song (" + std::to_string(LargestSong()) +
+       [&](const fs::path& issue, const fs::path&) {
+         std::ofstream(issue / "articles" / "ELOSZO.txt") << WideLines(zv17 + 1);
+       },
+       {"articles/ELOSZO.txt: " + std::to_string(zv17 + 1) +
+        " lines, too long for zv17: at its default 512 KB it holds " + std::to_string(zv17) +
+        " lines of this article while its largest song (" + std::to_string(LargestSong()) +
         " bytes) plays, and ends with \"Nincs elég memória a ZV biztonságos futtatásához.\""}},
       {"an article past both readers' limits",
-       [&](const fs::path& issue, const fs::path&) { std::ofstream(issue / "articles" / "BEVEZET.txt") << WideLines(zv17b + 1); },
+       [&](const fs::path& issue, const fs::path&) {
+         std::ofstream(issue / "articles" / "BEVEZET.txt") << WideLines(zv17b + 1);
+       },
        {"articles/BEVEZET.txt: " + std::to_string(zv17b + 1) + " lines, too long for zv17: ",
-        "articles/BEVEZET.txt: " + std::to_string(zv17b + 1) + " lines, too long for zv17b: at its default 512 KB it holds " +
-            std::to_string(zv17b) + " lines, and ends with \"Runtime error 203.\""}},
+        "articles/BEVEZET.txt: " + std::to_string(zv17b + 1) +
+            " lines, too long for zv17b: at its default 512 KB it holds " + std::to_string(zv17b) +
+            " lines, and ends with \"Runtime error 203.\""}},
   };
   const std::string tool = std::string(ZV_BUILD_DIR) + "/tools/zvdat/zvdat";
   for (const Case& c : cases) {
@@ -112,7 +122,7 @@ TEST(ZvdatBuild, NamesWhatNoMenuOpensAndWhatNoReaderHolds) {
       SCOPED_TRACE(strict ? "--strict" : "without --strict");
       fs::path out = dir / (strict ? "strict.DAT" : "plain.DAT");
       Result r = Shell("'" + tool + "' build '" + (dir / "issue").string() + "' '" + out.string() + "' --members '" +
-                     (dir / "members").string() + "'" + (strict ? " --strict" : ""));
+                       (dir / "members").string() + "'" + (strict ? " --strict" : ""));
       // Every line of the report, and the warnings among them in order.
       std::vector<std::string> warned;
       size_t at = 0;
@@ -120,7 +130,8 @@ TEST(ZvdatBuild, NamesWhatNoMenuOpensAndWhatNoReaderHolds) {
       for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
         std::string line = r.out.substr(at, end - at);
         // (--strict's line of missing members is not one of them.)
-        if (line.rfind(mark, 0) == 0 && line.rfind(mark + "missing ", 0) != 0) warned.push_back(line.substr(mark.size()));
+        if (line.rfind(mark, 0) == 0 && line.rfind(mark + "missing ", 0) != 0)
+          warned.push_back(line.substr(mark.size()));
       }
       ASSERT_EQ(warned.size(), c.said.size()) << r.out;
       for (size_t i = 0; i < c.said.size(); ++i) EXPECT_NE(warned[i].find(c.said[i]), std::string::npos) << warned[i];
@@ -128,7 +139,9 @@ TEST(ZvdatBuild, NamesWhatNoMenuOpensAndWhatNoReaderHolds) {
       EXPECT_EQ(r.status, refused ? 1 : 0) << r.out;
       EXPECT_EQ(fs::exists(out), !refused) << r.out;
       if (!refused) {
-        const int members = c.what == "a picture no table places" ? 91 : c.what == "an article's source named in the wrong case" ? 89 : 90;
+        const int members = c.what == "a picture no table places"                     ? 91
+                            : c.what == "an article's source named in the wrong case" ? 89
+                                                                                      : 90;
         EXPECT_NE(r.out.find(": " + std::to_string(members) + " members"), std::string::npos) << r.out;
       }
     }
@@ -174,8 +187,12 @@ TEST(ArticleMemory, TheLimitsAreWhereTheReadersEnd) {
   const Case cases[] = {
       {"zv17 without a sound card", "ELOSZO.DAT", "key Enter\n", {}, false, 0},
       {"zv17 with a song of 3,000 bytes", "ELOSZO.DAT", "key Enter\n", {}, true, 3000},
-      {"zv17 on a picture's page", "VAMP1.DAT", "key Down 3\nwait 100\nkey Enter\nwait 300\nkey Enter\n",
-       {{picture.width, picture.height}}, false, 0},
+      {"zv17 on a picture's page",
+       "VAMP1.DAT",
+       "key Down 3\nwait 100\nkey Enter\nwait 300\nkey Enter\n",
+       {{picture.width, picture.height}},
+       false,
+       0},
   };
   for (const Case& c : cases) {
     const int most = zvdat::Zv17MostLines(c.pictures, static_cast<uint32_t>(c.songBytes));

@@ -123,7 +123,8 @@ TEST_F(ZvdatCli, MemberNamesMatchIgnoringCaseOnlyWhenOneDoes) {
   EXPECT_EQ(Zvdat("png " + archive_ + " kep.pcx " + Path("k.png")).status, 0);
   zvdat::ArchiveListing a = zvdat::ReadArchive(dir_ / "T.DAT");
   // As the readers show the member: 4 columns, the writer's fill byte the fourth.
-  EXPECT_EQ(zvtest::ReadBytes(dir_ / "k.png"), zvdat::EncodePng(zvdat::ReadPcxMember(a.MemberBytes(*a.Find("KEP.PCX")))));
+  EXPECT_EQ(zvtest::ReadBytes(dir_ / "k.png"),
+            zvdat::EncodePng(zvdat::ReadPcxMember(a.MemberBytes(*a.Find("KEP.PCX")))));
 }
 
 // zvdat png reads a member as the reader that shows it does: 1.PCX to 20.PCX as zv17's pages
@@ -139,7 +140,9 @@ TEST_F(ZvdatCli, PngReadsAMemberAsTheReaderThatShowsItAndSaysWhatItLacks) {
   zvdat::Bytes whole = zvdat::WritePcx(image);
   whole[4] = 1;
   const zvdat::Bytes cut(whole.begin(), whole.begin() + 128 + 10);
-  zvtest::WriteBytes(dir_ / "P.DAT", zvdat::BuildArchive({{"7.PCX", whole}, {"7X.PCX", whole}, {"ZV17KIS.PCX", whole}, {"20.PCX", cut}}));
+  zvtest::WriteBytes(
+      dir_ / "P.DAT",
+      zvdat::BuildArchive({{"7.PCX", whole}, {"7X.PCX", whole}, {"ZV17KIS.PCX", whole}, {"20.PCX", cut}}));
   zvtest::WriteBytes(dir_ / "P.PCX", whole);
   const std::string dat = Path("P.DAT");
   const zvdat::Bytes inArticle = zvdat::EncodePng(zvdat::ReadPcxMember(whole, zvdat::PictureRole::InArticle));
@@ -169,7 +172,8 @@ TEST_F(ZvdatCli, PngReadsAMemberAsTheReaderThatShowsItAndSaysWhatItLacks) {
     if (&c.png == &fullScreen) {
       EXPECT_EQ(r.out, "");
     } else {
-      EXPECT_NE(r.out.find(": the reader takes rows of 4 pixels where the file's hold 6 bytes"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find(": the reader takes rows of 4 pixels where the file's hold 6 bytes"), std::string::npos)
+          << r.out;
     }
     EXPECT_EQ(zvtest::ReadBytes(dir_ / "o.png"), c.png);
   }

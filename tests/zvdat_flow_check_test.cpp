@@ -31,9 +31,9 @@ TEST(FlowCheck, BandsBesidePicturesMustNotStayEmpty) {
   const zvdat::PictureBox left{1, 13, 0, 200, 3};       // 55 clear columns right of it
   const zvdat::PictureBox wide{1, 13, 152, 336, 7};     // 19 each side: too narrow to count
   std::vector<std::string> gappy = Column(20, 27, 80);
-  gappy[3] = gappy[4] = "";                   // two empty lines: a paragraph's gap and one more
+  gappy[3] = gappy[4] = "";  // two empty lines: a paragraph's gap and one more
   std::vector<std::string> holey = gappy;
-  holey[5] = "";                              // three
+  holey[5] = "";  // three
   struct Case {
     const char* what;
     zvdat::PictureBox picture;
@@ -42,9 +42,13 @@ TEST(FlowCheck, BandsBesidePicturesMustNotStayEmpty) {
   };
   const Case cases[] = {
       {"two columns, flowed", centred, zvdat::FlowArticle({Words(400)}, {centred}), {}},
-      {"one side used, as the flow did before", centred, Column(20, 0, 28),
+      {"one side used, as the flow did before",
+       centred,
+       Column(20, 0, 28),
        {"picture 4: the 29 columns right of it (52-80) are empty on lines 1-13"}},
-      {"the text ends beside the picture", centred, zvdat::FlowArticle({Words(30)}, {centred}),
+      {"the text ends beside the picture",
+       centred,
+       zvdat::FlowArticle({Words(30)}, {centred}),
        {"picture 4: the 29 columns left of it (1-29) are empty on lines 6-13",
         "picture 4: the 29 columns right of it (52-80) are empty on lines 1-13"}},
       {"a left picture, text beside it", left, zvdat::FlowArticle({Words(400)}, {left}), {}},

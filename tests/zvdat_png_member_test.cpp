@@ -118,14 +118,13 @@ std::unique_ptr<zv::Pc> ShownByZv17b(const zvtest::TempDir& dir) {
   std::string error;
   auto script = zv::ParseScript("wait 100\ntext /dev/null\n", error);
   zv::HeadlessHost host(*pc, std::move(*script));
-  zv::RunProgram(
-      *pc,
-      [](zv::Pc& p, const std::vector<std::string>&) {
-        auto r = std::make_unique<zv::TextReader>(p);
-        zv::OpenArchive(p, r->archive);
-        zv::ShowVgaPicture(zv::TextScreenOf(*r), r->archive, "P.PCX", true);
-      },
-      {});
+  zv::RunProgram(*pc,
+                 [](zv::Pc& p, const std::vector<std::string>&) {
+                   auto r = std::make_unique<zv::TextReader>(p);
+                   zv::OpenArchive(p, r->archive);
+                   zv::ShowVgaPicture(zv::TextScreenOf(*r), r->archive, "P.PCX", true);
+                 },
+                 {});
   return pc;
 }
 

@@ -3,11 +3,11 @@
 
 #include <sstream>
 
+#include "content/content_table.h"
 #include "test_support.h"
 #include "zvdat/lib/archive_file.h"
 #include "zvdat/lib/article_source.h"
 #include "zvdat/lib/issue_build.h"
-#include "content/content_table.h"
 
 namespace {
 
@@ -24,9 +24,10 @@ TEST(ZozLines, RefusesACharacterOutsideTheCodePageWithItsPlace) {
 }
 
 TEST(FlowArticle, FillsLinesOfAtMostEightyAndKeepsIndentedLines) {
-  std::vector<std::string> src = {"egy ketto harom negy ot hat het nyolc kilenc tiz tizenegy tizenketto "
-                                  "tizenharom tizennegy tizenot tizenhat tizenhet",
-                                  "", "masodik", "  kept   as   is", "harmadik"};
+  std::vector<std::string> src = {
+      "egy ketto harom negy ot hat het nyolc kilenc tiz tizenegy tizenketto "
+      "tizenharom tizennegy tizenot tizenhat tizenhet",
+      "", "masodik", "  kept   as   is", "harmadik"};
   auto out = zvdat::FlowArticle(src, {});
   ASSERT_GE(out.size(), 6u);
   for (const auto& l : out) EXPECT_LE(l.size(), 80u);
@@ -83,8 +84,8 @@ TEST(FlowArticle, LosesNoLetterOfALongWord) {
   // which waits below it. Only the word longer than a line is broken, and its rest follows.
   std::vector<zvdat::PictureBox> pics = {{2, 4, 0, 200}};
   auto out = zvdat::FlowArticle({"eleje " + y75 + " " + w25 + " " + v90 + " vege"}, pics);
-  EXPECT_EQ(out, (std::vector<std::string>{"eleje", "", "", "", "", y75, w25, v90.substr(0, 80),
-                                           v90.substr(80) + " vege"}));
+  EXPECT_EQ(out,
+            (std::vector<std::string>{"eleje", "", "", "", "", y75, w25, v90.substr(0, 80), v90.substr(80) + " vege"}));
 }
 
 TEST(ZozLines, RefusesAKeptLineWiderThanTheScreen) {
@@ -131,8 +132,7 @@ TEST(IssueBuild, AnArticleOfTheTableComesBackAsTheReadersShowIt) {
   zvdat::WriteFileAtomic(issue / "OUT.DAT", zvdat::BuildArchive(build.members));
   zvdat::ArchiveListing l = zvdat::ReadArchive(issue / "OUT.DAT");
   ASSERT_NE(l.Find(member), nullptr);
-  EXPECT_EQ(zvdat::ArticleLines(l.MemberBytes(*l.Find(member))),
-            zvdat::FlowArticle(zvdat::ZozLines(source, "x"), {}));
+  EXPECT_EQ(zvdat::ArticleLines(l.MemberBytes(*l.Find(member))), zvdat::FlowArticle(zvdat::ZozLines(source, "x"), {}));
   EXPECT_EQ(zvdat::ArticleLines(l.MemberBytes(*l.Find(member))).front().substr(0, 6), "Kedves");
 }
 

@@ -30,8 +30,8 @@ Icon Arrow(bool down, bool twice) {
 
 Icon Back() {
   // A hook turning back to the left: the way up to the menu.
-  const Shape hook = Union({Arc(19, 17.5, 5.5, 270, 90, 1.9), Segment({19, 12}, {13, 12}, 1.9),
-                            Segment({19, 23}, {12, 23}, 1.9)});
+  const Shape hook =
+      Union({Arc(19, 17.5, 5.5, 270, 90, 1.9), Segment({19, 12}, {13, 12}, 1.9), Segment({19, 23}, {12, 23}, 1.9)});
   const Shape head = Grow(Polygon({{13.5, 6.5}, {13.5, 17.5}, {7.5, 12}}), 0.8);
   return {{Union({hook, head}), kGold}};
 }
@@ -57,8 +57,8 @@ Icon Export() {
 }
 
 Icon Help() {
-  const Shape hook = Union({Arc(16.5, 12, 4.6, 300, 160, 2), Segment({18.8, 16}, {16.5, 18.5}, 2),
-                            Segment({16.5, 18.5}, {16.5, 20}, 2)});
+  const Shape hook = Union(
+      {Arc(16.5, 12, 4.6, 300, 160, 2), Segment({18.8, 16}, {16.5, 18.5}, 2), Segment({16.5, 18.5}, {16.5, 20}, 2)});
   return {{hook, kGold}, {Circle(16.5, 25, 2), kGold}};
 }
 
@@ -72,23 +72,23 @@ Icon Bookmarks() {
           {ribbon, kRed, 0.75, 0.5}};
 }
 
-Icon Exit() {
-  return {{Union({Arc(16.5, 17.5, 7.5, 120, 60, 2), Segment({16.5, 7}, {16.5, 16}, 2)}), kRed, 0.8, 0.5}};
-}
+Icon Exit() { return {{Union({Arc(16.5, 17.5, 7.5, 120, 60, 2), Segment({16.5, 7}, {16.5, 16}, 2)}), kRed, 0.8, 0.5}}; }
 
 Icon Jukebox() {
   // A jukebox between music notes, on the wide key.
   const Shape cabinet = Union({Box(23.5, 13, 43.5, 28.5, 1), Circle(33.5, 13.5, 10)});
   const Shape window = Union({Circle(33.5, 13.5, 6.5), Box(27, 13.5, 40, 18.5)});
-  const Shape grille = Subtract(Box(27, 21, 40, 26),
-                                Union({Box(27, 22.5, 40, 23), Box(27, 24.3, 40, 24.8)}));
-  const Shape pair = Union({Circle(10.5, 24, 2.4), Circle(18.5, 22, 2.4), Segment({12.6, 24}, {12.6, 10.5}, 0.8),
-                            Segment({20.6, 22}, {20.6, 8.5}, 0.8),
-                            Polygon({{11.8, 10}, {21.4, 7.8}, {21.4, 10.8}, {11.8, 13}})});
+  const Shape grille = Subtract(Box(27, 21, 40, 26), Union({Box(27, 22.5, 40, 23), Box(27, 24.3, 40, 24.8)}));
+  const Shape pair =
+      Union({Circle(10.5, 24, 2.4), Circle(18.5, 22, 2.4), Segment({12.6, 24}, {12.6, 10.5}, 0.8),
+             Segment({20.6, 22}, {20.6, 8.5}, 0.8), Polygon({{11.8, 10}, {21.4, 7.8}, {21.4, 10.8}, {11.8, 13}})});
   const Shape single = Union({Circle(52, 23.5, 2.4), Segment({54.1, 23.5}, {54.1, 8.5}, 0.8),
                               Polygon({{53.5, 8}, {58.5, 13}, {57, 15.5}, {53.5, 12}})});
-  return {{cabinet, kViolet, 0.6, 0.35}, {window, kAmber, 0.95, 0.6, false}, {grille, kDusk, 0.2, 0.1, false},
-          {pair, kGold}, {single, kGold}};
+  return {{cabinet, kViolet, 0.6, 0.35},
+          {window, kAmber, 0.95, 0.6, false},
+          {grille, kDusk, 0.2, 0.1, false},
+          {pair, kGold},
+          {single, kGold}};
 }
 
 Canvas Key(int width, bool enabled) {
@@ -126,9 +126,15 @@ Canvas Render(const Icon& icon, int width, bool enabled) {
     return key;
   }
   for (const Layer& layer : icon) {
-    Relief relief{.ramp = layer.ramp, .top = layer.top, .bottom = layer.bottom,
-                  .faceTop = 4, .faceBottom = 29, .bevel = 1.5, .rim = 0.3,
-                  .outline = layer.outline ? kInk : -1, .shadow = layer.outline ? 5 : 0};
+    Relief relief{.ramp = layer.ramp,
+                  .top = layer.top,
+                  .bottom = layer.bottom,
+                  .faceTop = 4,
+                  .faceBottom = 29,
+                  .bevel = 1.5,
+                  .rim = 0.3,
+                  .outline = layer.outline ? kInk : -1,
+                  .shadow = layer.outline ? 5 : 0};
     Emboss(key, layer.shape, relief);
   }
   return key;

@@ -12,9 +12,7 @@ Canvas::Canvas(int width, int height, uint8_t colour) : width_(width), height_(h
   pixels_.assign(static_cast<size_t>(width) * height, colour);
 }
 
-uint8_t Canvas::At(int x, int y) const {
-  return Contains(x, y) ? pixels_[static_cast<size_t>(y) * width_ + x] : 0;
-}
+uint8_t Canvas::At(int x, int y) const { return Contains(x, y) ? pixels_[static_cast<size_t>(y) * width_ + x] : 0; }
 
 void Canvas::Put(int x, int y, uint8_t colour) {
   if (Contains(x, y)) pixels_[static_cast<size_t>(y) * width_ + x] = colour;

@@ -12,7 +12,7 @@ class Canvas {
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-  uint8_t At(int x, int y) const;  // 0 outside
+  uint8_t At(int x, int y) const;          // 0 outside
   void Put(int x, int y, uint8_t colour);  // ignored outside
 
   // Inclusive corners, clipped to the canvas.

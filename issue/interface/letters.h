@@ -10,7 +10,7 @@ namespace things {
 // in pixels and `weight` the stroke's half-width as a fraction of it; letters are spaced by
 // `tracking` of the size beyond their strokes. Sets *width to the run's width when given.
 // Throws std::invalid_argument for a character the alphabet does not have.
-Shape Lettering(std::string_view text, double x, double y, double size, double weight,
-                double tracking, double* width = nullptr);
+Shape Lettering(std::string_view text, double x, double y, double size, double weight, double tracking,
+                double* width = nullptr);
 
 }  // namespace things

@@ -12,9 +12,7 @@ uint8_t Ramp::At(double t) const {
   return Step(static_cast<int>(std::lround(clamped * (count - 1))));
 }
 
-uint8_t Ramp::Step(int i) const {
-  return static_cast<uint8_t>(first + std::clamp(i, 0, count - 1));
-}
+uint8_t Ramp::Step(int i) const { return static_cast<uint8_t>(first + std::clamp(i, 0, count - 1)); }
 
 uint8_t Shift(uint8_t colour, int steps) {
   for (const Ramp& ramp : kRamps) {
@@ -70,8 +68,7 @@ Palette WorkingPalette() {
 
   // Label colours: a warm-to-cool sweep, so that the ten bookmark numbers and the jukebox's
   // mirrored label columns read as one family on the dark background.
-  Fill(p, Ramp{kFirstLabel, 10}, {{63, 52, 16}, {62, 34, 24}, {56, 24, 48}, {36, 34, 63},
-                                  {22, 52, 60}, {40, 63, 30}});
+  Fill(p, Ramp{kFirstLabel, 10}, {{63, 52, 16}, {62, 34, 24}, {56, 24, 48}, {36, 34, 63}, {22, 52, 60}, {40, 63, 30}});
   Set(p, 93, {56, 63, 40});
   Set(p, 94, {63, 60, 52});
   Set(p, kBackgroundLabel, {52, 52, 58});

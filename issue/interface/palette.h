@@ -24,21 +24,20 @@ inline constexpr Ramp kRed{97, 16};
 inline constexpr Ramp kGreen{113, 7};
 inline constexpr Ramp kBlue{121, 16};
 inline constexpr Ramp kAmber{137, 16};
-inline constexpr Ramp kDusk{153, 7};    // deep violet for recessed trays
-inline constexpr Ramp kGlint{247, 7};   // pale highlights
+inline constexpr Ramp kDusk{153, 7};   // deep violet for recessed trays
+inline constexpr Ramp kGlint{247, 7};  // pale highlights
 
-inline constexpr Ramp kRamps[] = {kMetal, kGold, kViolet, kTeal, kRed, kGreen,
-                                  kBlue, kAmber, kDusk, kGlint};
+inline constexpr Ramp kRamps[] = {kMetal, kGold, kViolet, kTeal, kRed, kGreen, kBlue, kAmber, kDusk, kGlint};
 // The colour `steps` places lighter (negative: darker) within the ramp that holds it; colours
 // outside every ramp stay as they are.
 uint8_t Shift(uint8_t colour, int steps);
 
-inline constexpr uint8_t kInk = 81;     // outlines, near black
+inline constexpr uint8_t kInk = 81;  // outlines, near black
 inline constexpr uint8_t kWhite = 82;
 
 // Entries the reader gives meaning to.
 inline constexpr uint8_t kBackground = 0;
-inline constexpr uint8_t kFirstLabel = 83;   // 83-92 bookmark numbers, 83-89 jukebox labels
+inline constexpr uint8_t kFirstLabel = 83;  // 83-92 bookmark numbers, 83-89 jukebox labels
 inline constexpr uint8_t kSliderTrack = 86;
 inline constexpr uint8_t kBackgroundLabel = 95;
 inline constexpr uint8_t kSliderBar = 96;

@@ -34,42 +34,18 @@ Canvas FromRows(const std::string_view (&rows)[kCursorSize]) {
 }
 
 constexpr std::string_view kArrow[kCursorSize] = {
-    "................",
-    "...K............",
-    "...KK...........",
-    "...KWK..........",
-    "...KWWK.........",
-    "...KWWWK........",
-    "...KWWWWK.......",
-    "...KWWWWSK......",
-    "...KWWWWWSK.....",
-    "...KWWWWWSSK....",
-    "...KWWWWKKKKK...",
-    "...KWWKWSK......",
-    "...KWK.KWSK.....",
-    "...KK..KWSK.....",
-    "...K....KWSK....",
-    ".........KK.....",
+    "................", "...K............", "...KK...........", "...KWK..........",
+    "...KWWK.........", "...KWWWK........", "...KWWWWK.......", "...KWWWWSK......",
+    "...KWWWWWSK.....", "...KWWWWWSSK....", "...KWWWWKKKKK...", "...KWWKWSK......",
+    "...KWK.KWSK.....", "...KK..KWSK.....", "...K....KWSK....", ".........KK.....",
 };
 
 // Pushed against the right edge: more text lies that way. The left-edge shape is its mirror.
 constexpr std::string_view kRightEdge[kCursorSize] = {
-    "................",
-    "................",
-    ".........K......",
-    ".........KK.....",
-    ".........KYK....",
-    ".........KYYK...",
-    "..KKKKKKKKYYYK..",
-    "..KWWWWWWWYYYYK.",
-    "..KYYYYYYYYYYYYK",
-    "..KyyyyyyyyyyyK.",
-    "..KKKKKKKKyyyK..",
-    ".........KyyK...",
-    ".........KoK....",
-    ".........KK.....",
-    ".........K......",
-    "................",
+    "................", "................", ".........K......", ".........KK.....",
+    ".........KYK....", ".........KYYK...", "..KKKKKKKKYYYK..", "..KWWWWWWWYYYYK.",
+    "..KYYYYYYYYYYYYK", "..KyyyyyyyyyyyK.", "..KKKKKKKKyyyK..", ".........KyyK...",
+    ".........KoK....", ".........KK.....", ".........K......", "................",
 };
 
 Canvas Mirrored(const Canvas& c) {
@@ -104,8 +80,15 @@ Canvas SelectionMark(bool crossed) {
   if (crossed) {
     const double a = 8.5, b = kMarkSize - 8.5;
     const Shape cross = Union({Segment({a, a}, {b, b}, 1.7), Segment({a, b}, {b, a}, 1.7)});
-    Emboss(mark, cross, Relief{.ramp = kGold, .top = 0.98, .bottom = 0.6, .faceTop = 7, .faceBottom = 20,
-                               .bevel = 1.2, .rim = 0.25, .outline = kInk});
+    Emboss(mark, cross,
+           Relief{.ramp = kGold,
+                  .top = 0.98,
+                  .bottom = 0.6,
+                  .faceTop = 7,
+                  .faceBottom = 20,
+                  .bevel = 1.2,
+                  .rim = 0.25,
+                  .outline = kInk});
   }
   return mark;
 }

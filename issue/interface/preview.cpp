@@ -13,8 +13,8 @@ namespace things {
 
 namespace {
 
-void Text(Canvas& screen, const std::optional<std::vector<uint8_t>>& charset, int x, int y,
-          std::string_view text, uint8_t colour, bool opaque) {
+void Text(Canvas& screen, const std::optional<std::vector<uint8_t>>& charset, int x, int y, std::string_view text,
+          uint8_t colour, bool opaque) {
   if (!charset || charset->size() < 4096) return;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto code = static_cast<uint8_t>(text[i]);
@@ -78,8 +78,8 @@ Screen ComposeMenuScreen(const Things& t, const std::optional<std::vector<uint8_
 
   // The list: six rows of 30 characters, the third selected.
   const std::string_view captions[] = {u8"Partik és csapatok"_z, u8"Plazma lépésről lépésre"_z,
-                                       u8"A tűz effektus"_z,       u8"Alagút a semmibe"_z,
-                                       u8"Forgó képek"_z,          u8"Interjú"_z};
+                                       u8"A tűz effektus"_z,     u8"Alagút a semmibe"_z,
+                                       u8"Forgó képek"_z,        u8"Interjú"_z};
   const int rows = 6, w = 4 * 23, k = 8 * (16 - rows);
   for (int r = 1; r <= rows; ++r) {
     const int top = k + 72 + 16 * (r - 1);
@@ -142,8 +142,8 @@ Screen ComposeSettingsScreen(const Things& t, const std::optional<std::vector<ui
   using zv::operator""_z;
   Canvas screen = SubScreen(t, charset, u8"Birizga rovat, azaz a beállítások"_z);
   Text(screen, charset, 48, 94, u8"Választható betűtípusaink:"_z, kFirstLabel, true);
-  const std::string_view charsets[] = {u8"ASCII karakterkészlet"_z, u8"Vorbel-féle charset"_z,
-                                       u8"Középkori ihletésű"_z,    u8"Wing Commander-stílusú"_z,
+  const std::string_view charsets[] = {u8"ASCII karakterkészlet"_z,  u8"Vorbel-féle charset"_z,
+                                       u8"Középkori ihletésű"_z,     u8"Wing Commander-stílusú"_z,
                                        u8"A ZOZ.COM betűkészlete"_z, u8"Brindel advanced"_z};
   for (int n = 0; n < 6; ++n) {
     screen.Draw(n == 2 ? t.radioOn : t.radioOff, 40, 32 * n + 120);

@@ -46,9 +46,9 @@ struct Relief {
   double faceBottom = 33;
   std::function<double(double v)> face;  // if set, the face brightness at v (0 top, 1 bottom)
   double bevel = 1.6;
-  double rim = 0.35;     // negative: the shape looks pressed in
-  int outline = -1;      // colour of a one-pixel line around the shape, -1 for none
-  int shadow = 0;        // ramp steps by which a drop shadow darkens what lies below right
+  double rim = 0.35;  // negative: the shape looks pressed in
+  int outline = -1;   // colour of a one-pixel line around the shape, -1 for none
+  int shadow = 0;     // ramp steps by which a drop shadow darkens what lies below right
   double shadowX = 1, shadowY = 1;
 };
 

@@ -10,8 +10,8 @@
 namespace things {
 
 Things DrawThings() {
-  return Things{WorkingPalette(), ButtonImages(), BottomBar(), TopBar(), CursorImages(),
-                SelectionMark(false), SelectionMark(true)};
+  return Things{WorkingPalette(), ButtonImages(),       BottomBar(),        TopBar(),
+                CursorImages(),   SelectionMark(false), SelectionMark(true)};
 }
 
 namespace {
@@ -19,8 +19,8 @@ namespace {
 void Append(std::vector<uint8_t>& out, const Canvas& image, int width, int height, const char* what) {
   if (image.Width() != width || image.Height() != height) {
     throw std::logic_error(std::string(what) + " is " + std::to_string(image.Width()) + "x" +
-                           std::to_string(image.Height()) + ", the reader reads " + std::to_string(width) +
-                           "x" + std::to_string(height));
+                           std::to_string(image.Height()) + ", the reader reads " + std::to_string(width) + "x" +
+                           std::to_string(height));
   }
   AppendImage(out, image);
 }

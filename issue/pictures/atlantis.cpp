@@ -59,8 +59,7 @@ Canvas DrawAtlantisIsland(const Context&) {
     }
     float gx = height(x + 1, y) - height(x - 1, y), gy = height(x, y + 1) - height(x, y - 1);
     float light = Clamp01(0.6f - gx * 8 - gy * 2);  // the sun stands low in the west
-    Rgb land = Ramp({Hex(0xd8c080), Hex(0x5a9a38), Hex(0x2e5a28), Hex(0x8a7a60), Hex(0xf0f0f0)},
-                    Clamp01(h * 1.5f));
+    Rgb land = Ramp({Hex(0xd8c080), Hex(0x5a9a38), Hex(0x2e5a28), Hex(0x8a7a60), Hex(0xf0f0f0)}, Clamp01(h * 1.5f));
     if (k < 6) {
       // The city: streets and white houses on the land rings, marble on the citadel.
       bool house = Noise(x * 1.3f, y * 1.3f, 44) > 0.1f;
@@ -70,10 +69,10 @@ Canvas DrawAtlantisIsland(const Context&) {
     return land * (Hex(0x302050) + Hex(0xffb070) * (light * 1.6f));
   });
   // The temple on the citadel, and its long evening shadow.
-  c.Rect(static_cast<int>(cx) + 1, static_cast<int>(cy) - 1, static_cast<int>(cx) + 7,
-         static_cast<int>(cy) + 2, Hex(0x403040), 0.6f);
-  c.Rect(static_cast<int>(cx) - 3, static_cast<int>(cy) - 2, static_cast<int>(cx) + 3,
-         static_cast<int>(cy) + 2, Hex(0xfff4e0));
+  c.Rect(static_cast<int>(cx) + 1, static_cast<int>(cy) - 1, static_cast<int>(cx) + 7, static_cast<int>(cy) + 2,
+         Hex(0x403040), 0.6f);
+  c.Rect(static_cast<int>(cx) - 3, static_cast<int>(cy) - 2, static_cast<int>(cx) + 3, static_cast<int>(cy) + 2,
+         Hex(0xfff4e0));
   // Evening haze at the top.
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < c.width(); ++x) c.Blend(x, y, Hex(0xff8040), (30 - y) / 30.f * 0.35f);
@@ -93,14 +92,16 @@ Canvas DrawVolcano(const Context&) {
     return sea_y - std::max(h, -4.f);
   };
   // The plume: billows of smoke lit red from below.
-  c.Cover([&](float x, float y) {
-    float t = (60 - y) / 60;  // 0 at the crater, up to 1 at the top
-    if (y > 62) return 0.f;
-    float width = 10 + t * 45;
-    float off = x - peak_x - t * t * 20;
-    float n = Fbm(x / 18, y / 14, 5, 12) * 14;
-    return Smooth(width + 6, width - 6, std::fabs(off) + n) * 0.95f;
-  }, Hex(0x3a2828), 0, 0, 232, 70);
+  c.Cover(
+      [&](float x, float y) {
+        float t = (60 - y) / 60;  // 0 at the crater, up to 1 at the top
+        if (y > 62) return 0.f;
+        float width = 10 + t * 45;
+        float off = x - peak_x - t * t * 20;
+        float n = Fbm(x / 18, y / 14, 5, 12) * 14;
+        return Smooth(width + 6, width - 6, std::fabs(off) + n) * 0.95f;
+      },
+      Hex(0x3a2828), 0, 0, 232, 70);
   for (int y = 0; y < 70; ++y)
     for (int x = 0; x < 232; ++x) {
       float lit = Smooth(70, 10, y) * Smooth(50, 0, std::fabs(x - peak_x)) * 0.8f;
@@ -112,13 +113,12 @@ Canvas DrawVolcano(const Context&) {
   for (int i = 0; i < 46; ++i) {
     float vx = rng.Range(-1.4f, 1.4f), vy = rng.Range(1.5f, 3.2f), t = rng.Range(4, 26);
     float x = peak_x + vx * t, y = 56 - vy * t + 0.08f * t * t;
-    c.Line(peak_x + vx * (t - 3), 56 - vy * (t - 3) + 0.08f * (t - 3) * (t - 3), x, y, 1.2f,
-           Hex(0xffa040), 0.8f);
+    c.Line(peak_x + vx * (t - 3), 56 - vy * (t - 3) + 0.08f * (t - 3) * (t - 3), x, y, 1.2f, Hex(0xffa040), 0.8f);
     c.Ellipse(x, y, 1.2f, 1.1f, Hex(0xffe080));
   }
   // The mountain with rivers of lava down its sides.
-  c.Cover([&](float x, float y) { return y >= ground(x) && y < sea_y + 1 ? 1.f : 0.f; },
-          Hex(0x1a1010), 0, 40, 232, 152);
+  c.Cover([&](float x, float y) { return y >= ground(x) && y < sea_y + 1 ? 1.f : 0.f; }, Hex(0x1a1010), 0, 40, 232,
+          152);
   for (int y = 40; y < 151; ++y)
     for (int x = 0; x < 232; ++x) {
       if (y < ground(x + 0.5f)) continue;
@@ -165,7 +165,7 @@ Canvas DrawPlatoMap(const Context& ctx) {
     bool wet = ring == 1 || ring == 3 || ring == 5;
     bool canal = std::fabs(x - cx) < 2.6f && y > cy;  // straight from the sea to the middle
     bool outer = d > 49 && (y - cy) * kTall < 108 && std::fabs(dx) < 70;
-    if (!outer && d > 49) wet = true;                       // the open sea beyond the plain
+    if (!outer && d > 49) wet = true;  // the open sea beyond the plain
     if (outer && (std::fmod(x + 200, 13) < 1.2f || std::fmod(y + 200, 13) < 1.2f)) wet = true;  // ditches
     if (canal && d > 9) wet = true;
     if (wet) {
@@ -179,17 +179,18 @@ Canvas DrawPlatoMap(const Context& ctx) {
   // Ink outlines of the rings and the coast.
   const float r[] = {9, 15, 24, 31, 41, 49};
   for (float rr : r) {
-    c.Cover([&](float x, float y) {
-      float dx = x - cx, dy = (y - cy) * kTall;
-      float d = std::sqrt(dx * dx + dy * dy);
-      return std::fabs(d - rr) < 0.6f && !(std::fabs(x - cx) < 2.6f && y > cy) ? 0.9f : 0.f;
-    }, ink, 0, 0, 162, 208);
+    c.Cover(
+        [&](float x, float y) {
+          float dx = x - cx, dy = (y - cy) * kTall;
+          float d = std::sqrt(dx * dx + dy * dy);
+          return std::fabs(d - rr) < 0.6f && !(std::fabs(x - cx) < 2.6f && y > cy) ? 0.9f : 0.f;
+        },
+        ink, 0, 0, 162, 208);
   }
   c.Line(cx - 2.6f, cy + 9 / kTall, cx - 2.6f, cy + 49 / kTall, 0.9f, ink);
   c.Line(cx + 2.6f, cy + 9 / kTall, cx + 2.6f, cy + 49 / kTall, 0.9f, ink);
   // Temple on the citadel and the compass rose.
-  c.Rect(static_cast<int>(cx) - 3, static_cast<int>(cy) - 3, static_cast<int>(cx) + 3,
-         static_cast<int>(cy) + 2, ink);
+  c.Rect(static_cast<int>(cx) - 3, static_cast<int>(cy) - 3, static_cast<int>(cx) + 3, static_cast<int>(cy) + 2, ink);
   const float rx = 136, ry = 186;
   c.Polygon({{rx, ry - 14}, {rx + 3, ry}, {rx, ry + 12}, {rx - 3, ry}}, ink);
   c.Polygon({{rx - 12, ry}, {rx, ry - 2.5f}, {rx + 12, ry}, {rx, ry + 2.5f}}, ink, 0.8f);
@@ -250,7 +251,7 @@ Canvas DrawSunkenTemple(const Context&) {
       if (h > 4) s.Box({x - 0.5f, h, z - 0.5f}, {x + 0.5f, h + 0.3f, z + 0.5f}, stone);
     }
   s.Box({-2.7f, 4.5f, 2.5f}, {2.7f, 4.9f, 6.2f}, stone);  // a stretch of the roof beam still stands
-  s.Sphere({0.8f, 0.3f, 6.5f}, 0.35f, stone);            // a fallen capital's ball
+  s.Sphere({0.8f, 0.3f, 6.5f}, 0.35f, stone);             // a fallen capital's ball
   s.Box({-0.9f, 0, 7.6f}, {0.3f, 0.55f, 8.4f}, stone);
   s.lights.push_back({{-5, 12, -8}, Hex(0xa0d8d0)});
   s.ambient = Hex(0x4a6a68);
@@ -270,8 +271,8 @@ Canvas DrawSunkenTemple(const Context&) {
   for (float kx : {6.f, 14.f, 226.f, 234.f}) {
     for (int k = 0; k < 16; ++k) {
       float t0 = k / 16.f, t1 = (k + 1) / 16.f;
-      c.Line(kx + std::sin(t0 * 5 + kx) * 4, 208 - t0 * 110, kx + std::sin(t1 * 5 + kx) * 4, 208 - t1 * 110,
-             3 - t0 * 2, Hex(0x1a4a30));
+      c.Line(kx + std::sin(t0 * 5 + kx) * 4, 208 - t0 * 110, kx + std::sin(t1 * 5 + kx) * 4, 208 - t1 * 110, 3 - t0 * 2,
+             Hex(0x1a4a30));
     }
   }
   // Bubbles rising past the columns.
@@ -301,11 +302,13 @@ Canvas DrawBathysphere(const Context&) {
   c.Line(cx - 0.5f, 0, cx - 0.5f, cy - r / kTall, 0.6f, Hex(0x708080));
   // The steel sphere: shaded by hand, lit from above left, with a ring of rivets.
   const float ry = r / kTall;
-  c.Cover([&](float x, float y) {
-    float dx = (x - cx) / r, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1 ? 1.f : 0.f;
-  }, Rgb{}, static_cast<int>(cx - r - 1), static_cast<int>(cy - ry - 1), static_cast<int>(cx + r + 2),
-     static_cast<int>(cy + ry + 2));
+  c.Cover(
+      [&](float x, float y) {
+        float dx = (x - cx) / r, dy = (y - cy) / ry;
+        return dx * dx + dy * dy <= 1 ? 1.f : 0.f;
+      },
+      Rgb{}, static_cast<int>(cx - r - 1), static_cast<int>(cy - ry - 1), static_cast<int>(cx + r + 2),
+      static_cast<int>(cy + ry + 2));
   for (int y = static_cast<int>(cy - ry) - 1; y <= cy + ry + 1; ++y)
     for (int x = static_cast<int>(cx - r) - 1; x <= cx + r + 1; ++x) {
       if (!c.Inside(x, y)) continue;
@@ -370,7 +373,7 @@ Canvas DrawGreatWave(const Context&) {
       float sy = surface(x + 0.5f);
       // The curl: a thick spiral around a centre ahead of the crest.
       float dx = x + 0.5f - (crest_x + 28), dy = (y + 0.5f - (crest_y + 24)) * 1.0f;
-      float ang = std::atan2(dy, dx);  // -pi..pi
+      float ang = std::atan2(dy, dx);                               // -pi..pi
       float turn = std::fmod(ang + kPi * 1.5f + 2 * kPi, 2 * kPi);  // 0 at the top-left, growing clockwise
       float rad = std::sqrt(dx * dx + dy * dy);
       float spiral = 34 - turn * 4.2f;
@@ -383,8 +386,7 @@ Canvas DrawGreatWave(const Context&) {
       // Stripes along the flow, as in the woodcuts.
       float stripe = std::sin((in_curl ? rad * 1.6f : (y - sy) * 0.9f + x * 0.05f));
       if (stripe > 0.75f) water = Mix(water, Hex(0x80b8c0), 0.5f);
-      float foam = in_curl ? Smooth(thick / 2 - 2.5f, thick / 2, rad - spiral + thick * 0.2f)
-                           : Smooth(6, 0, y - sy);
+      float foam = in_curl ? Smooth(thick / 2 - 2.5f, thick / 2, rad - spiral + thick * 0.2f) : Smooth(6, 0, y - sy);
       foam *= 0.6f + 0.4f * Noise(x / 2.f, y / 2.f, 8);
       c.At(x, y) = Mix(water, Hex(0xf0f4ec), Clamp01(foam));
     }
@@ -454,7 +456,7 @@ Canvas DrawTempleRuins(const Context&) {
     c.Rect(static_cast<int>(x - 3), 156, static_cast<int>(x + w + 3), 162, near * 0.8f);
   };
   column(40, 70, 14);
-  column(88, 96, 14);   // broken
+  column(88, 96, 14);  // broken
   column(150, 62, 14);
   column(196, 118, 12);
   c.Polygon({{30, 70}, {172, 50}, {174, 60}, {32, 80}}, near * 0.75f);
@@ -472,8 +474,8 @@ Canvas DrawTempleRuins(const Context&) {
     float x = rng.Range(0, 232), h = rng.Range(20, 50), ph = rng.Range(0, 6);
     for (int k = 0; k < 12; ++k) {
       float t0 = k / 12.f, t1 = (k + 1) / 12.f;
-      c.Line(x + std::sin(ph + t0 * 4) * 5 * t0, 200 - h * t0, x + std::sin(ph + t1 * 4) * 5 * t1,
-             200 - h * t1, 2.4f - t0 * 1.5f, Hex(0x2a7030));
+      c.Line(x + std::sin(ph + t0 * 4) * 5 * t0, 200 - h * t0, x + std::sin(ph + t1 * 4) * 5 * t1, 200 - h * t1,
+             2.4f - t0 * 1.5f, Hex(0x2a7030));
     }
   }
   // A school of small fish streaming over the ruins, and two big ones nearer.
@@ -513,11 +515,11 @@ Canvas DrawTrident(const Context&) {
     s.Line(x0 - w * 0.3f, y0, x1 - w * 0.3f, y1, w * 0.25f, light);
   };
   const float cx = 37;
-  bar(cx, 30, cx, 100, 4);          // the shaft
-  bar(cx, 8, cx, 34, 4);            // the middle prong
+  bar(cx, 30, cx, 100, 4);  // the shaft
+  bar(cx, 8, cx, 34, 4);    // the middle prong
   bar(cx - 16, 12, cx - 16, 28, 3.5f);
   bar(cx + 16, 12, cx + 16, 28, 3.5f);
-  bar(cx - 17, 28, cx + 17, 30, 4); // the crossbar, curved a little
+  bar(cx - 17, 28, cx + 17, 30, 4);  // the crossbar, curved a little
   s.Polygon({{cx - 4, 10}, {cx, 0}, {cx + 4, 10}}, gold);
   s.Polygon({{cx - 19, 14}, {cx - 16, 4}, {cx - 13, 14}}, gold);
   s.Polygon({{cx + 13, 14}, {cx + 16, 4}, {cx + 19, 14}}, gold);
@@ -533,9 +535,8 @@ Canvas DrawTrident(const Context&) {
     s.Ellipse(x, y, 1.8f, 1.6f, Hex(0x80a0e0), 0.9f);
     s.Blend(static_cast<int>(x - 1), static_cast<int>(y - 1), Rgb{1, 1, 1}, 1);
   }
-  Posterise(s, {Hex(0x0a1030), Hex(0x102050), Hex(0x0e1840), Hex(0x2a4a8a), Hex(0x80a0e0), Rgb{1, 1, 1},
-                gold, light, dark, Hex(0xc89028), Hex(0x702010), Hex(0x20c0c0), Hex(0xc0ffff),
-                Hex(0x604010)});
+  Posterise(s, {Hex(0x0a1030), Hex(0x102050), Hex(0x0e1840), Hex(0x2a4a8a), Hex(0x80a0e0), Rgb{1, 1, 1}, gold, light,
+                dark, Hex(0xc89028), Hex(0x702010), Hex(0x20c0c0), Hex(0xc0ffff), Hex(0x604010)});
   return s.Scaled(2, 2);
 }
 

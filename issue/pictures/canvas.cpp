@@ -32,8 +32,7 @@ void Canvas::Shade(const std::function<Rgb(float, float)>& f, int ss) {
   }
 }
 
-void Canvas::Cover(const std::function<float(float, float)>& coverage, Rgb c, int x0, int y0,
-                   int x1, int y1, int ss) {
+void Canvas::Cover(const std::function<float(float, float)>& coverage, Rgb c, int x0, int y0, int x1, int y1, int ss) {
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, w_);
@@ -49,11 +48,13 @@ void Canvas::Cover(const std::function<float(float, float)>& coverage, Rgb c, in
 }
 
 void Canvas::Ellipse(float cx, float cy, float rx, float ry, Rgb c, float alpha) {
-  Cover([&](float x, float y) {
-    float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1 ? alpha : 0.f;
-  }, c, static_cast<int>(cx - rx - 1), static_cast<int>(cy - ry - 1),
-        static_cast<int>(cx + rx + 2), static_cast<int>(cy + ry + 2));
+  Cover(
+      [&](float x, float y) {
+        float dx = (x - cx) / rx, dy = (y - cy) / ry;
+        return dx * dx + dy * dy <= 1 ? alpha : 0.f;
+      },
+      c, static_cast<int>(cx - rx - 1), static_cast<int>(cy - ry - 1), static_cast<int>(cx + rx + 2),
+      static_cast<int>(cy + ry + 2));
 }
 
 float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
@@ -66,8 +67,8 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 
 void Canvas::Line(float x0, float y0, float x1, float y1, float width, Rgb c, float alpha) {
   float r = width / 2;
-  Cover([&](float x, float y) { return SegmentDistance(x, y, x0, y0, x1, y1) <= r ? alpha : 0.f; },
-        c, static_cast<int>(std::min(x0, x1) - r - 1), static_cast<int>(std::min(y0, y1) - r - 1),
+  Cover([&](float x, float y) { return SegmentDistance(x, y, x0, y0, x1, y1) <= r ? alpha : 0.f; }, c,
+        static_cast<int>(std::min(x0, x1) - r - 1), static_cast<int>(std::min(y0, y1) - r - 1),
         static_cast<int>(std::max(x0, x1) + r + 2), static_cast<int>(std::max(y0, y1) + r + 2));
 }
 
@@ -89,9 +90,8 @@ void Canvas::Polygon(const std::vector<std::pair<float, float>>& pts, Rgb c, flo
     miny = std::min(miny, y);
     maxy = std::max(maxy, y);
   }
-  Cover([&](float x, float y) { return InPolygon(pts, x, y) ? alpha : 0.f; }, c,
-        static_cast<int>(minx - 1), static_cast<int>(miny - 1), static_cast<int>(maxx + 2),
-        static_cast<int>(maxy + 2));
+  Cover([&](float x, float y) { return InPolygon(pts, x, y) ? alpha : 0.f; }, c, static_cast<int>(minx - 1),
+        static_cast<int>(miny - 1), static_cast<int>(maxx + 2), static_cast<int>(maxy + 2));
 }
 
 void Canvas::Rect(int x0, int y0, int x1, int y1, Rgb c, float alpha) {

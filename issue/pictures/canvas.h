@@ -18,9 +18,7 @@ inline Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
 inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 inline Rgb Mix(Rgb a, Rgb b, float t) { return a + (b - a) * t; }
 // A colour from 0xRRGGBB.
-inline Rgb Hex(uint32_t v) {
-  return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f};
-}
+inline Rgb Hex(uint32_t v) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f}; }
 inline float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 inline float Smooth(float e0, float e1, float x) {
   float t = Clamp01((x - e0) / (e1 - e0));
@@ -45,8 +43,7 @@ class Canvas {
   // ss × ss samples.
   void Shade(const std::function<Rgb(float, float)>& f, int ss = 2);
   // Blends c over the pixels with coverage(x, y) in 0..1, sampled ss × ss, within a box.
-  void Cover(const std::function<float(float, float)>& coverage, Rgb c, int x0, int y0, int x1,
-             int y1, int ss = 3);
+  void Cover(const std::function<float(float, float)>& coverage, Rgb c, int x0, int y0, int x1, int y1, int ss = 3);
 
   // Shapes, anti-aliased. Ellipse radii in pixels.
   void Ellipse(float cx, float cy, float rx, float ry, Rgb c, float alpha = 1);

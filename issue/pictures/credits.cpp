@@ -20,10 +20,12 @@ const Rgb kInk = Hex(0x2a140a), kRed = Hex(0x8a1a10);
 // The scroll unrolled over a dark table: paper between two wooden rollers.
 Canvas Scroll(uint32_t seed) {
   Canvas c(640, 400);
-  c.Shade([&](float x, float y) {
-    float grain = std::sin(x * 0.05f + Fbm(x / 200, y / 14, 4, seed) * 5) * 0.5f + 0.5f;
-    return Mix(Hex(0x1c0e06), Hex(0x2e1a0c), grain);
-  }, 1);
+  c.Shade(
+      [&](float x, float y) {
+        float grain = std::sin(x * 0.05f + Fbm(x / 200, y / 14, 4, seed) * 5) * 0.5f + 0.5f;
+        return Mix(Hex(0x1c0e06), Hex(0x2e1a0c), grain);
+      },
+      1);
   Glow(c, 320, 200, 420, Hex(0x201008), 0.8f);
   const float left = 96, right = 544, top = 36, bottom = 366;
   for (int y = static_cast<int>(top); y < bottom; ++y)

@@ -62,8 +62,7 @@ PsfFont PsfFont::Load(const std::string& path) {
     font.width_ = static_cast<int>(Le32(d, 28));
     font.row_bytes_ = (font.width_ + 7) / 8;
     if (header > d.size()) throw std::runtime_error("damaged font " + path);
-    font.glyphs_.assign(d.begin() + header,
-                        d.begin() + std::min(d.size(), header + count * font.glyph_bytes_));
+    font.glyphs_.assign(d.begin() + header, d.begin() + std::min(d.size(), header + count * font.glyph_bytes_));
     table_at = header + count * font.glyph_bytes_;
   } else {
     throw std::runtime_error(path + " is not a PSF font");
@@ -87,8 +86,8 @@ PsfFont PsfFont::Load(const std::string& path) {
         }
         uint8_t c = d[at];
         int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        std::u32string cp = Utf32(std::string_view(reinterpret_cast<const char*>(&d[at]),
-                                                   std::min<size_t>(len, d.size() - at)));
+        std::u32string cp =
+            Utf32(std::string_view(reinterpret_cast<const char*>(&d[at]), std::min<size_t>(len, d.size() - at)));
         if (!in_sequence && !cp.empty()) font.index_.emplace(cp[0], static_cast<int>(g));
         at += len;
       }
@@ -122,8 +121,8 @@ int TextWidth(const PsfFont& font, std::string_view utf8, int sx) {
   return static_cast<int>(Utf32(utf8).size()) * font.width() * sx;
 }
 
-void DrawText(Canvas& canvas, const PsfFont& font, int x, int y, std::string_view utf8, Rgb colour,
-              int sx, int sy, float alpha) {
+void DrawText(Canvas& canvas, const PsfFont& font, int x, int y, std::string_view utf8, Rgb colour, int sx, int sy,
+              float alpha) {
   for (char32_t ch : Utf32(utf8)) {
     for (int gy = 0; gy < font.height(); ++gy)
       for (int gx = 0; gx < font.width(); ++gx)
@@ -133,8 +132,8 @@ void DrawText(Canvas& canvas, const PsfFont& font, int x, int y, std::string_vie
   }
 }
 
-void DrawTextCentred(Canvas& canvas, const PsfFont& font, int cx, int y, std::string_view utf8,
-                     Rgb colour, int sx, int sy) {
+void DrawTextCentred(Canvas& canvas, const PsfFont& font, int cx, int y, std::string_view utf8, Rgb colour, int sx,
+                     int sy) {
   DrawText(canvas, font, cx - TextWidth(font, utf8, sx) / 2, y, utf8, colour, sx, sy);
 }
 

@@ -42,11 +42,11 @@ std::u32string Utf32(std::string_view utf8);
 int TextWidth(const PsfFont& font, std::string_view utf8, int sx = 1);
 
 // Draws text with its top-left at (x, y), each font pixel sx × sy screen pixels.
-void DrawText(Canvas& canvas, const PsfFont& font, int x, int y, std::string_view utf8, Rgb colour,
-              int sx = 1, int sy = 1, float alpha = 1);
+void DrawText(Canvas& canvas, const PsfFont& font, int x, int y, std::string_view utf8, Rgb colour, int sx = 1,
+              int sy = 1, float alpha = 1);
 // Draws text centred on column cx.
-void DrawTextCentred(Canvas& canvas, const PsfFont& font, int cx, int y, std::string_view utf8,
-                     Rgb colour, int sx = 1, int sy = 1);
+void DrawTextCentred(Canvas& canvas, const PsfFont& font, int cx, int y, std::string_view utf8, Rgb colour, int sx = 1,
+                     int sy = 1);
 
 // The text enlarged by sx × sy with its corners rounded (blur, then a soft threshold): the base
 // of a logo. margin pixels of room are left around it.

@@ -10,10 +10,8 @@ Rgb Fill(LogoStyle style, float t) {  // t: 0 at the letters' top, 1 at their fo
     case LogoStyle::kChrome:
       if (t < 0.52f) return Ramp({Hex(0x2050c0), Hex(0x80c0ff), Hex(0xf8fcff)}, t / 0.52f);
       return Ramp({Hex(0x402010), Hex(0xc07020), Hex(0xffe0a0), Hex(0xfff8e8)}, (t - 0.52f) / 0.48f);
-    case LogoStyle::kFire:
-      return Ramp({Hex(0xfffff0), Hex(0xffe060), Hex(0xff8010), Hex(0xc01808), Hex(0x600404)}, t);
-    case LogoStyle::kIce:
-      return Ramp({Hex(0xffffff), Hex(0xb0e8ff), Hex(0x4090e0), Hex(0x102870)}, t);
+    case LogoStyle::kFire: return Ramp({Hex(0xfffff0), Hex(0xffe060), Hex(0xff8010), Hex(0xc01808), Hex(0x600404)}, t);
+    case LogoStyle::kIce: return Ramp({Hex(0xffffff), Hex(0xb0e8ff), Hex(0x4090e0), Hex(0x102870)}, t);
   }
   return {};
 }

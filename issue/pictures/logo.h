@@ -15,8 +15,8 @@ enum class LogoStyle {
 };
 
 struct LogoPlacement {
-  float cx, top;     // centre column and top row of the letters
-  float sx, sy;      // enlargement of the font's pixels
+  float cx, top;  // centre column and top row of the letters
+  float sx, sy;   // enlargement of the font's pixels
 };
 
 // Draws text as a logo. Returns the width drawn, in pixels.

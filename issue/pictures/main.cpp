@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
       Context context{argv[1]};
       Canvas canvas = p.draw(context);
       if (canvas.width() != p.width || canvas.height() != p.height) {
-        std::fprintf(stderr, "zv_picgen: %s drawn at %dx%d, not %dx%d\n", p.name, canvas.width(),
-                     canvas.height(), p.width, p.height);
+        std::fprintf(stderr, "zv_picgen: %s drawn at %dx%d, not %dx%d\n", p.name, canvas.width(), canvas.height(),
+                     p.width, p.height);
         return 1;
       }
       zvdat::PcxImage image = Quantise(canvas, p.colours, p.dither, p.black_zero);

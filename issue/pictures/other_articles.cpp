@@ -13,10 +13,10 @@ namespace pictures {
 // drawn at half size.
 Canvas DrawDesk(const Context&) {
   Canvas s(80, 104);
-  const Rgb wall = Hex(0x3a5a6a), wall_dark = Hex(0x2a4250), beige = Hex(0xd8cca8),
-            beige_dark = Hex(0xa89c7c), beige_light = Hex(0xf0e8cc), black = Hex(0x101014),
-            wood = Hex(0x8a5a30), wood_dark = Hex(0x5a3418), blue = Hex(0x2030a0), cyan = Hex(0x40c0c0),
-            grey = Hex(0xa8a8a8), white = Hex(0xf0f0f0), red = Hex(0xc02820), green = Hex(0x30d040);
+  const Rgb wall = Hex(0x3a5a6a), wall_dark = Hex(0x2a4250), beige = Hex(0xd8cca8), beige_dark = Hex(0xa89c7c),
+            beige_light = Hex(0xf0e8cc), black = Hex(0x101014), wood = Hex(0x8a5a30), wood_dark = Hex(0x5a3418),
+            blue = Hex(0x2030a0), cyan = Hex(0x40c0c0), grey = Hex(0xa8a8a8), white = Hex(0xf0f0f0),
+            red = Hex(0xc02820), green = Hex(0x30d040);
   s.Rect(0, 0, 80, 62, wall);
   for (int y = 0; y < 62; y += 4) s.Rect(0, y, 80, y + 1, wall_dark);  // panelling
   // A poster of a demo party on the wall.
@@ -47,7 +47,7 @@ Canvas DrawDesk(const Context&) {
       if (rows[row][k] == '1') s.Rect(26 + k * 2, y, 28 + k * 2, y + 1, row == 2 ? black : white);
   }
   s.Rect(22, 38, 52, 39, grey);
-  s.Rect(48, 42, 52, 43, green);  // power light
+  s.Rect(48, 42, 52, 43, green);       // power light
   s.Rect(30, 46, 44, 48, beige_dark);  // stand
   // The case with its drives, turbo button and lights.
   s.Rect(12, 48, 62, 62, beige_dark);
@@ -57,7 +57,7 @@ Canvas DrawDesk(const Context&) {
   s.Rect(41, 52, 57, 53, black);
   s.Rect(44, 56, 56, 58, beige_dark);  // 3½-inch drive
   s.Rect(45, 57, 52, 58, black);
-  s.Rect(16, 52, 18, 54, red);         // turbo
+  s.Rect(16, 52, 18, 54, red);  // turbo
   s.Rect(20, 52, 21, 53, green);
   s.Rect(23, 52, 24, 53, Hex(0xffc020));
   // The badge on the front: "486" in digits of 3 × 5 pixels.
@@ -100,9 +100,10 @@ Canvas DrawDesk(const Context&) {
   s.Rect(60, 64, 64, 69, grey);
   s.Rect(60, 64, 64, 65, white);
   s.Line(62, 64, 62, 61, 1, Hex(0x505050));
-  Posterise(s, {wall, wall_dark, beige, beige_dark, beige_light, black, wood, wood_dark, blue, cyan, grey,
-                white, red, green, Hex(0xffc020), Hex(0x4040c0), Hex(0x603818), Hex(0x6020a0), Hex(0xffa020),
-                Hex(0x20c0ff), Hex(0xc0a060), Hex(0x208040), Hex(0x505050)});
+  Posterise(s, {wall,          wall_dark,     beige,         beige_dark,    beige_light,   black,
+                wood,          wood_dark,     blue,          cyan,          grey,          white,
+                red,           green,         Hex(0xffc020), Hex(0x4040c0), Hex(0x603818), Hex(0x6020a0),
+                Hex(0xffa020), Hex(0x20c0ff), Hex(0xc0a060), Hex(0x208040), Hex(0x505050)});
   return s.Scaled(2, 2);
 }
 
@@ -124,9 +125,7 @@ Scene MirrorSpheresScene() {
   s.Sphere({1.0f, 0.35f, 3.6f}, 0.35f, Material{Hex(0xf0c020), 0.3f, 0.9f, 60});
   s.lights.push_back({{-6, 10, -2}, Rgb{0.95f, 0.95f, 0.9f}});
   s.ambient = Hex(0x40404a);
-  s.sky = [](Vec3 d) {
-    return Mix(Hex(0xc8e0ff), Hex(0x1840a0), Clamp01(d.y * 2.2f));
-  };
+  s.sky = [](Vec3 d) { return Mix(Hex(0xc8e0ff), Hex(0x1840a0), Clamp01(d.y * 2.2f)); };
   return s;
 }
 
@@ -143,10 +142,12 @@ Canvas DrawRayDiagram(const Context& ctx) {
   Canvas c(300, 208);
   const Rgb paper = Hex(0x0c2a5a), line = Hex(0x3a5a8a), ink = Hex(0xe8f0ff), yellow = Hex(0xffe040),
             orange = Hex(0xff8030);
-  c.Shade([&](float x, float y) {  // blueprint paper with its grid
-    bool grid = std::fmod(x, 12) < 1 || std::fmod(y, 10) < 1;
-    return grid ? Mix(paper, line, 0.6f) : paper;
-  }, 1);
+  c.Shade(
+      [&](float x, float y) {  // blueprint paper with its grid
+        bool grid = std::fmod(x, 12) < 1 || std::fmod(y, 10) < 1;
+        return grid ? Mix(paper, line, 0.6f) : paper;
+      },
+      1);
   PsfFont font = ctx.Font("Lat2-TerminusBold16.psf.gz");
   PsfFont small = ctx.Font("Lat2-Terminus12x6.psf.gz");
   // The eye.
@@ -173,8 +174,11 @@ Canvas DrawRayDiagram(const Context& ctx) {
     const float cx0 = sx0 + (sx1 - sx0) / 4, cx1 = sx0 + (sx1 - sx0) / 2, xm = (cx0 + cx1) / 2;
     const float ym = ey + (hy - ey) * (xm - ex) / (hx - ex);
     const float t = std::floor((ym - screen_y(xm, 0)) / 120 * 8) / 8;
-    c.Polygon({{cx0, screen_y(cx0, t)}, {cx1, screen_y(cx1, t)}, {cx1, screen_y(cx1, t + 1 / 8.f)},
-               {cx0, screen_y(cx0, t + 1 / 8.f)}}, orange, 0.9f);
+    c.Polygon({{cx0, screen_y(cx0, t)},
+               {cx1, screen_y(cx1, t)},
+               {cx1, screen_y(cx1, t + 1 / 8.f)},
+               {cx0, screen_y(cx0, t + 1 / 8.f)}},
+              orange, 0.9f);
   }
   // The sphere, shaded from the light above right.
   for (int y = static_cast<int>(by - br / kTall) - 1; y <= by + br / kTall + 1; ++y)
@@ -192,7 +196,8 @@ Canvas DrawRayDiagram(const Context& ctx) {
   const float lx = 272, ly = 22;
   for (int k = 0; k < 12; ++k) {
     float a = k * kPi / 6;
-    c.Line(lx + std::cos(a) * 9, ly + std::sin(a) * 9 / kTall, lx + std::cos(a) * 15, ly + std::sin(a) * 15 / kTall, 1.5f, yellow);
+    c.Line(lx + std::cos(a) * 9, ly + std::sin(a) * 9 / kTall, lx + std::cos(a) * 15, ly + std::sin(a) * 15 / kTall,
+           1.5f, yellow);
   }
   c.Ellipse(lx, ly, 7, 7 / kTall, yellow);
   DrawText(c, font, 212, 14, "FÉNY", yellow);
@@ -203,8 +208,10 @@ Canvas DrawRayDiagram(const Context& ctx) {
   c.Line(ex + 12, ey + (ay - ey) * (12 / (ax - ex)), ax, ay, 2, orange);
   const float dx = ax - ex, dy = ay - ey, len = std::hypot(dx, dy);
   const float ux = dx / len, uy = dy / len;
-  c.Polygon({{ax - ux * 2, ay - uy * 2}, {ax - ux * 11 - uy * 4, ay - uy * 11 + ux * 4},
-             {ax - ux * 11 + uy * 4, ay - uy * 11 - ux * 4}}, orange);
+  c.Polygon({{ax - ux * 2, ay - uy * 2},
+             {ax - ux * 11 - uy * 4, ay - uy * 11 + ux * 4},
+             {ax - ux * 11 + uy * 4, ay - uy * 11 - ux * 4}},
+            orange);
   DrawText(c, small, 150, static_cast<int>(ey + (150 - ex) * uy / ux) - 16, "sugár", orange);
   // The shadow ray, dashed, from the hit point to the light.
   for (int k = 0; k < 12; k += 2) {
@@ -229,9 +236,11 @@ Canvas DrawVillage(const Context&) {
   Moon(c, 226, 36, 22, Hex(0xfff2d0), 8);
   const Rgb far = Hex(0x1a1830), black = Hex(0x06060c);
   // The hills behind, with a castle on the highest.
-  c.Cover([&](float x, float y) {
-    return y > 78 - 14 * std::exp(-std::pow((x - 70) / 50, 2)) + 4 * Fbm(x / 30, 1, 3, 2) ? 1.f : 0.f;
-  }, far, 0, 50, 320, 112);
+  c.Cover(
+      [&](float x, float y) {
+        return y > 78 - 14 * std::exp(-std::pow((x - 70) / 50, 2)) + 4 * Fbm(x / 30, 1, 3, 2) ? 1.f : 0.f;
+      },
+      far, 0, 50, 320, 112);
   c.Rect(62, 56, 78, 66, far);
   c.Rect(64, 50, 68, 58, far);
   c.Polygon({{63, 51}, {66, 44}, {69, 51}}, far);
@@ -269,14 +278,22 @@ Canvas DrawVillage(const Context&) {
   // The bat, crossing the moon.
   auto bat = [&](float bx, float by, float s) {
     for (int side = -1; side <= 1; side += 2) {
-      c.Polygon({{bx, by}, {bx + side * s * 0.5f, by - s * 0.35f}, {bx + side * s, by - s * 0.15f},
-                 {bx + side * s * 0.8f, by + s * 0.05f}, {bx + side * s * 0.6f, by - s * 0.02f},
-                 {bx + side * s * 0.45f, by + s * 0.15f}, {bx + side * s * 0.25f, by + s * 0.05f}},
+      c.Polygon({{bx, by},
+                 {bx + side * s * 0.5f, by - s * 0.35f},
+                 {bx + side * s, by - s * 0.15f},
+                 {bx + side * s * 0.8f, by + s * 0.05f},
+                 {bx + side * s * 0.6f, by - s * 0.02f},
+                 {bx + side * s * 0.45f, by + s * 0.15f},
+                 {bx + side * s * 0.25f, by + s * 0.05f}},
                 black);
     }
     c.Ellipse(bx, by + s * 0.02f, s * 0.12f, s * 0.18f, black);
-    c.Polygon({{bx - s * 0.1f, by - s * 0.1f}, {bx - s * 0.06f, by - s * 0.26f}, {bx, by - s * 0.12f},
-               {bx + s * 0.06f, by - s * 0.26f}, {bx + s * 0.1f, by - s * 0.1f}}, black);
+    c.Polygon({{bx - s * 0.1f, by - s * 0.1f},
+               {bx - s * 0.06f, by - s * 0.26f},
+               {bx, by - s * 0.12f},
+               {bx + s * 0.06f, by - s * 0.26f},
+               {bx + s * 0.1f, by - s * 0.1f}},
+              black);
   };
   bat(222, 34, 13);
   bat(262, 22, 5);

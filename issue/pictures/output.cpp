@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <memory>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace pictures {
 
@@ -20,12 +20,11 @@ zvdat::PcxImage Quantise(const Canvas& canvas, int colours, float dither, bool b
     rgba[4 * i + 3] = 255;
   }
   std::unique_ptr<liq_attr, void (*)(liq_attr*)> attr(liq_attr_create(), liq_attr_destroy);
-  if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK ||
-      liq_set_speed(attr.get(), 3) != LIQ_OK) {
+  if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK || liq_set_speed(attr.get(), 3) != LIQ_OK) {
     throw std::runtime_error("cannot set up the quantiser");
   }
-  std::unique_ptr<liq_image, void (*)(liq_image*)> image(
-      liq_image_create_rgba(attr.get(), rgba.data(), w, h, 0), liq_image_destroy);
+  std::unique_ptr<liq_image, void (*)(liq_image*)> image(liq_image_create_rgba(attr.get(), rgba.data(), w, h, 0),
+                                                         liq_image_destroy);
   if (!image) throw std::runtime_error("quantiser refused the picture");
   if (blackZero && liq_image_add_fixed_color(image.get(), liq_color{0, 0, 0, 255}) != LIQ_OK)
     throw std::runtime_error("quantiser refused black");
@@ -40,8 +39,7 @@ zvdat::PcxImage Quantise(const Canvas& canvas, int colours, float dither, bool b
   out.width = w;
   out.height = h;
   out.pixels.resize(static_cast<size_t>(w) * h);
-  if (liq_write_remapped_image(result.get(), image.get(), out.pixels.data(), out.pixels.size()) !=
-      LIQ_OK) {
+  if (liq_write_remapped_image(result.get(), image.get(), out.pixels.data(), out.pixels.size()) != LIQ_OK) {
     throw std::runtime_error("quantiser could not remap the picture");
   }
   const liq_palette* pal = liq_get_palette(result.get());
@@ -56,8 +54,7 @@ zvdat::PcxImage Quantise(const Canvas& canvas, int colours, float dither, bool b
     while (black < pal->count && (pal->entries[black].r | pal->entries[black].g | pal->entries[black].b) != 0) ++black;
     if (black == pal->count) throw std::runtime_error("quantiser dropped black");
     for (int k = 0; k < 3; ++k) std::swap(out.palette[3 * black + k], out.palette[k]);
-    for (uint8_t& p : out.pixels)
-      p = p == black ? 0 : p == 0 ? static_cast<uint8_t>(black) : p;
+    for (uint8_t& p : out.pixels) p = p == black ? 0 : p == 0 ? static_cast<uint8_t>(black) : p;
   }
   return out;
 }

@@ -50,8 +50,7 @@ float HitCylinder(Vec3 o, Vec3 d, const Scene::Object& c, Vec3* n) {
 float HitBox(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi, Vec3* n) {
   float tmin = -std::numeric_limits<float>::infinity(), tmax = -tmin;
   int axis = 0;
-  float so[3] = {o.x, o.y, o.z}, sd[3] = {d.x, d.y, d.z}, sl[3] = {lo.x, lo.y, lo.z},
-        sh[3] = {hi.x, hi.y, hi.z};
+  float so[3] = {o.x, o.y, o.z}, sd[3] = {d.x, d.y, d.z}, sl[3] = {lo.x, lo.y, lo.z}, sh[3] = {hi.x, hi.y, hi.z};
   for (int i = 0; i < 3; ++i) {
     if (std::fabs(sd[i]) < 1e-9f) {
       if (so[i] < sl[i] || so[i] > sh[i]) return -1;
@@ -91,12 +90,8 @@ float Scene::Hit(Vec3 o, Vec3 d, int* which, Vec3* normal) const {
         n = ob.b;
         break;
       }
-      case Kind::kCylinder:
-        t = HitCylinder(o, d, ob, &n);
-        break;
-      case Kind::kBox:
-        t = HitBox(o, d, ob.a, ob.b, &n);
-        break;
+      case Kind::kCylinder: t = HitCylinder(o, d, ob, &n); break;
+      case Kind::kBox: t = HitBox(o, d, ob.a, ob.b, &n); break;
     }
     if (t > kEpsilon && (best < 0 || t < best)) {
       best = t;

@@ -16,15 +16,13 @@ inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}
 inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline Vec3 operator*(Vec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3 Cross(Vec3 a, Vec3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+inline Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 inline Vec3 Normalise(Vec3 a) { return a * (1 / std::sqrt(Dot(a, a))); }
 
 struct Material {
   Rgb colour{0.8f, 0.8f, 0.8f};
-  float reflect = 0;    // share of the mirror image
-  float specular = 0;   // strength of the highlight
+  float reflect = 0;   // share of the mirror image
+  float specular = 0;  // strength of the highlight
   float shininess = 40;
   // When set, gives the surface colour at a point instead of colour.
   std::function<Rgb(Vec3)> texture;
@@ -39,10 +37,10 @@ struct Scene {
   enum class Kind { kSphere, kPlane, kCylinder, kBox };
   struct Object {
     Kind kind;
-    Vec3 a;      // sphere/cylinder centre (cylinder: of its base), box min corner, plane point
-    Vec3 b;      // box max corner, plane normal
-    float r = 0; // sphere/cylinder radius
-    float h = 0; // cylinder height
+    Vec3 a;       // sphere/cylinder centre (cylinder: of its base), box min corner, plane point
+    Vec3 b;       // box max corner, plane normal
+    float r = 0;  // sphere/cylinder radius
+    float h = 0;  // cylinder height
     Material m;
   };
   std::vector<Object> objects;
@@ -55,9 +53,7 @@ struct Scene {
 
   void Sphere(Vec3 c, float r, Material m) { objects.push_back({Kind::kSphere, c, {}, r, 0, m}); }
   void Plane(Vec3 p, Vec3 n, Material m) { objects.push_back({Kind::kPlane, p, n, 0, 0, m}); }
-  void Cylinder(Vec3 base, float r, float h, Material m) {
-    objects.push_back({Kind::kCylinder, base, {}, r, h, m});
-  }
+  void Cylinder(Vec3 base, float r, float h, Material m) { objects.push_back({Kind::kCylinder, base, {}, r, h, m}); }
   void Box(Vec3 lo, Vec3 hi, Material m) { objects.push_back({Kind::kBox, lo, hi, 0, 0, m}); }
 
   Rgb Trace(Vec3 origin, Vec3 dir, int level = 0) const;

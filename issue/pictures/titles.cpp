@@ -49,35 +49,39 @@ void SunsetGrid(Canvas& c, float pixel_aspect, float horizon_share) {
 // The classic demo tunnel: a textured tube seen down its length, lit at the far end.
 void Tunnel(Canvas& c, float pixel_aspect) {
   const float cx = c.width() * 0.5f, cy = c.height() * 0.56f;
-  c.Shade([&](float x, float y) {
-    float dx = x - cx, dy = (y - cy) * pixel_aspect;
-    float r = std::sqrt(dx * dx + dy * dy) + 1;
-    float depth = 4200 / r;
-    float angle = std::atan2(dy, dx) / kPi;  // -1..1
-    float u = angle * 8, v = depth * 0.1f;
-    bool check = (static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) & 1;
-    float n = 0.7f + 0.3f * Noise(u * 3, v * 3, 5);
-    Rgb tex = (check ? Hex(0x2060d0) : Hex(0x102050)) * n;
-    float edge = std::min(u - std::floor(u), v - std::floor(v));
-    if (edge < 0.06f) tex = Hex(0x60f0ff);
-    float fog = Clamp01(depth / 400);
-    return Mix(tex * (1.2f - fog), Hex(0xe0f8ff), Smooth(0.55f, 1.0f, fog));
-  }, 2);
+  c.Shade(
+      [&](float x, float y) {
+        float dx = x - cx, dy = (y - cy) * pixel_aspect;
+        float r = std::sqrt(dx * dx + dy * dy) + 1;
+        float depth = 4200 / r;
+        float angle = std::atan2(dy, dx) / kPi;  // -1..1
+        float u = angle * 8, v = depth * 0.1f;
+        bool check = (static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) & 1;
+        float n = 0.7f + 0.3f * Noise(u * 3, v * 3, 5);
+        Rgb tex = (check ? Hex(0x2060d0) : Hex(0x102050)) * n;
+        float edge = std::min(u - std::floor(u), v - std::floor(v));
+        if (edge < 0.06f) tex = Hex(0x60f0ff);
+        float fog = Clamp01(depth / 400);
+        return Mix(tex * (1.2f - fog), Hex(0xe0f8ff), Smooth(0.55f, 1.0f, fog));
+      },
+      2);
 }
 
 // Plasma: sums of sines through a looping palette.
 void Plasma(Canvas& c, std::initializer_list<Rgb> palette, float scale) {
   std::vector<Rgb> stops(palette);
-  c.Shade([&](float x, float y) {
-    float u = x / scale, v = y / scale;
-    float p = std::sin(u) + std::sin(v * 1.3f + u * 0.4f) + std::sin(std::hypot(u - 6, v - 4) * 1.4f) +
-              std::sin(std::hypot(u + 2, v - 9) * 0.9f);
-    float t = p / 8 + 0.5f;
-    t = t - std::floor(t);
-    float f = t * stops.size();
-    int i = static_cast<int>(f) % static_cast<int>(stops.size());
-    return Mix(stops[i], stops[(i + 1) % stops.size()], f - std::floor(f));
-  }, 1);
+  c.Shade(
+      [&](float x, float y) {
+        float u = x / scale, v = y / scale;
+        float p = std::sin(u) + std::sin(v * 1.3f + u * 0.4f) + std::sin(std::hypot(u - 6, v - 4) * 1.4f) +
+                  std::sin(std::hypot(u + 2, v - 9) * 0.9f);
+        float t = p / 8 + 0.5f;
+        t = t - std::floor(t);
+        float f = t * stops.size();
+        int i = static_cast<int>(f) % static_cast<int>(stops.size());
+        return Mix(stops[i], stops[(i + 1) % stops.size()], f - std::floor(f));
+      },
+      1);
 }
 
 // Fire rising from the bottom edge, as the demos burned it: a cooling field carried upward.

@@ -12,9 +12,8 @@ using Points = std::vector<std::pair<float, float>>;
 
 // A bat in flight, wings spread, centred on (cx, cy), span 2·s.
 void BatSilhouette(Canvas& c, float cx, float cy, float s, Rgb colour, float flap = 0) {
-  Points wing = {{0.1f, -0.1f}, {0.35f, -0.35f - flap}, {0.62f, -0.42f - flap}, {1.0f, -0.3f - flap},
-                 {0.84f, -0.05f}, {0.72f, 0.05f}, {0.56f, -0.02f}, {0.44f, 0.1f},
-                 {0.3f, 0.02f}, {0.16f, 0.16f}};
+  Points wing = {{0.1f, -0.1f},  {0.35f, -0.35f - flap}, {0.62f, -0.42f - flap}, {1.0f, -0.3f - flap}, {0.84f, -0.05f},
+                 {0.72f, 0.05f}, {0.56f, -0.02f},        {0.44f, 0.1f},          {0.3f, 0.02f},        {0.16f, 0.16f}};
   for (int side = -1; side <= 1; side += 2) {
     Points p;
     for (auto [x, y] : wing) p.push_back({cx + side * x * s, cy + y * s / kTall});
@@ -22,22 +21,28 @@ void BatSilhouette(Canvas& c, float cx, float cy, float s, Rgb colour, float fla
   }
   c.Ellipse(cx, cy, 0.13f * s, 0.22f * s / kTall, colour);
   c.Ellipse(cx, cy - 0.2f * s / kTall, 0.09f * s, 0.09f * s / kTall, colour);
-  c.Polygon({{cx - 0.09f * s, cy - 0.22f * s / kTall}, {cx - 0.07f * s, cy - 0.38f * s / kTall},
-             {cx - 0.01f * s, cy - 0.26f * s / kTall}}, colour);
-  c.Polygon({{cx + 0.09f * s, cy - 0.22f * s / kTall}, {cx + 0.07f * s, cy - 0.38f * s / kTall},
-             {cx + 0.01f * s, cy - 0.26f * s / kTall}}, colour);
+  c.Polygon({{cx - 0.09f * s, cy - 0.22f * s / kTall},
+             {cx - 0.07f * s, cy - 0.38f * s / kTall},
+             {cx - 0.01f * s, cy - 0.26f * s / kTall}},
+            colour);
+  c.Polygon({{cx + 0.09f * s, cy - 0.22f * s / kTall},
+             {cx + 0.07f * s, cy - 0.38f * s / kTall},
+             {cx + 0.01f * s, cy - 0.26f * s / kTall}},
+            colour);
 }
 
 // A candle flame: blue foot, white core, orange rim, with its glow.
 void Flame(Canvas& c, float x, float y, float h) {
   Glow(c, x, y, h * 5, Hex(0xff8a30), 0.55f);
-  c.Cover([&](float px, float py) {
-    float t = (y - py) / h;  // 0 at the wick, 1 at the tip
-    if (t < -0.25f || t > 1) return 0.f;
-    float w = h * 0.28f * std::sqrt(std::max(0.f, 1 - t)) * (t < 0 ? 1 + t * 3 : 1);
-    return std::fabs(px - x) < w ? 1.f : 0.f;
-  }, Hex(0xff9a30), static_cast<int>(x - h), static_cast<int>(y - h - 1), static_cast<int>(x + h),
-     static_cast<int>(y + h * 0.3f + 1));
+  c.Cover(
+      [&](float px, float py) {
+        float t = (y - py) / h;  // 0 at the wick, 1 at the tip
+        if (t < -0.25f || t > 1) return 0.f;
+        float w = h * 0.28f * std::sqrt(std::max(0.f, 1 - t)) * (t < 0 ? 1 + t * 3 : 1);
+        return std::fabs(px - x) < w ? 1.f : 0.f;
+      },
+      Hex(0xff9a30), static_cast<int>(x - h), static_cast<int>(y - h - 1), static_cast<int>(x + h),
+      static_cast<int>(y + h * 0.3f + 1));
   c.Ellipse(x, y - h * 0.3f, h * 0.13f, h * 0.32f, Hex(0xfff8d0));
   c.Ellipse(x, y + h * 0.05f, h * 0.1f, h * 0.08f, Hex(0x5060ff), 0.7f);
 }
@@ -76,11 +81,13 @@ Canvas DrawCastle(const Context&) {
     }
   const Rgb black = Hex(0x07060c);
   // The crag.
-  c.Cover([&](float x, float y) {
-    float top = 140 + 10 * std::fabs(x - 70) / 30 + 14 * Fbm(x / 20, 2, 5, 7);
-    if (x > 112) top += (x - 112) * 1.6f;
-    return y > top ? 1.f : 0.f;
-  }, black, 0, 100, 166, 208);
+  c.Cover(
+      [&](float x, float y) {
+        float top = 140 + 10 * std::fabs(x - 70) / 30 + 14 * Fbm(x / 20, 2, 5, 7);
+        if (x > 112) top += (x - 112) * 1.6f;
+        return y > top ? 1.f : 0.f;
+      },
+      black, 0, 100, 166, 208);
   // The castle: keep, towers with cones, walls with crenellations.
   auto tower = [&](float x, float w, float top, float base, float roof) {
     c.Rect(static_cast<int>(x), static_cast<int>(top), static_cast<int>(x + w), static_cast<int>(base), black);
@@ -112,11 +119,10 @@ Canvas DrawBat(const Context&) {
   // The wing membranes stretched between finger bones.
   for (int side = -1; side <= 1; side += 2) {
     auto X = [&](float u) { return 40.5f + side * u; };
-    Points wing = {{X(4), 40}, {X(14), 28}, {X(28), 22}, {X(39), 30}, {X(36), 44},
+    Points wing = {{X(4), 40},  {X(14), 28}, {X(28), 22}, {X(39), 30}, {X(36), 44},
                    {X(30), 41}, {X(25), 50}, {X(19), 46}, {X(13), 56}, {X(6), 52}};
     s.Polygon(wing, membrane);
-    for (auto [fx, fy] : {std::pair{39.f, 30.f}, {36, 44}, {25, 50}, {13, 56}})
-      s.Line(X(10), 36, X(fx), fy, 1, bone);
+    for (auto [fx, fy] : {std::pair{39.f, 30.f}, {36, 44}, {25, 50}, {13, 56}}) s.Line(X(10), 36, X(fx), fy, 1, bone);
     s.Line(X(4), 40, X(14), 28, 1.4f, bone);
     s.Line(X(14), 28, X(28), 22, 1.2f, bone);
     s.Line(X(28), 22, X(39), 30, 1.0f, bone);
@@ -132,9 +138,8 @@ Canvas DrawBat(const Context&) {
   // Fur highlights from the moon behind.
   s.Line(36, 40, 36, 52, 1, Hex(0x503040));
   Stars(s, 40, 5, 104, 0.9f);
-  Posterise(s, {Hex(0x1a0a2a), Hex(0x2a0e3a), Hex(0x3a1446), Hex(0x5a2a66), Hex(0x8a6a9a), Hex(0xb8b0c8),
-                Hex(0xe8e0f0), Hex(0xc8c0d8), body, membrane, bone, Hex(0x503040), Hex(0xff2020),
-                Rgb{1, 1, 1}, Hex(0x9890b0)});
+  Posterise(s, {Hex(0x1a0a2a), Hex(0x2a0e3a), Hex(0x3a1446), Hex(0x5a2a66), Hex(0x8a6a9a), Hex(0xb8b0c8), Hex(0xe8e0f0),
+                Hex(0xc8c0d8), body, membrane, bone, Hex(0x503040), Hex(0xff2020), Rgb{1, 1, 1}, Hex(0x9890b0)});
   return s.Scaled(2, 2);
 }
 
@@ -159,10 +164,12 @@ Canvas DrawCrypt(const Context&) {
       c.At(x, y) = stone;
     }
   // The arch of the alcove, black within.
-  c.Cover([&](float x, float y) {
-    float dx = (x - 116) / 70, dy = (y - 70) * kTall / 70;
-    return (y > 70 && std::fabs(dx) < 1 && y < 152) || dx * dx + dy * dy < 1 ? 1.f : 0.f;
-  }, Hex(0x120e0c), 40, 0, 192, 152);
+  c.Cover(
+      [&](float x, float y) {
+        float dx = (x - 116) / 70, dy = (y - 70) * kTall / 70;
+        return (y > 70 && std::fabs(dx) < 1 && y < 152) || dx * dx + dy * dy < 1 ? 1.f : 0.f;
+      },
+      Hex(0x120e0c), 40, 0, 192, 152);
   // The coffin: lid seen from the foot, six-sided.
   const Rgb wood = Hex(0x4a2214);
   Points lid = {{116, 78}, {140, 92}, {134, 176}, {98, 176}, {92, 92}};
@@ -247,8 +254,11 @@ Canvas DrawStillLife(const Context&) {
         if (seam < 0.12f && dy > -0.6f) skin = Mix(skin, Hex(0x9a7a9a), 0.35f);
         c.At(x, y) = Mix(c.At(x, y), skin, Clamp01((1 - d2) * 25));
       }
-    c.Polygon({{cx - 2.5f, cy - ry + 3}, {cx - 1, cy - ry - r * 0.45f}, {cx + 1, cy - ry - r * 0.45f},
-               {cx + 2.5f, cy - ry + 3}}, Hex(0xe8dcc4));
+    c.Polygon({{cx - 2.5f, cy - ry + 3},
+               {cx - 1, cy - ry - r * 0.45f},
+               {cx + 1, cy - ry - r * 0.45f},
+               {cx + 2.5f, cy - ry + 3}},
+              Hex(0xe8dcc4));
     for (int k = -3; k <= 3; ++k) c.Line(cx + k, cy + ry - 1, cx + k * 1.6f, cy + ry + 3, 0.7f, Hex(0xc8b898));
   };
   bulb(52, 126, 26);
@@ -273,19 +283,20 @@ Canvas DrawWolf(const Context&) {
   Stars(c, 90, 13, 140);
   Moon(c, 98, 56, 38, Hex(0xfffae8), 21);
   const Rgb black = Hex(0x05060c);
-  c.Cover([&](float x, float y) {
-    float top = 150 - 22 * std::exp(-std::pow((x - 60) / 50, 2)) + 4 * Fbm(x / 16, 0, 4, 3);
-    return y > top ? 1.f : 0.f;
-  }, black, 0, 100, 162, 192);
+  c.Cover(
+      [&](float x, float y) {
+        float top = 150 - 22 * std::exp(-std::pow((x - 60) / 50, 2)) + 4 * Fbm(x / 16, 0, 4, 3);
+        return y > top ? 1.f : 0.f;
+      },
+      black, 0, 100, 162, 192);
   // The wolf sitting, facing right, head thrown back and jaws open to the moon. Drawn in a
   // box of 100 × 120 units.
-  const Points design = {
-      {5, 112}, {12, 104}, {20, 100}, {26, 96}, {28, 88}, {30, 76}, {34, 64}, {40, 54},
-      {46, 46}, {50, 38}, {54, 30}, {57, 24}, {56, 18}, {58, 9}, {62, 16}, {66, 15},
-      {72, 11}, {80, 5}, {88, 0}, {90, 2}, {84, 7}, {87, 10}, {78, 15}, {76, 19},
-      {74, 23}, {72, 28}, {70, 36}, {70, 46}, {72, 56}, {72, 66}, {73, 80}, {74, 96},
-      {76, 110}, {81, 114}, {72, 115}, {68, 112}, {66, 96}, {64, 84}, {60, 90}, {56, 100},
-      {60, 110}, {65, 115}, {40, 116}, {30, 115}, {20, 116}, {5, 116}};
+  const Points design = {{5, 112},  {12, 104}, {20, 100}, {26, 96},  {28, 88},  {30, 76}, {34, 64}, {40, 54},
+                         {46, 46},  {50, 38},  {54, 30},  {57, 24},  {56, 18},  {58, 9},  {62, 16}, {66, 15},
+                         {72, 11},  {80, 5},   {88, 0},   {90, 2},   {84, 7},   {87, 10}, {78, 15}, {76, 19},
+                         {74, 23},  {72, 28},  {70, 36},  {70, 46},  {72, 56},  {72, 66}, {73, 80}, {74, 96},
+                         {76, 110}, {81, 114}, {72, 115}, {68, 112}, {66, 96},  {64, 84}, {60, 90}, {56, 100},
+                         {60, 110}, {65, 115}, {40, 116}, {30, 115}, {20, 116}, {5, 116}};
   Points wolf;
   for (auto [x, y] : design) wolf.push_back({14 + x * 1.1f, 42 + y * 0.86f});
   c.Polygon(wolf, black);
@@ -415,8 +426,8 @@ Canvas DrawGothicWindow(const Context&) {
     bool l1 = arch(x, y, cx - 17, 13, top + 62, bottom - 4), l2 = arch(x, y, cx + 17, 13, top + 62, bottom - 4);
     float rx = x - cx, ry = (y - rose_y) * kTall;
     float rr = std::hypot(rx, ry), a = std::atan2(ry, rx);
-    bool rose = rr < rose_r && (rr < 5 || std::cos(a * 6) > 0.15f - (rose_r - rr) / rose_r * 0.3f) &&
-                !(rr > 5 && rr < 6.5f);
+    bool rose =
+        rr < rose_r && (rr < 5 || std::cos(a * 6) > 0.15f - (rose_r - rr) / rose_r * 0.3f) && !(rr > 5 && rr < 6.5f);
     return (l1 || l2 || rose) ? 2 : 1;
   };
   for (int y = 0; y < 208; ++y)
@@ -424,7 +435,7 @@ Canvas DrawGothicWindow(const Context&) {
       int g = glass(x + 0.5f, y + 0.5f);
       if (g == 1) {  // the stone, lit from outside on its right-hand faces
         float edge = Noise(x / 3.f, y / 3.f, 5) * 0.1f;
-        c.At(x, y) = Hex(0x46424e) * (0.85f + edge) ;
+        c.At(x, y) = Hex(0x46424e) * (0.85f + edge);
       }
       if (g == 2) {
         bool lead = (x % 8 == 0) || (y % 10 == 0);
@@ -476,8 +487,8 @@ Canvas DrawCandle(const Context&) {
   // A thin curl of smoke above.
   for (int k = 0; k < 30; ++k) {
     float t0 = k / 30.f, t1 = (k + 1) / 30.f;
-    c.Line(73 + std::sin(t0 * 9) * 5 * t0, 26 - t0 * 26, 73 + std::sin(t1 * 9) * 5 * t1, 26 - t1 * 26,
-           1.2f, Hex(0x807070), 0.35f * (1 - t0));
+    c.Line(73 + std::sin(t0 * 9) * 5 * t0, 26 - t0 * 26, 73 + std::sin(t1 * 9) * 5 * t1, 26 - t1 * 26, 1.2f,
+           Hex(0x807070), 0.35f * (1 - t0));
   }
   return c;
 }

@@ -29,7 +29,8 @@ ArchiveStatus OpenArchive(Pc& pc, Archive& archive) {
   pc.dos.Close(file);
 
   auto i32 = [](const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | p[1] << 8 | p[2] << 16 |
+                                static_cast<uint32_t>(p[3]) << 24);
   };
   const int64_t size = archive.fileSize;
   archive.neededSize = kArchiveHeaderSize + int64_t{kArchiveEntrySize} * entries;

@@ -35,7 +35,7 @@ struct PictureRecord {
   uint8_t height = 0;  // text lines = 16-row strips
   int16_t first = 0;   // article line of the top pixel row
   int16_t x = 0;
-  uint8_t large = 0;   // not 0: "nNAGY.PCX" exists
+  uint8_t large = 0;  // not 0: "nNAGY.PCX" exists
 };
 
 inline constexpr int kSlots = 100;
@@ -43,9 +43,9 @@ inline constexpr int kMenus = 100;
 inline constexpr int kPictures = 20;
 
 struct ContentTable {
-  std::array<ContentEntry, kSlots + 1> slots{};          // 1..100
-  std::array<uint8_t, kMenus + 1> menuParent{};          // 1..100
-  std::array<uint8_t, kMenus + 1> menuSelection{};       // 1..100
+  std::array<ContentEntry, kSlots + 1> slots{};             // 1..100
+  std::array<uint8_t, kMenus + 1> menuParent{};             // 1..100
+  std::array<uint8_t, kMenus + 1> menuSelection{};          // 1..100
   std::array<PictureRecord, kPictures + 1> pictureTable{};  // 1..20
 };
 

@@ -38,20 +38,14 @@ constexpr IssueEntry kEntries[] = {
 #endif
     // Menu 1, the main menu.
     ZV_ROW(3, K::Submenu, u8"Demoscene: partik, csapatok, effektek", "2", 1)
-    ZV_ROW(4, K::Submenu, u8"Novellák, történetek", "3", 1)
-    ZV_ROW(5, K::Submenu, u8"Nagy képes riportok", "4", 1)
-    ZV_ROW(6, K::Submenu, u8"Technika", "7", 1)
-    ZV_ROW(7, K::Submenu, u8"Rovatok és minden egyéb", "8", 1)
-    ZV_ROW(100, K::Exit, u8"Kilépés", "", 1)
+        ZV_ROW(4, K::Submenu, u8"Novellák, történetek", "3", 1) ZV_ROW(5, K::Submenu, u8"Nagy képes riportok", "4", 1)
+            ZV_ROW(6, K::Submenu, u8"Technika", "7", 1) ZV_ROW(7, K::Submenu, u8"Rovatok és minden egyéb", "8", 1)
+                ZV_ROW(100, K::Exit, u8"Kilépés", "", 1)
     // Menu 2, the demoscene; its first row leads to the serial of menu 5.
-    ZV_ROW(9, K::Submenu, u8"Folytatásos regény: A tizedik lemez", " 5", 2)
-    ZV_ROW(20, K::Submenu, u8"Vissza", "1", 2)
-    ZV_ROW(24, K::Submenu, u8"Vissza", "2", 5)
-    ZV_ROW(37, K::Submenu, u8"Vissza", "1", 3)
-    ZV_ROW(44, K::Submenu, u8"Vissza", "1", 4)
-    ZV_ROW(55, K::Submenu, u8"Vissza", "1", 7)
-    ZV_ROW(71, K::Submenu, u8"Vissza", "1", 8)
-};
+    ZV_ROW(9, K::Submenu, u8"Folytatásos regény: A tizedik lemez", " 5", 2) ZV_ROW(20, K::Submenu, u8"Vissza", "1", 2)
+        ZV_ROW(24, K::Submenu, u8"Vissza", "2", 5) ZV_ROW(37, K::Submenu, u8"Vissza", "1", 3)
+            ZV_ROW(44, K::Submenu, u8"Vissza", "1", 4) ZV_ROW(55, K::Submenu, u8"Vissza", "1", 7)
+                ZV_ROW(71, K::Submenu, u8"Vissza", "1", 8)};
 
 #undef ZV_ARTICLE
 #undef ZV_ROW
@@ -60,13 +54,11 @@ constexpr IssueParent kParents[] = {{1, 0}, {2, 1}, {5, 2}, {3, 1}, {4, 1}, {7, 
 
 // Picture n is the member "n.PCX": article slot, height in lines, first line, x.
 constexpr IssuePicture kIssuePictureRecords[] = {
-    {1, {41, 13, 228, 0, 0}},   {2, {41, 13, 162, 477, 0}}, {3, {41, 13, 90, 5, 0}},
-    {4, {41, 13, 288, 233, 0}}, {5, {41, 13, 336, 3, 0}},   {6, {41, 13, 383, 492, 0}},
-    {7, {41, 13, 260, 485, 0}}, {8, {41, 13, 1, 237, 0}},   {9, {40, 13, 1, 237, 0}},
-    {10, {40, 13, 38, 478, 0}}, {11, {40, 13, 71, 3, 0}},   {12, {40, 12, 112, 2, 0}},
-    {13, {40, 12, 156, 477, 0}}, {14, {40, 13, 270, 470, 0}}, {15, {40, 13, 303, 1, 0}},
-    {16, {40, 12, 199, 494, 0}}, {17, {63, 13, 34, 240, 0}}, {18, {52, 12, 53, 317, 0}},
-    {19, {52, 13, 151, 3, 0}},  {20, {27, 7, 5, 160, 0}},
+    {1, {41, 13, 228, 0, 0}},    {2, {41, 13, 162, 477, 0}},  {3, {41, 13, 90, 5, 0}},    {4, {41, 13, 288, 233, 0}},
+    {5, {41, 13, 336, 3, 0}},    {6, {41, 13, 383, 492, 0}},  {7, {41, 13, 260, 485, 0}}, {8, {41, 13, 1, 237, 0}},
+    {9, {40, 13, 1, 237, 0}},    {10, {40, 13, 38, 478, 0}},  {11, {40, 13, 71, 3, 0}},   {12, {40, 12, 112, 2, 0}},
+    {13, {40, 12, 156, 477, 0}}, {14, {40, 13, 270, 470, 0}}, {15, {40, 13, 303, 1, 0}},  {16, {40, 12, 199, 494, 0}},
+    {17, {63, 13, 34, 240, 0}},  {18, {52, 12, 53, 317, 0}},  {19, {52, 13, 151, 3, 0}},  {20, {27, 7, 5, 160, 0}},
 };
 
 }  // namespace

@@ -5,9 +5,7 @@
 
 namespace zv {
 
-int PngBytesPerPixel(PngColour colour) {
-  return colour == PngColour::Rgb ? 3 : colour == PngColour::Rgba ? 4 : 1;
-}
+int PngBytesPerPixel(PngColour colour) { return colour == PngColour::Rgb ? 3 : colour == PngColour::Rgba ? 4 : 1; }
 
 void CheckPngImage(const PngImage& image) {
   constexpr int kMaxSide = 1 << 16;

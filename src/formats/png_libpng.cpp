@@ -38,8 +38,7 @@ bool Encode(const PngImage& image, std::vector<uint8_t>& out) {
     png_set_pHYs(png, info, image.pixelsPerUnitX, image.pixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
   const size_t stride = static_cast<size_t>(image.width) * PngBytesPerPixel(image.colour);
-  for (int y = 0; y < image.height; ++y)
-    png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * stride);
+  for (int y = 0; y < image.height; ++y) png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * stride);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;

@@ -120,8 +120,8 @@ std::vector<uint8_t> VgmWriter::Finish(uint64_t lengthChipSamples, const VgmTags
   file.insert(file.end(), data_.begin(), data_.end());
   // GD3: track, game, system and author names in English and Japanese, date, ripper, notes.
   std::vector<uint8_t> strings;
-  for (const std::string* s : {&tags.title, &tags.title, &tags.game, &tags.game, &tags.system, &tags.system,
-                               &tags.composer, &tags.composer}) {
+  for (const std::string* s :
+       {&tags.title, &tags.title, &tags.game, &tags.game, &tags.system, &tags.system, &tags.composer, &tags.composer}) {
     PutUtf16(strings, *s);
   }
   for (int i = 0; i < 3; ++i) PutUtf16(strings, "");
@@ -160,7 +160,8 @@ VgmFile ReadVgm(std::span<const uint8_t> b) {
     if (f.looped && i == loopAt) f.loopChipSample = ChipSampleOf(at);
     uint8_t c = b[i];
     auto need = [&](size_t n) {
-      if (i + n > b.size()) throw VgmError("VGM command " + std::to_string(c) + " cut short at offset " + std::to_string(i));
+      if (i + n > b.size())
+        throw VgmError("VGM command " + std::to_string(c) + " cut short at offset " + std::to_string(i));
     };
     if (c == kCmdYm3812) {
       need(3);
@@ -195,7 +196,8 @@ VgmFile ReadVgm(std::span<const uint8_t> b) {
   }
   f.log.lengthSamples = std::max(ChipSampleOf(total), f.log.writes.empty() ? 0 : f.log.writes.back().sample);
   if (f.log.lengthSamples > zv::opl2::kMaxLogSamples)
-    throw VgmError("the VGM file lasts longer than the " + std::to_string(zv::opl2::kMaxLogSamples / zv::opl2::kSampleRate / 3600) + " hours a log may");
+    throw VgmError("the VGM file lasts longer than the " +
+                   std::to_string(zv::opl2::kMaxLogSamples / zv::opl2::kSampleRate / 3600) + " hours a log may");
   if (uint32_t gd3 = Get32(b, 0x14); gd3 && 0x14 + gd3 + 12 <= b.size()) {
     size_t g = 0x14 + gd3;
     if (b[g] == 'G' && b[g + 1] == 'd' && b[g + 2] == '3' && b[g + 3] == ' ') {

@@ -80,7 +80,8 @@ WavFileWriter::WavFileWriter(std::string path, int sampleRate) : path_(std::move
     Fail("cannot open " + tempPath_);
   }
   std::array<uint8_t, kWavHeaderSize> placeholder = WavHeader(0, sampleRate);
-  if (std::fwrite(placeholder.data(), 1, placeholder.size(), file_) != placeholder.size()) Fail("cannot write " + tempPath_);
+  if (std::fwrite(placeholder.data(), 1, placeholder.size(), file_) != placeholder.size())
+    Fail("cannot write " + tempPath_);
 }
 
 WavFileWriter::~WavFileWriter() {

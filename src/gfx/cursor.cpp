@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "pc/pc.h"
 #include "gfx/mouse.h"
+#include "pc/pc.h"
 
 namespace zv {
 

@@ -84,7 +84,8 @@ uint16_t VesaSetMode(Pc& pc, Display& display, uint16_t mode, bool clearScreen) 
   display.WinGranularity = ReadWord(modeInfo, 4);
   display.BytesPerScanLine = ReadWord(modeInfo, 16);
   for (uint32_t n = 0; n < display.BankTable.size(); ++n)
-    display.BankTable[n] = static_cast<uint16_t>(display.WinGranularity == 0 ? n * 64 : n * 64 / display.WinGranularity);
+    display.BankTable[n] =
+        static_cast<uint16_t>(display.WinGranularity == 0 ? n * 64 : n * 64 / display.WinGranularity);
   display.CurrentBank = 0;
   display.DrawPage = 0;
   pc.video.VbeSetWindow(0, 0);

@@ -22,8 +22,8 @@ struct Display {
   std::array<uint8_t, 256> ModeInfoBlock{};
   std::array<uint16_t, 256> BankTable{};
   uint16_t CurrentBank = 0;
-  uint16_t DrawPage = 0;          // scan-line offset of the page drawn on: 0 or 400
-  uint16_t WinGranularity = 64;   // KB, from ModeInfoBlock
+  uint16_t DrawPage = 0;         // scan-line offset of the page drawn on: 0 or 400
+  uint16_t WinGranularity = 64;  // KB, from ModeInfoBlock
   uint16_t BytesPerScanLine = 640;
 };
 

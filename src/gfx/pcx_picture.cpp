@@ -26,7 +26,9 @@ void BlackPalette(Pc& pc) {
   for (int i = 0; i < 256; ++i) SetDacEntry(pc, static_cast<uint8_t>(i), 0, 0, 0);
 }
 
-int ScreenRows(uint8_t mode) { return mode == picture_mode::kVga320x200 ? 200 : mode == picture_mode::kVbe640x400 ? 400 : 480; }
+int ScreenRows(uint8_t mode) {
+  return mode == picture_mode::kVga320x200 ? 200 : mode == picture_mode::kVbe640x400 ? 400 : 480;
+}
 
 // One call's decoding state: the run counter and the column survive block and row ends.
 struct Decoder {

@@ -18,7 +18,8 @@ void LoadCharset(Pc& pc, const Archive& archive, Text& text, uint8_t n, const Sh
   int index = OpenMember(pc, archive, file, name);
   if (index == 0) EndProgram(pc, shutdown);
   // Only the member's own bytes: a short member must not pull in its neighbour's.
-  uint32_t want = std::min<uint32_t>(kFontTableBytes, static_cast<uint32_t>(std::max(0, archive.directory[index].length)));
+  uint32_t want =
+      std::min<uint32_t>(kFontTableBytes, static_cast<uint32_t>(std::max(0, archive.directory[index].length)));
   // A read may return fewer bytes than asked before the member's end: keep reading.
   uint32_t total = 0;
   int error = doserr::kOk;
@@ -45,8 +46,7 @@ void RenderAndPut(Pc& pc, Text& text, std::string_view s, uint8_t colour, Put pu
     image = text.memory.alloc(size);
   } else {
     if (pc.heap.MaxAvail() >= size) image = pc.heap.Alloc(size);
-    if (image == nullptr)
-      EndProgram(pc, text.memory.shutdown, u8"Nincs elég memória a ZV biztonságos futtatásához."_z);
+    if (image == nullptr) EndProgram(pc, text.memory.shutdown, u8"Nincs elég memória a ZV biztonságos futtatásához."_z);
   }
   const uint16_t width = static_cast<uint16_t>(8 * length);
   SetImageSize(image, width, 16);

@@ -31,8 +31,8 @@ bool HaveDisplay() {
 }
 
 std::string ShellQuote(const std::string& s) {
-  if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=") ==
-                        std::string::npos)
+  if (!s.empty() &&
+      s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=") == std::string::npos)
     return s;
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -136,7 +136,8 @@ class SaveFailures {
     pc.dos.SetFailureReport([this](std::string_view line) {
       if (said_.insert(std::string(line)).second) {
         std::string text = name_ + ": " + std::string(line) + "\n";
-        if (holdBack_) held_ += text; else shell_.Err(text);
+        if (holdBack_) held_ += text;
+        else shell_.Err(text);
       }
       if (HostLink* host = pc_.Host()) host->Notice(line);
     });
@@ -254,7 +255,8 @@ int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optiona
   if (!o.terminal) {
     pc.console.SetMirror([&shell](std::string_view s) { shell.Out(s); });
     pc.dos.SetDeviceOutput([&shell](Dos::Handle h, std::string_view s) {
-      if (h == Dos::kStdErr) shell.Err(s); else shell.Out(s);
+      if (h == Dos::kStdErr) shell.Err(s);
+      else shell.Out(s);
     });
   }
   if (o.headless) {

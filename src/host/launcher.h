@@ -7,7 +7,7 @@ namespace zv {
 struct ProgramInfo {
   const char* name;  // for messages: "zv17"
   ProgramEntry entry;
-  bool textMode;     // zv17b: --term and --mono-adapter exist
+  bool textMode;  // zv17b: --term and --mono-adapter exist
 };
 
 int Launch(const ProgramInfo& program, int argc, char** argv);

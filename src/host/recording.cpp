@@ -58,9 +58,7 @@ class PendingFile {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-  }
+  [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
   std::string path_, temp_;
   int fd_ = -1;

@@ -81,7 +81,7 @@ void IndexTracks(const AmdView& module, std::span<uint16_t, amd::kMaxTracks> poi
 
 // Song number 1-10 -> archive member name.
 inline constexpr std::array<std::string_view, 10> kSongMembers = {
-    "KAKUKK2.AMD", "AIRSTRIK.AMD", "DANGERM.AMD", "SHINY.AMD",    "TREMORS.AMD",
+    "KAKUKK2.AMD",  "AIRSTRIK.AMD", "DANGERM.AMD", "SHINY.AMD",    "TREMORS.AMD",
     "MURDERIC.AMD", "ORKEMBER.AMD", "SHELTER.AMD", "WVGLIDER.AMD", "NEOINTRO.AMD"};
 
 }  // namespace zv

@@ -195,8 +195,10 @@ struct Player {
         switch (p / 10) {
           case 0: SetShadowBit(0x80, d != 0); break;
           case 1: SetShadowBit(0x40, d != 0); break;
-          case 2: case 4: ChangeVolume(c, d); break;
-          case 3: case 5: ChangeVolume(c, -d); break;
+          case 2:
+          case 4: ChangeVolume(c, d); break;
+          case 3:
+          case 5: ChangeVolume(c, -d); break;
           default: break;
         }
         break;

@@ -24,22 +24,20 @@ inline constexpr std::array<uint8_t, 64> kVolumeCurve = {
     54, 54, 55, 56, 56, 57, 57, 58, 58, 59, 59, 60, 60, 61, 61, 62, 62, 63, 63, 63};
 
 // octave * 344 + (F-number - 342): C of octave 0 is 1, B of octave 7 is 2,713.
-constexpr int LinearPitch(int note, int octave) {
-  return octave * 344 + (kFNumbers[(note + 11) % 12] - 342);
-}
+constexpr int LinearPitch(int note, int octave) { return octave * 344 + (kFNumbers[(note + 11) % 12] - 342); }
 }  // namespace music
 
 struct ChannelRecord {
-  int16_t pitchOffset = 0;      // linear pitch units added to the note by slides
-  uint16_t portaTarget = 0;     // linear pitch
-  uint8_t note = 0;             // 1-12
+  int16_t pitchOffset = 0;   // linear pitch units added to the note by slides
+  uint16_t portaTarget = 0;  // linear pitch
+  uint8_t note = 0;          // 1-12
   uint8_t octave = 0;
-  uint8_t instrument = 0;       // 0 none
+  uint8_t instrument = 0;  // 0 none
   uint8_t command = 0;
   uint8_t parameter = 0;
-  uint8_t volume = 0;           // 0-63
-  uint8_t arpeggioPhase = 0;    // 0-2
-  uint8_t portaSpeed = 0;       // the channel's last nonzero parameter
+  uint8_t volume = 0;         // 0-63
+  uint8_t arpeggioPhase = 0;  // 0-2
+  uint8_t portaSpeed = 0;     // the channel's last nonzero parameter
 };
 
 // The engine's work area, one heap block the loader hands over. Plain bytes and 16-bit words

@@ -45,15 +45,12 @@ void Console::Put(uint8_t ch) {
   uint8_t start, end, row, column;
   v.BiosGetCursor(start, end, row, column);
   switch (ch) {
-    case '\r':
-      column = 0;
-      break;
+    case '\r': column = 0; break;
     case '\n':
-      if (row == 24) Scroll(); else ++row;
+      if (row == 24) Scroll();
+      else ++row;
       break;
-    case '\a':
-      speaker_.Beep(800, 120);
-      break;
+    case '\a': speaker_.Beep(800, 120); break;
     case '\b':
       if (column > 0) --column;
       break;
@@ -63,7 +60,8 @@ void Console::Put(uint8_t ch) {
       mem[row * 160 + column * 2 + 1] = attr_;
       if (++column == 80) {
         column = 0;
-        if (row == 24) Scroll(); else ++row;
+        if (row == 24) Scroll();
+        else ++row;
       }
     }
   }

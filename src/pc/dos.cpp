@@ -63,8 +63,8 @@ bool Dos::ValidName(std::string_view name) {
   if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string_view::npos) return false;
   for (char c : name) {
     auto u = static_cast<unsigned char>(c);
-    if (u < 0x21 || u == '/' || u == '\\' || u == ':' || u == '*' || u == '?' || u == '"' || u == '<' ||
-        u == '>' || u == '|' || u >= 0x80)
+    if (u < 0x21 || u == '/' || u == '\\' || u == ':' || u == '*' || u == '?' || u == '"' || u == '<' || u == '>' ||
+        u == '|' || u >= 0x80)
       return false;
   }
   return true;
@@ -74,8 +74,8 @@ bool Dos::ValidLongName(std::string_view name) {
   if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
   for (char c : name) {
     auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F || u == '/' || u == '\\' || u == ':' || u == '*' || u == '?' || u == '"' ||
-        u == '<' || u == '>' || u == '|')
+    if (u < 0x20 || u >= 0x7F || u == '/' || u == '\\' || u == ':' || u == '*' || u == '?' || u == '"' || u == '<' ||
+        u == '>' || u == '|')
       return false;
   }
   return true;

@@ -24,10 +24,10 @@ inline constexpr int kWriteFault = 101;  // disk write error (disk full)
 
 // Faults to inject, for tests of the programs' error paths.
 struct DosFaults {
-  int readsBeforeFailure = -1;     // this many reads succeed, then every read fails; -1 never
-  uint32_t shortReadLimit = 0;     // >0: a read returns at most this many bytes
+  int readsBeforeFailure = -1;       // this many reads succeed, then every read fails; -1 never
+  uint32_t shortReadLimit = 0;       // >0: a read returns at most this many bytes
   int64_t bytesBeforeDiskFull = -1;  // writes fail once this many bytes have been written; -1 never
-  bool readOnly = false;           // nothing can be created, renamed or deleted
+  bool readOnly = false;             // nothing can be created, renamed or deleted
 };
 
 class Dos {
@@ -110,7 +110,7 @@ class Dos {
     bool failed = false;  // a failed write was reported
   };
   std::map<Handle, OpenFile> files_;  // DOS handle -> host file
-  Handle nextHandle_ = 5;        // 0-4 are the standard devices
+  Handle nextHandle_ = 5;             // 0-4 are the standard devices
   DosFaults faults_;
   int64_t bytesWritten_ = 0;
   DeviceOutput deviceOutput_;

@@ -1,8 +1,8 @@
 // The DOS heap of the program: a fixed arena with first-fit blocks, so that "largest free
 // block" is a real figure and running out of memory is a real event.
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 

@@ -2,8 +2,8 @@
 // INT 16h, and the CRT unit's KeyPressed/ReadKey on top of it.
 #pragma once
 #include <array>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "pc/board.h"
@@ -13,9 +13,8 @@ namespace zv {
 // BIOS codes (ASCII, scan code) of the keys the programs use.
 namespace key {
 inline constexpr uint8_t kEnter = 13, kEsc = 27, kSpace = 32, kBackspace = 8, kTab = 9;
-inline constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75,
-                         kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanPgDn = 81,
-                         kScanIns = 82, kScanDel = 83;
+inline constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77, kScanEnd = 79,
+                         kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83;
 inline constexpr uint8_t kScanF1 = 59;       // F1-F10: 59-68
 inline constexpr uint8_t kScanCtrlF1 = 94;   // Ctrl-F1..F10: 94-103
 inline constexpr uint8_t kScanAltF1 = 104;   // Alt-F1..F10: 104-113

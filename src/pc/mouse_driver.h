@@ -24,10 +24,10 @@ class MouseDriver {
   void HidePointer();  // 02h
   // 03h: buttons (bit 0 left, bit 1 right) and position; a poll, so it lets the host run.
   void GetStatus(uint16_t& buttons, int16_t& x, int16_t& y);
-  void SetPosition(int16_t x, int16_t y);        // 04h
-  void SetRangeX(int16_t min, int16_t max);      // 07h
-  void SetRangeY(int16_t min, int16_t max);      // 08h
-  void SetMickeyRatio(uint16_t h, uint16_t v);   // 0Fh: mickeys per 8 positions
+  void SetPosition(int16_t x, int16_t y);       // 04h
+  void SetRangeX(int16_t min, int16_t max);     // 07h
+  void SetRangeY(int16_t min, int16_t max);     // 08h
+  void SetMickeyRatio(uint16_t h, uint16_t v);  // 0Fh: mickeys per 8 positions
   // 14h: installs `handler` for the events in `mask`, returns the previous ones.
   MouseEventHandler SwapHandler(uint16_t mask, MouseEventHandler handler, uint16_t& oldMask);
 
@@ -71,9 +71,7 @@ class MouseDriver {
     int button;
     bool down;
   };
-  static int16_t Clamp(int v, int16_t lo, int16_t hi) {
-    return static_cast<int16_t>(v < lo ? lo : v > hi ? hi : v);
-  }
+  static int16_t Clamp(int v, int16_t lo, int16_t hi) { return static_cast<int16_t>(v < lo ? lo : v > hi ? hi : v); }
 
   Clock& clock_;
   bool present_;

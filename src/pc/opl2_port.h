@@ -29,8 +29,8 @@ class Opl2Port {
   // for 3.3 us after an address write and 23 us after a data write, which programs wait with 6
   // and 22 status reads, so an access takes some 0.6-0.8 us.
   static constexpr int64_t kBusAccessNs = 700;
-  static constexpr int64_t kTimer1TickNs = 80'000;    // 80 us
-  static constexpr int64_t kTimer2TickNs = 320'000;   // 320 us
+  static constexpr int64_t kTimer1TickNs = 80'000;   // 80 us
+  static constexpr int64_t kTimer2TickNs = 320'000;  // 320 us
 
   // The card's timers run on `clock`, its accesses go over `bus`, and its sound is `audio`.
   Opl2Port(Clock& pcClock, IsaBus& bus, Opl2Audio& audio, bool present)

@@ -78,9 +78,7 @@ bool Pc::SomethingChanged() {
 
 // PC time follows real time but never passes the poll's deadline (a wait for the retrace does
 // not skip it), and always moves.
-void Pc::FollowRealTime(int64_t deadline) {
-  AdvanceTo(std::max(std::min(realTime_->RealNow(), deadline), Now() + 1));
-}
+void Pc::FollowRealTime(int64_t deadline) { AdvanceTo(std::max(std::min(realTime_->RealNow(), deadline), Now() + 1)); }
 
 void Pc::RealTimeIdle(int64_t deadline) {
   RealTimeHost& host = *realTime_;
@@ -241,9 +239,7 @@ void Pc::HostPointer(int x, int y) {
     case VideoMode::Text80x25:  // the driver's text screen is a virtual 640x200
       dx = x, dy = y / 2;
       break;
-    case VideoMode::Vga320x200:
-      dx = int64_t{x} * 2, dy = y;
-      break;
+    case VideoMode::Vga320x200: dx = int64_t{x} * 2, dy = y; break;
     default:  // banked modes: positions follow the mickey ratio, 2 mickeys a pixel
       dx = int64_t{x} * 16 / mouse.MickeyRatioX(), dy = int64_t{y} * 16 / mouse.MickeyRatioY();
       break;

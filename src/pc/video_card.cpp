@@ -60,7 +60,8 @@ void VideoCard::LoadDefaultDac() {
     }
     if (k >= 24) r = (r + hi) / 2, g = (g + hi) / 2, b = (b + hi) / 2;
     if (k >= 48) r /= 2, g /= 2, b /= 2;
-    dac_[i * 3] = static_cast<uint8_t>(r), dac_[i * 3 + 1] = static_cast<uint8_t>(g), dac_[i * 3 + 2] = static_cast<uint8_t>(b);
+    dac_[i * 3] = static_cast<uint8_t>(r), dac_[i * 3 + 1] = static_cast<uint8_t>(g),
+             dac_[i * 3 + 2] = static_cast<uint8_t>(b);
   }
 }
 
@@ -176,19 +177,14 @@ uint16_t VideoCard::VbeSetDisplayStart(uint16_t x, uint16_t y) {
 
 void VideoCard::Out(uint16_t p, uint8_t value) {
   switch (p) {
-    case port::kDacWriteIndex:
-      dacWriteIndex_ = value, dacComponent_ = 0;
-      break;
-    case port::kDacReadIndex:
-      dacReadIndex_ = value, dacReadComponent_ = 0;
-      break;
+    case port::kDacWriteIndex: dacWriteIndex_ = value, dacComponent_ = 0; break;
+    case port::kDacReadIndex: dacReadIndex_ = value, dacReadComponent_ = 0; break;
     case port::kDacData:
       dac_[dacWriteIndex_ * 3 + dacComponent_] = value & 0x3F;
       if (++dacComponent_ == 3) dacComponent_ = 0, ++dacWriteIndex_;
       ++generation_;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

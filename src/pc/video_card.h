@@ -32,8 +32,8 @@ class VideoCard {
  public:
   static constexpr uint32_t kVramBytes = 1u << 20;
   static constexpr uint32_t kWindowBytes = 0x10000;
-  static constexpr int64_t kFrameNs = 1'000'000'000 / 70;   // the card's 70 Hz refresh
-  static constexpr int64_t kRetraceNs = 1'000'000 / 2;      // vertical retrace, 0.5 ms of each frame
+  static constexpr int64_t kFrameNs = 1'000'000'000 / 70;  // the card's 70 Hz refresh
+  static constexpr int64_t kRetraceNs = 1'000'000 / 2;     // vertical retrace, 0.5 ms of each frame
   static constexpr uint32_t kTextSegmentBytes = 0x8000;
 
   VideoCard(Clock& pcClock, bool vesa, uint16_t granularityKb, bool monoAdapter);
@@ -41,10 +41,10 @@ class VideoCard {
   // INT 10h, video BIOS.
   void BiosSetMode(uint8_t mode);  // 03h text, 13h 320x200; bit 7 keeps memory
   uint8_t BiosMode() const { return biosMode_; }
-  void BiosSetDisplayPage(uint8_t page);  // function 05h; only page 0 exists here
+  void BiosSetDisplayPage(uint8_t page);                // function 05h; only page 0 exists here
   void BiosSetCursorShape(uint8_t start, uint8_t end);  // function 01h (CH, CL)
   void BiosGetCursor(uint8_t& start, uint8_t& end, uint8_t& row, uint8_t& column) const;  // 03h
-  void BiosSetCursorPos(uint8_t row, uint8_t column);  // 02h
+  void BiosSetCursorPos(uint8_t row, uint8_t column);                                     // 02h
   // Function 11h/10h: load `count` glyphs of `height` bytes from `first` into the character generator.
   void BiosLoadUserFont(const uint8_t* glyphs, uint8_t height, uint16_t count, uint16_t first);
 

@@ -67,10 +67,8 @@ void LoadArticle(Pc& pc, const Archive& archive, const ShutdownHook& shutdown, A
   pc.dos.Close(file);
 
   FreeGuarded(pc, filling, kLineNodeBytes);
-  if (previous)
-    SetLink(previous, nullptr);
-  else
-    store.articleHead = nullptr;  // an empty member: no line at all
+  if (previous) SetLink(previous, nullptr);
+  else store.articleHead = nullptr;  // an empty member: no line at all
   store.lineCount = static_cast<int16_t>(count - 1);
 }
 

@@ -27,12 +27,9 @@ struct BookmarkText {
   uint8_t colour;
 };
 constexpr BookmarkText kBookmarkTexts[] = {
-    {8, 48, u8"Zentravolia"_z,
-     u8"Zentravolia"_z, 254},
-    {328, 48, u8"Könyvjelzők beállítása"_z,
-     u8"Könyvjelzők előhozása"_z, 254},
-    {196, 88, u8"Mire is jók ezek a könyvjelzők?"_z,
-     u8"Mire is jók ezek a könyvjelzők?"_z, 255},
+    {8, 48, u8"Zentravolia"_z, u8"Zentravolia"_z, 254},
+    {328, 48, u8"Könyvjelzők beállítása"_z, u8"Könyvjelzők előhozása"_z, 254},
+    {196, 88, u8"Mire is jók ezek a könyvjelzők?"_z, u8"Mire is jók ezek a könyvjelzők?"_z, 255},
     {24, 120, u8"Természetesen arra, hogy egy cikket, s azon belül egy pozíciót megjelöljenek."_z,
      u8"Természetesen arra, hogy egy cikket, s azon belül egy pozíciót megjelöljenek."_z, 255},
     {0, 136, u8"Néhány cikk elég  hosszúra sikeredik, s nehéz  őket egyhuzamban végigolvasni. De"_z,
@@ -49,8 +46,7 @@ constexpr BookmarkText kBookmarkTexts[] = {
      u8"a képernyőre. Itt könnyen eldöntheted, hogy valamelyik hely használt-e vagy sem:"_z, 255},
     {0, 232, u8"A már megjegyzett helyet a főmenüből tudod  előcsalni, az Alt-FX gombok együttes"_z,
      u8"az áthúzott keret jelképezi a már elhelyezett könyvjelzőt, míg a többi egyelőre"_z, 255},
-    {0, 248, u8"lenyomásával, vagy az ottani könyvjelzős menüpontot választva."_z,
-     u8"üres pozíciót jelöl."_z, 255},
+    {0, 248, u8"lenyomásával, vagy az ottani könyvjelzős menüpontot választva."_z, u8"üres pozíciót jelöl."_z, 255},
 };
 
 enum class Variant { Set, Recall };
@@ -69,8 +65,7 @@ void DrawBookmarkScreen(const SidePage& page, const Bookmarks& bookmarks, Varian
     if (n < 10)
       DrawText(pc, display, page.text, static_cast<int16_t>(40 * n + 97), 272, std::to_string(n),
                static_cast<uint8_t>(82 + n));
-    else
-      DrawText(pc, display, page.text, 493, 272, "10", 92);
+    else DrawText(pc, display, page.text, 493, 272, "10", 92);
     PutImage(pc, display, MarkX(n), kMarkY,
              BookmarkSet(bookmarks[n]) ? page.images.radioOn.data() : page.images.radioOff.data());
   }

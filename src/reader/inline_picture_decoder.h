@@ -34,7 +34,7 @@ class InlinePictureDecoder {
   // Every pixel and all 213 palette bytes have been read.
   bool Done() const { return phase_ == Phase::Done; }
 
-  int Width() const { return width_; }    // from the header
+  int Width() const { return width_; }  // from the header
   int Height() const { return height_; }
   int KeptWidth() const { return keptWidth_; }  // columns the strips hold
   int StripsEmitted() const { return emitted_; }

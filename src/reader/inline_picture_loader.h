@@ -20,8 +20,8 @@ struct InlinePictureParts {
   const ContentTable& content;  // the picture table
   InlinePicture& picture;
   std::array<uint8_t, kBlockBytes>& blockBuffer;  // the article store's, shared with the loader
-  std::array<uint8_t, 768>& workingPalette;        // the band 160-230 is the picture's
-  const ShutdownHook& shutdown;  // the way out on a missing member, an I/O error or no memory
+  std::array<uint8_t, 768>& workingPalette;       // the band 160-230 is the picture's
+  const ShutdownHook& shutdown;                   // the way out on a missing member, an I/O error or no memory
 };
 
 // Finds the page's picture (the highest number that meets lines topLine..topLine + 15) and

@@ -12,8 +12,8 @@
 #include "pc/zoz2.h"
 #include "reader/config.h"
 #include "reader/help_screen.h"
-#include "reader/menu_frame.h"
 #include "reader/interface_images.h"
+#include "reader/menu_frame.h"
 #include "reader/toolbar.h"
 
 namespace zv {

@@ -52,8 +52,8 @@ void DrawMenuList(Pc& pc, Display& display, Text& text, const Config& config, co
             static_cast<int16_t>(348 + layout.halfWidth), static_cast<int16_t>(top + 15),
             static_cast<uint8_t>(kRowPaletteBase + r));
     std::string_view caption = content.slots[layout.slots[r]].caption.view().substr(0, layout.longest);
-    DrawTextMasked(pc, display, text, static_cast<int16_t>(325 - 4 * static_cast<int>(caption.size())), top,
-                   caption, 255);
+    DrawTextMasked(pc, display, text, static_cast<int16_t>(325 - 4 * static_cast<int>(caption.size())), top, caption,
+                   255);
   }
 }
 

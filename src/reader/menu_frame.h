@@ -21,10 +21,10 @@ inline constexpr int kMaxRows = 16;
 inline constexpr uint8_t kRowPaletteBase = 230;  // row r's bar is palette entry 230 + r
 
 struct MenuLayout {
-  int rows = 0;       // R
-  int longest = 0;    // L: the longest caption, cut to 75 characters
-  int halfWidth = 0;  // 4 L: how far each bar reaches either side of the middle
-  int margin = 0;     // 8 (16 - R): lines between line 72 and row 1, and below the last row
+  int rows = 0;                               // R
+  int longest = 0;                            // L: the longest caption, cut to 75 characters
+  int halfWidth = 0;                          // 4 L: how far each bar reaches either side of the middle
+  int margin = 0;                             // 8 (16 - R): lines between line 72 and row 1, and below the last row
   std::array<uint8_t, kMaxRows + 1> slots{};  // 1..R
   int16_t RowTop(int r) const { return static_cast<int16_t>(margin + 72 + 16 * (r - 1)); }
 };

@@ -114,10 +114,8 @@ uint32_t MenuScreen(const MenuParts& p, uint8_t m) {
           case Area::List: {
             int row = (v.cursor.CursorY - (layout.margin + 72)) / 16 + 1;
             row = std::clamp(row, 1, layout.rows);
-            if (row == sel)
-              key = 13;
-            else
-              MoveHighlight(pc, display, config, sel, row);
+            if (row == sel) key = 13;
+            else MoveHighlight(pc, display, config, sel, row);
             break;
           }
           case Area::Back: key = 27; break;

@@ -13,9 +13,9 @@
 #include "reader/fatal_exit.h"
 #include "reader/help_screen.h"
 #include "reader/inline_picture.h"
+#include "reader/interface_images.h"
 #include "reader/menu_frame.h"
 #include "reader/startup.h"
-#include "reader/interface_images.h"
 #include "reader/toolbar.h"
 #include "rtl/keys.h"
 

@@ -36,8 +36,20 @@ constexpr uint8_t kRedrawAll = 253;
 constexpr uint8_t kLeave = 27;
 
 enum class Action {
-  None, LineDown, PageDown, PageUp, LineUp, Leave, LargePicture, Settings, Export, Help, Bookmarks, Exit,
-  ToEnd, ToStart
+  None,
+  LineDown,
+  PageDown,
+  PageUp,
+  LineUp,
+  Leave,
+  LargePicture,
+  Settings,
+  Export,
+  Help,
+  Bookmarks,
+  Exit,
+  ToEnd,
+  ToStart
 };
 
 struct Area {
@@ -57,9 +69,8 @@ constexpr Area kLeftClicks[] = {
     {3, 47, 3, 329, Action::PageUp},
 };
 constexpr Area kRightClicks[] = {
-    {19, 349, 51, 381, Action::ToEnd},   {64, 349, 96, 381, Action::ToEnd},
-    {109, 349, 141, 381, Action::ToStart}, {154, 349, 186, 381, Action::ToStart},
-    {627, 47, 627, 329, Action::ToEnd},  {3, 47, 3, 329, Action::ToStart},
+    {19, 349, 51, 381, Action::ToEnd},     {64, 349, 96, 381, Action::ToEnd},  {109, 349, 141, 381, Action::ToStart},
+    {154, 349, 186, 381, Action::ToStart}, {627, 47, 627, 329, Action::ToEnd}, {3, 47, 3, 329, Action::ToStart},
     {0, 0, 639, 328, Action::Leave},
 };
 
@@ -134,7 +145,6 @@ void MoveTo(const ViewerParts& p, Viewer& v, int newTop) {
   RebuildPage(p, v, false);
 }
 
-
 void ViewerHelp(const ViewerParts& p, Viewer& v) {
   const SharedParts& s = p.shared;
   BeginCursorFreeze(s.pc, s.display, s.cursor);
@@ -151,8 +161,8 @@ void LargePicture(const ViewerParts& p, Viewer& v) {
     return;
   HideCursor(s.pc, s.display, s.cursor);
   s.pictureMode = picture_mode::kVbe640x400;
-  ShowPicture(s.pc, s.display, s.archive, s.mouse, std::to_string(pic.loadedPicture) + "NAGY.PCX", true,
-              s.pictureMode, s.shutdown);
+  ShowPicture(s.pc, s.display, s.archive, s.mouse, std::to_string(pic.loadedPicture) + "NAGY.PCX", true, s.pictureMode,
+              s.shutdown);
   if (VesaSetMode(s.pc, s.display, 0x100, true) != 0) {
     s.pc.console.WriteLn(u8"Tényleg nem megy VESA-s kártya nélkül..."_z);
     ExitScreen(s.Exit());
@@ -184,10 +194,8 @@ void UpdateCursorShape(const SharedParts& s, Viewer& v) {
   const Cursor& c = s.cursor;
   bool band = c.CursorY >= 46 && c.CursorY <= 328;
   int shape = 1;
-  if (c.CursorX == 624 && band && v.topLine < s.article.lineCount - 15)
-    shape = 2;
-  else if (c.CursorX == 0 && band && v.topLine > 1)
-    shape = 3;
+  if (c.CursorX == 624 && band && v.topLine < s.article.lineCount - 15) shape = 2;
+  else if (c.CursorX == 0 && band && v.topLine > 1) shape = 3;
   if (shape == v.shape) return;
   v.shape = shape;
   SetCursorShape(s.pc, s.display, s.cursor, s.images.cursors[shape].data(), 3, 1);
@@ -223,17 +231,23 @@ uint8_t Act(const ViewerParts& p, Viewer& v, Action action, uint8_t key) {
   bool more = v.topLine < s.article.lineCount - 15;
   switch (action) {
     case Action::None: break;
-    case Action::LineDown: if (more) MoveTo(p, v, v.topLine + 1); break;
-    case Action::PageDown: if (more) MoveTo(p, v, v.topLine + 15); break;
-    case Action::PageUp: if (v.topLine > 1) MoveTo(p, v, v.topLine - 15); break;
-    case Action::LineUp: if (v.topLine > 1) MoveTo(p, v, v.topLine - 1); break;
+    case Action::LineDown:
+      if (more) MoveTo(p, v, v.topLine + 1);
+      break;
+    case Action::PageDown:
+      if (more) MoveTo(p, v, v.topLine + 15);
+      break;
+    case Action::PageUp:
+      if (v.topLine > 1) MoveTo(p, v, v.topLine - 15);
+      break;
+    case Action::LineUp:
+      if (v.topLine > 1) MoveTo(p, v, v.topLine - 1);
+      break;
     case Action::ToEnd: MoveTo(p, v, s.article.lineCount - 15); break;
     case Action::ToStart: MoveTo(p, v, 1); break;
     case Action::Leave: return kLeave;
     case Action::LargePicture: LargePicture(p, v); break;
-    case Action::Settings:
-      SettingsScreen(s.Settings());
-      return kRedrawAll;
+    case Action::Settings: SettingsScreen(s.Settings()); return kRedrawAll;
     case Action::Export: return 'P';
     case Action::Help: ViewerHelp(p, v); break;
     case Action::Bookmarks:

@@ -43,8 +43,8 @@ struct Zv17 {
   std::array<uint8_t, 768> workingPalette{};
   InterfaceImages images;
 
-  ArticleStore article;    // the article being read
-  InlinePicture picture;   // the in-article picture in memory
+  ArticleStore article;   // the article being read
+  InlinePicture picture;  // the in-article picture in memory
 
   uint8_t pictureMode = 0;
   uint8_t selectedColour = 1;  // editedColour: which colour the settings sliders edit, kept between visits

@@ -55,10 +55,10 @@ bool InClass(int item, int code) {
   }
 }
 
-constexpr std::string_view kLabels[] = {
-    u8"Háttérszín"_z, u8"Előtérszín"_z, u8"Villogás"_z, u8"Egy karakter"_z, u8"Kisbetűk"_z,
-    u8"Nagybetűk"_z,  u8"Irásjelek"_z,  u8"Számok"_z,   u8"Görög betűk"_z, u8"Keretek"_z,
-    u8"Fejléc"_z,     u8"Háttérminta"_z, u8"Menü"_z,    u8"Egyéb"_z,       u8"Vissza"_z};
+constexpr std::string_view kLabels[] = {u8"Háttérszín"_z,  u8"Előtérszín"_z, u8"Villogás"_z,  u8"Egy karakter"_z,
+                                        u8"Kisbetűk"_z,    u8"Nagybetűk"_z,  u8"Irásjelek"_z, u8"Számok"_z,
+                                        u8"Görög betűk"_z, u8"Keretek"_z,    u8"Fejléc"_z,    u8"Háttérminta"_z,
+                                        u8"Menü"_z,        u8"Egyéb"_z,      u8"Vissza"_z};
 constexpr int kLabelRows[] = {6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
 
 void DrawChart(const TextScreen& screen, const TextSettings& settings) {
@@ -136,9 +136,13 @@ int PickCharacter(const TextScreen& screen) {
     else if (in.key == kExtended + key::kScanRight) x = (x + 1) % 32;
     else if (in.key == kExtended + key::kScanUp) y = (y + 7) % 8;
     else if (in.key == kExtended + key::kScanDown) y = (y + 1) % 8;
-    else if (in.key == 13) { mark(); return code; }
-    else if (in.key == 27 || in.right) { mark(); return -1; }
-    else if (in.left && in.column >= 15 && in.column <= 46 && in.row >= 5 && in.row <= 12) {
+    else if (in.key == 13) {
+      mark();
+      return code;
+    } else if (in.key == 27 || in.right) {
+      mark();
+      return -1;
+    } else if (in.left && in.column >= 15 && in.column <= 46 && in.row >= 5 && in.row <= 12) {
       mark();
       return (in.row - 5) * 32 + (in.column - 15);
     }
@@ -161,10 +165,15 @@ int PickColour(const TextScreen& screen, bool background) {
     int old = colour, column = colour / 8, row = colour % 8;
     if (in.key == kExtended + key::kScanUp) row = (row + 7) % 8;
     else if (in.key == kExtended + key::kScanDown) row = (row + 1) % 8;
-    else if (in.key == kExtended + key::kScanLeft || in.key == kExtended + key::kScanRight) column = background ? 0 : 1 - column;
-    else if (in.key == 13) { DrawSwatch(screen, colour, false); return colour; }
-    else if (in.key == 27 || in.right) { DrawSwatch(screen, colour, false); return -1; }
-    else if (in.left && in.column >= 16 && in.column <= 35 && in.row >= 14 && in.row <= 21) {
+    else if (in.key == kExtended + key::kScanLeft || in.key == kExtended + key::kScanRight)
+      column = background ? 0 : 1 - column;
+    else if (in.key == 13) {
+      DrawSwatch(screen, colour, false);
+      return colour;
+    } else if (in.key == 27 || in.right) {
+      DrawSwatch(screen, colour, false);
+      return -1;
+    } else if (in.left && in.column >= 16 && in.column <= 35 && in.row >= 14 && in.row <= 21) {
       row = in.row - 14;
       int clicked = in.column >= 26 ? 1 : 0;
       if (clicked == 1 && background) {

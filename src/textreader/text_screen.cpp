@@ -43,7 +43,7 @@ void DrawBackground(const TextScreen& screen, const TextSettings& settings) {
     for (int y = 2; y <= 25; ++y)
       for (int x = 1; x <= 80; ++x, n = (n + 1) % static_cast<int>(text.size())) {
         char c = text[n];
-        int a = c >= 'A' && c <= 'Z' ? attr::kLetteringCapital
+        int a = c >= 'A' && c <= 'Z'   ? attr::kLetteringCapital
                 : c >= 'a' && c <= 'z' ? attr::kLetteringSmall
                 : c == '.'             ? attr::kLetteringStop
                 : c == ' '             ? attr::kLetteringBlank

@@ -44,8 +44,8 @@ std::string TextConfigDamage(const uint8_t* b, uint32_t size) {
   static constexpr struct {
     const char* field;
     uint8_t lo, hi;
-  } kFields[] = {{"mono mode", 0, 1}, {"highlight colour", 0, 7}, {"alignment", 1, 2},
-                 {"background style", 1, 2}, {"VGA mode", 0, 1}, {"charset number", 0, kTextCharsets - 1}};
+  } kFields[] = {{"mono mode", 0, 1},        {"highlight colour", 0, 7}, {"alignment", 1, 2},
+                 {"background style", 1, 2}, {"VGA mode", 0, 1},         {"charset number", 0, kTextCharsets - 1}};
   for (uint32_t i = 0; i < 6 && 262 + i < size; ++i)
     if (b[262 + i] < kFields[i].lo || b[262 + i] > kFields[i].hi)
       return std::string(kFields[i].field) + " " + std::to_string(b[262 + i]);
@@ -82,8 +82,7 @@ bool ReadTextConfig(Pc& pc, TextSettings& s, bool& missing) {
   }
   // A short file gives the bytes it has; the bytes it lacks leave their settings unchanged.
   std::copy_n(b.begin(), std::min<uint32_t>(size, 262), s.attributeTable.begin());
-  uint8_t* fields[] = {&s.monoMode, &s.highlightColour, &s.alignment, &s.backgroundStyle, &s.vgaMode,
-                       &s.charsetNumber};
+  uint8_t* fields[] = {&s.monoMode, &s.highlightColour, &s.alignment, &s.backgroundStyle, &s.vgaMode, &s.charsetNumber};
   for (uint32_t i = 0; i < 6; ++i)
     if (262 + i < size) *fields[i] = b[262 + i];
   // Without the first five fields the settings are missing; all seven make a complete file.

@@ -19,8 +19,8 @@ inline constexpr int kTextCharsets = 6;  // 0 the adapter's own font, 1-5 ZVCHAR
 
 // Interface attributes behind the 256 character attributes.
 namespace attr {
-inline constexpr int kLetteringCapital = 256, kLetteringSmall = 257, kLetteringStop = 258,
-                     kLetteringBlank = 259, kHeader = 260, kPattern = 261;
+inline constexpr int kLetteringCapital = 256, kLetteringSmall = 257, kLetteringStop = 258, kLetteringBlank = 259,
+                     kHeader = 260, kPattern = 261;
 }  // namespace attr
 
 struct TextSettings {

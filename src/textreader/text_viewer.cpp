@@ -98,7 +98,10 @@ void DrawViewerChrome(Viewer& v) {
   put(28, "\x18\x18");
   put(34, "\x19\x19");
   put(40, "Vissza");
-  if (!v.picture.empty()) put(46, "    \xAE" "K\x82p\xAF    ");
+  if (!v.picture.empty())
+    put(46,
+        "    \xAE"
+        "K\x82p\xAF    ");
   put(59, "Sor:");
   put(78, "%");
   uint8_t a = v.p.settings.attributeTable[attr::kHeader];
@@ -247,8 +250,10 @@ void RunViewer(Viewer& v, int startLine) {
 }  // namespace
 
 std::string_view PictureOfArticle(std::string_view member) {
-  static constexpr std::string_view kMap[][2] = {{"ATLANTIS.DAT", "8.PCX"}, {"VAMPIRE.DAT", "9.PCX"},
-                                                 {"CUCC.DAT", "17.PCX"},    {"POD.DAT", "18.PCX"},
+  static constexpr std::string_view kMap[][2] = {{"ATLANTIS.DAT", "8.PCX"},
+                                                 {"VAMPIRE.DAT", "9.PCX"},
+                                                 {"CUCC.DAT", "17.PCX"},
+                                                 {"POD.DAT", "18.PCX"},
                                                  {"VAMP1.DAT", "20.PCX"}};
   for (const auto& pair : kMap)
     if (pair[0] == member) return pair[1];

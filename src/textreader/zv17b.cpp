@@ -68,11 +68,18 @@ void ReadCommandLine(const std::vector<std::string>& commandLine, TextSettings& 
   for (const std::string& p : commandLine) {
     if (p.empty()) continue;
     switch (p[0]) {
-      case 'M': case 'm': s.monoMode = 1; break;
-      case 'S': case 's': s.monoMode = 0; break;
-      case 'V': case 'v': s.vgaMode = 1; break;
-      case 'N': case 'n': s.vgaMode = 0; break;
-      case '1': case '2': case '3': case '4': s.charsetNumber = static_cast<uint8_t>(p[0] - '0'); break;
+      case 'M':
+      case 'm': s.monoMode = 1; break;
+      case 'S':
+      case 's': s.monoMode = 0; break;
+      case 'V':
+      case 'v': s.vgaMode = 1; break;
+      case 'N':
+      case 'n': s.vgaMode = 0; break;
+      case '1':
+      case '2':
+      case '3':
+      case '4': s.charsetNumber = static_cast<uint8_t>(p[0] - '0'); break;
       default: break;
     }
   }
@@ -137,13 +144,19 @@ void Act(TextReader& r, int entry) {
       RedrawScreen(screen, s);
       break;
     case TextEntryKind::Submenu: r.currentMenu = static_cast<uint8_t>(TargetNumber(e.target)); break;
-    case TextEntryKind::AlignmentChoice: s.alignment = static_cast<uint8_t>(TargetNumber(e.target)); r.currentMenu = 10; break;
+    case TextEntryKind::AlignmentChoice:
+      s.alignment = static_cast<uint8_t>(TargetNumber(e.target));
+      r.currentMenu = 10;
+      break;
     case TextEntryKind::BackgroundChoice:
       s.backgroundStyle = static_cast<uint8_t>(TargetNumber(e.target));
       DrawBackground(screen, s);
       r.currentMenu = 10;
       break;
-    case TextEntryKind::DefaultSettings: DefaultTextSettings(s); RedrawScreen(screen, s); break;
+    case TextEntryKind::DefaultSettings:
+      DefaultTextSettings(s);
+      RedrawScreen(screen, s);
+      break;
     case TextEntryKind::ArticleNoExport:
       OpenArticle(TextViewerPartsOf(r), e.target.view(), entry, false, 1);
       RedrawScreen(screen, s);

@@ -62,7 +62,8 @@ int CommandCharset(const std::vector<std::string>& args) {
   const std::string report = zvdat::font::Describe(charset);
   const std::vector<int> missing = charset.Missing();
   // The report is always shown when it names holes: that is what the user must fix.
-  if ((!quiet || !missing.empty()) && !report.empty()) std::fprintf(stderr, "%s: from %s\n%s", outPath.c_str(), fontPath.c_str(), report.c_str());
+  if ((!quiet || !missing.empty()) && !report.empty())
+    std::fprintf(stderr, "%s: from %s\n%s", outPath.c_str(), fontPath.c_str(), report.c_str());
 
   const auto bytes = charset.Bytes();
   for (auto [a, b] : zvdat::font::SharedBitmaps(bytes))

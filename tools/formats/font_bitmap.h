@@ -15,9 +15,9 @@ namespace zvdat::font {
 struct Glyph {
   int width = 0;
   int height = 0;
-  int xOffset = 0;  // left edge of the bitmap relative to the origin
-  int yOffset = 0;  // bottom edge of the bitmap relative to the baseline
-  int advance = 0;   // pen advance; the cell width for fixed-cell fonts
+  int xOffset = 0;              // left edge of the bitmap relative to the origin
+  int yOffset = 0;              // bottom edge of the bitmap relative to the baseline
+  int advance = 0;              // pen advance; the cell width for fixed-cell fonts
   std::vector<uint8_t> pixels;  // width*height, top row first, 1 = ink
 
   bool Ink(int x, int y) const {
@@ -27,8 +27,8 @@ struct Glyph {
 
 struct BitmapFont {
   std::string name;
-  int ascent = 0;   // of the font's line above the baseline
-  int descent = 0;  // below it
+  int ascent = 0;             // of the font's line above the baseline
+  int descent = 0;            // below it
   std::vector<Glyph> glyphs;  // in the order of the file
   std::map<char32_t, size_t> byCodePoint;
 

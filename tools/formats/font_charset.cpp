@@ -118,17 +118,10 @@ std::string Describe(const Charset& charset) {
     const std::string what = head + CodePointText(zv::kZoz2ToUnicode[code]);
     switch (s.origin) {
       case Origin::Primary:
-      case Origin::Blank:
-        break;
-      case Origin::Grafted:
-        text += what + ": accent grafted from " + s.font + "\n";
-        break;
-      case Origin::Fallback:
-        text += what + ": taken from " + s.font + "\n";
-        break;
-      case Origin::Missing:
-        text += what + ": no font has this code point\n";
-        break;
+      case Origin::Blank: break;
+      case Origin::Grafted: text += what + ": accent grafted from " + s.font + "\n"; break;
+      case Origin::Fallback: text += what + ": taken from " + s.font + "\n"; break;
+      case Origin::Missing: text += what + ": no font has this code point\n"; break;
     }
     if (s.alias != 0) text += what + ": drawn with the glyph of " + CodePointText(s.alias) + "\n";
     if (s.clipped) text += what + ": glyph larger than 8x16, clipped\n";

@@ -13,17 +13,39 @@ constexpr char32_t kDotlessI = 0x0131;
 
 // The accented letters of ZOZ-2 and what they are made of.
 constexpr std::array<Decomposition, 34> kDecompositions = {{
-    {0x00C7, 'C', Accent::Cedilla},     {0x00FC, 'u', Accent::Diaeresis},   {0x00E9, 'e', Accent::Acute},
-    {0x00E2, 'a', Accent::Circumflex},  {0x00E4, 'a', Accent::Diaeresis},   {0x00E0, 'a', Accent::Grave},
-    {0x00E5, 'a', Accent::Ring},        {0x00E7, 'c', Accent::Cedilla},     {0x00EA, 'e', Accent::Circumflex},
-    {0x00EB, 'e', Accent::Diaeresis},   {0x00E8, 'e', Accent::Grave},       {0x00EF, kDotlessI, Accent::Diaeresis},
-    {0x00EE, kDotlessI, Accent::Circumflex}, {0x00CD, 'I', Accent::Acute},  {0x00C4, 'A', Accent::Diaeresis},
-    {0x00C1, 'A', Accent::Acute},       {0x00C9, 'E', Accent::Acute},       {0x0151, 'o', Accent::DoubleAcute},
-    {0x00F6, 'o', Accent::Diaeresis},   {0x00F2, 'o', Accent::Grave},       {0x0171, 'u', Accent::DoubleAcute},
-    {0x00F9, 'u', Accent::Grave},       {0x0170, 'U', Accent::DoubleAcute}, {0x00D6, 'O', Accent::Diaeresis},
-    {0x00DC, 'U', Accent::Diaeresis},   {0x00E1, 'a', Accent::Acute},       {0x00ED, kDotlessI, Accent::Acute},
-    {0x00F3, 'o', Accent::Acute},       {0x00FA, 'u', Accent::Acute},       {0x00F1, 'n', Accent::Tilde},
-    {0x00D1, 'N', Accent::Tilde},       {0x0150, 'O', Accent::DoubleAcute}, {0x00C5, 'A', Accent::Ring},
+    {0x00C7, 'C', Accent::Cedilla},
+    {0x00FC, 'u', Accent::Diaeresis},
+    {0x00E9, 'e', Accent::Acute},
+    {0x00E2, 'a', Accent::Circumflex},
+    {0x00E4, 'a', Accent::Diaeresis},
+    {0x00E0, 'a', Accent::Grave},
+    {0x00E5, 'a', Accent::Ring},
+    {0x00E7, 'c', Accent::Cedilla},
+    {0x00EA, 'e', Accent::Circumflex},
+    {0x00EB, 'e', Accent::Diaeresis},
+    {0x00E8, 'e', Accent::Grave},
+    {0x00EF, kDotlessI, Accent::Diaeresis},
+    {0x00EE, kDotlessI, Accent::Circumflex},
+    {0x00CD, 'I', Accent::Acute},
+    {0x00C4, 'A', Accent::Diaeresis},
+    {0x00C1, 'A', Accent::Acute},
+    {0x00C9, 'E', Accent::Acute},
+    {0x0151, 'o', Accent::DoubleAcute},
+    {0x00F6, 'o', Accent::Diaeresis},
+    {0x00F2, 'o', Accent::Grave},
+    {0x0171, 'u', Accent::DoubleAcute},
+    {0x00F9, 'u', Accent::Grave},
+    {0x0170, 'U', Accent::DoubleAcute},
+    {0x00D6, 'O', Accent::Diaeresis},
+    {0x00DC, 'U', Accent::Diaeresis},
+    {0x00E1, 'a', Accent::Acute},
+    {0x00ED, kDotlessI, Accent::Acute},
+    {0x00F3, 'o', Accent::Acute},
+    {0x00FA, 'u', Accent::Acute},
+    {0x00F1, 'n', Accent::Tilde},
+    {0x00D1, 'N', Accent::Tilde},
+    {0x0150, 'O', Accent::DoubleAcute},
+    {0x00C5, 'A', Accent::Ring},
     {0x00D3, 'O', Accent::Acute},
 }};
 
@@ -128,9 +150,7 @@ bool Shorten(Cell& cell) {
   return false;
 }
 
-uint8_t ShiftRow(uint8_t row, int by) {
-  return by >= 0 ? uint8_t(row >> by) : uint8_t(row << -by);
-}
+uint8_t ShiftRow(uint8_t row, int by) { return by >= 0 ? uint8_t(row >> by) : uint8_t(row << -by); }
 
 }  // namespace
 

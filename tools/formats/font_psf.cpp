@@ -16,8 +16,8 @@ void AddGlyphs(BitmapFont& font, std::span<const uint8_t> bitmaps, size_t count,
   font.ascent = height - CellDescent(height);
   font.descent = CellDescent(height);
   for (size_t i = 0; i < count; ++i) {
-    font.glyphs.push_back(GlyphFromRows(bitmaps.subspan(i * glyphBytes, glyphBytes), width, height,
-                                          CellDescent(height)));
+    font.glyphs.push_back(
+        GlyphFromRows(bitmaps.subspan(i * glyphBytes, glyphBytes), width, height, CellDescent(height)));
   }
 }
 
@@ -79,7 +79,8 @@ BitmapFont ParsePsf2(std::span<const uint8_t> d, const std::string& name) {
   const uint32_t height = u32le(d, 24);
   const uint32_t width = u32le(d, 28);
   if (width == 0 || height == 0 || width > 256 || height > 256)
-    throw FontError(name + ": PSF2 glyph size " + std::to_string(width) + "x" + std::to_string(height) + " is not usable");
+    throw FontError(name + ": PSF2 glyph size " + std::to_string(width) + "x" + std::to_string(height) +
+                    " is not usable");
   if (glyphBytes != (width + 7) / 8 * height) throw FontError(name + ": PSF2 glyph size does not match its dimensions");
   if (count > 65536) throw FontError(name + ": PSF2 claims " + std::to_string(count) + " glyphs");
   const uint64_t bitmapEnd = uint64_t(headerSize) + uint64_t(count) * glyphBytes;
@@ -93,10 +94,18 @@ BitmapFont ParsePsf2(std::span<const uint8_t> d, const std::string& name) {
     bool inSequence = false;
     for (;;) {
       if (at >= d.size()) throw FontError(name + ": PSF2 Unicode table cut short at glyph " + std::to_string(glyph));
-      if (d[at] == 0xFF) { ++at; break; }
-      if (d[at] == 0xFE) { inSequence = true; ++at; continue; }
+      if (d[at] == 0xFF) {
+        ++at;
+        break;
+      }
+      if (d[at] == 0xFE) {
+        inSequence = true;
+        ++at;
+        continue;
+      }
       char32_t cp = 0;
-      if (!NextUtf8(d, at, d.size(), cp)) throw FontError(name + ": PSF2 Unicode table has bad UTF-8 at glyph " + std::to_string(glyph));
+      if (!NextUtf8(d, at, d.size(), cp))
+        throw FontError(name + ": PSF2 Unicode table has bad UTF-8 at glyph " + std::to_string(glyph));
       if (!inSequence) MapCodePoint(font, cp, glyph);
     }
   }

@@ -16,7 +16,7 @@ constexpr int kLabelHeight = kCellHeight + 4;
 constexpr int kGap = 6;
 
 void DrawGlyph(std::vector<uint8_t>& px, int width, const std::array<uint8_t, kCharsetBytes>& cs, int code, int x0,
-                int y0) {
+               int y0) {
   for (int y = 0; y < kCellHeight; ++y)
     for (int x = 0; x < kCellWidth; ++x)
       if ((cs[static_cast<size_t>(code * kCellHeight + y)] >> (7 - x)) & 1)

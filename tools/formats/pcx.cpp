@@ -38,8 +38,8 @@ void CheckKind(std::span<const uint8_t> file) {
   if (file[0] != 0x0A) throw std::runtime_error("not a PCX picture (first byte is not 0Ah)");
   if (file[2] != 1) throw std::runtime_error("PCX picture is not run-length coded");
   if (file[3] != 8 || file[65] != 1) {
-    throw std::runtime_error("PCX picture is not 8 bits in one plane (" + std::to_string(file[3]) +
-                             " bits, " + std::to_string(file[65]) + " planes)");
+    throw std::runtime_error("PCX picture is not 8 bits in one plane (" + std::to_string(file[3]) + " bits, " +
+                             std::to_string(file[65]) + " planes)");
   }
 }
 
@@ -47,12 +47,11 @@ void CheckKind(std::span<const uint8_t> file) {
 
 std::vector<uint8_t> WritePcx(const PcxImage& image) {
   if (image.width <= 0 || image.height <= 0 || image.width > 65536 || image.height > 65536) {
-    throw std::invalid_argument("PCX picture size " + std::to_string(image.width) + "x" +
-                                std::to_string(image.height) + " is out of range");
+    throw std::invalid_argument("PCX picture size " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                                " is out of range");
   }
   if (image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
-    throw std::invalid_argument("PCX picture has " + std::to_string(image.pixels.size()) +
-                                " pixels for its size");
+    throw std::invalid_argument("PCX picture has " + std::to_string(image.pixels.size()) + " pixels for its size");
   }
   const int bytes_per_line = image.width + (image.width & 1);
   std::vector<uint8_t> out(kPcxHeaderSize, 0);
@@ -83,8 +82,7 @@ std::vector<uint8_t> WritePcx(const PcxImage& image) {
 
 PcxImage ReadPcx(std::span<const uint8_t> file, zv::PcxC0 c0) {
   if (file.size() < kPcxHeaderSize + 1 + kPcxPaletteSize) {
-    throw std::runtime_error("not a 256-colour PCX picture: only " + std::to_string(file.size()) +
-                             " bytes");
+    throw std::runtime_error("not a 256-colour PCX picture: only " + std::to_string(file.size()) + " bytes");
   }
   CheckKind(file);
   const int xmin = GetWord(file, 4), ymin = GetWord(file, 6);
@@ -92,10 +90,9 @@ PcxImage ReadPcx(std::span<const uint8_t> file, zv::PcxC0 c0) {
   PcxImage image;
   image.width = xmax - xmin + 1;
   image.height = ymax - ymin + 1;
-  if (image.width <= 0 || image.height <= 0 || image.width > kPcxMaxSide ||
-      image.height > kPcxMaxSide) {
-    throw std::runtime_error("PCX picture has an implausible size " +
-                             std::to_string(image.width) + "x" + std::to_string(image.height));
+  if (image.width <= 0 || image.height <= 0 || image.width > kPcxMaxSide || image.height > kPcxMaxSide) {
+    throw std::runtime_error("PCX picture has an implausible size " + std::to_string(image.width) + "x" +
+                             std::to_string(image.height));
   }
   int bytes_per_line = GetWord(file, 66);
   if (bytes_per_line < image.width) bytes_per_line = image.width + (image.width & 1);
@@ -119,8 +116,8 @@ PcxImage ReadPcx(std::span<const uint8_t> file, zv::PcxC0 c0) {
       while (run == 0) {
         if (in >= data_end) {
           if (runs.AwaitingValue()) throw std::runtime_error("PCX picture data ends inside a run");
-          throw std::runtime_error("PCX picture data ends in row " + std::to_string(y + 1) +
-                                   " of " + std::to_string(image.height));
+          throw std::runtime_error("PCX picture data ends in row " + std::to_string(y + 1) + " of " +
+                                   std::to_string(image.height));
         }
         zv::PcxRun next = runs.Feed(file[in++]);
         run = next.count;
@@ -150,14 +147,15 @@ std::string RowOf(size_t done, const PcxImage& image) {
 // Runs of the member's pixel data from `in` on fill the picture row after row, as far as the
 // data goes; returns the position after the last byte used. A run the last pixel cuts short
 // leaves its value byte unused when `keepCutRun` (the full-screen loaders), else consumed.
-size_t DecodeMemberPixels(std::span<const uint8_t> member, size_t in, PcxImage& image, uint8_t shift,
-                          bool keepCutRun, size_t& done) {
+size_t DecodeMemberPixels(std::span<const uint8_t> member, size_t in, PcxImage& image, uint8_t shift, bool keepCutRun,
+                          size_t& done) {
   zv::PcxRunDecoder runs(zv::PcxC0::Pixel);
   done = 0;
   while (done < image.pixels.size() && in < member.size()) {
     const zv::PcxRun run = runs.Feed(member[in]);
     const size_t take = std::min<size_t>(static_cast<size_t>(run.count), image.pixels.size() - done);
-    std::fill_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(done), take, static_cast<uint8_t>(run.value + shift));
+    std::fill_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(done), take,
+                static_cast<uint8_t>(run.value + shift));
     done += take;
     if (take == static_cast<size_t>(run.count) || !keepCutRun) ++in;
   }
@@ -199,7 +197,8 @@ PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::v
   const int bytesPerLine = GetWord(member, 66);
   if (bytesPerLine > 0 && bytesPerLine != image.width) {
     Note(warnings, "the reader takes rows of " + std::to_string(image.width) + " pixels where the file's hold " +
-                       std::to_string(bytesPerLine) + " bytes (its bytes per line): it shows the picture slanted, as here");
+                       std::to_string(bytesPerLine) +
+                       " bytes (its bytes per line): it shows the picture slanted, as here");
   }
   // The pixel data may run on into the marker and the palette: the readers stop only at the
   // member's end or the picture's last pixel.
@@ -214,7 +213,7 @@ PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::v
       std::copy(member.end() - kPcxPaletteSize, member.end(), image.palette.begin());
     } else {
       Note(warnings, "no palette after the picture data (" + std::to_string(cut ? 0 : member.size() - in) + " of " +
-                       std::to_string(kPcxPaletteSize) + " bytes): the readers show the whole picture black");
+                         std::to_string(kPcxPaletteSize) + " bytes): the readers show the whole picture black");
     }
     return image;
   }
@@ -225,16 +224,16 @@ PcxImage ReadPcxMember(std::span<const uint8_t> member, PictureRole role, std::v
   std::copy_n(member.begin() + static_cast<std::ptrdiff_t>(paletteAt), bytes, image.palette.begin() + 3 * kBandFirst);
   if (bytes < 3 * kBandColours) {
     Note(warnings, "the palette holds " + std::to_string(bytes / 3) + " of the " + std::to_string(kBandColours) +
-                     " colours " + std::to_string(kBandFirst) + "-" + std::to_string(kBandFirst + kBandColours - 1) +
-                     "; for the others the reader keeps those of the picture it showed before, black here");
+                       " colours " + std::to_string(kBandFirst) + "-" + std::to_string(kBandFirst + kBandColours - 1) +
+                       "; for the others the reader keeps those of the picture it showed before, black here");
   }
   const auto outside = std::count_if(image.pixels.begin(), image.pixels.begin() + static_cast<std::ptrdiff_t>(done),
                                      [](uint8_t p) { return p < kBandFirst || p >= kBandFirst + kBandColours; });
   if (outside > 0) {
     Note(warnings, std::to_string(outside) + " pixel(s) have values above " + std::to_string(kBandColours - 1) +
-                     ", colours outside " + std::to_string(kBandFirst) + "-" +
-                     std::to_string(kBandFirst + kBandColours - 1) +
-                     ": the reader shows them in its interface's colours, black here");
+                       ", colours outside " + std::to_string(kBandFirst) + "-" +
+                       std::to_string(kBandFirst + kBandColours - 1) +
+                       ": the reader shows them in its interface's colours, black here");
   }
   return image;
 }

@@ -41,8 +41,8 @@ std::vector<uint8_t> Resample(const zvdat::PcxImage& image, int x0, int y0, int 
 }
 
 void WritePng(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int size) {
-  zvdat::WriteFileAtomic(
-      path, zv::EncodePng({.width = size, .height = size, .colour = zv::PngColour::Rgba, .pixels = rgba}));
+  zvdat::WriteFileAtomic(path,
+                         zv::EncodePng({.width = size, .height = size, .colour = zv::PngColour::Rgba, .pixels = rgba}));
 }
 
 }  // namespace

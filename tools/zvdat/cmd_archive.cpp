@@ -14,8 +14,7 @@ namespace {
 
 // Why `stored` is not an article the readers could show, or an empty text when it may be one.
 std::string NotAnArticle(const std::string& name, const Bytes& stored) {
-  if (stored.size() >= 4 && stored[0] == 0x0A && stored[2] == 1)
-    return "it is a PCX picture ('zvdat png' converts it)";
+  if (stored.size() >= 4 && stored[0] == 0x0A && stored[2] == 1) return "it is a PCX picture ('zvdat png' converts it)";
   if (name.size() > 4 && (name.ends_with(".AMD") || name.ends_with(".amd")))
     return "it is an AMD song ('zvdat wav' plays it)";
   std::vector<std::string> lines = ArticleLines(stored);
@@ -23,7 +22,8 @@ std::string NotAnArticle(const std::string& name, const Bytes& stored) {
     if (lines[n].size() > 80)
       return "its line " + std::to_string(n + 1) + " is " + std::to_string(lines[n].size()) +
              " bytes long, and an article's lines are at most 80 characters";
-  if (!stored.empty() && stored.back() != 10 && stored.back() != 13) return "it is not lines of text (it does not end with a line end)";
+  if (!stored.empty() && stored.back() != 10 && stored.back() != 13)
+    return "it is not lines of text (it does not end with a line end)";
   return {};
 }
 
@@ -78,8 +78,7 @@ int CmdCat(const Args& args) {
   Bytes stored = a.MemberBytes(e);
   if (std::string why = NotAnArticle(e.name, stored); !why.empty())
     throw std::runtime_error(e.name + " is not an article: " + why);
-  for (const std::string& line : ArticleLines(stored))
-    std::cout << zv::GlyphsToUtf8(line) << '\n';
+  for (const std::string& line : ArticleLines(stored)) std::cout << zv::GlyphsToUtf8(line) << '\n';
   return 0;
 }
 

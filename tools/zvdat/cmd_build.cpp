@@ -36,11 +36,14 @@ int CmdBuild(const Args& args) {
   WriteFileAtomic(positional[1], BuildArchive(build.members));
   std::string warned = build.warnings.empty() ? "" : ", " + std::to_string(build.warnings.size()) + " warning(s) above";
   if (build.missing.empty()) {
-    std::fprintf(stderr, "zvdat build: %s: %zu members%s\n", positional[1].c_str(), build.members.size(), warned.c_str());
+    std::fprintf(stderr, "zvdat build: %s: %zu members%s\n", positional[1].c_str(), build.members.size(),
+                 warned.c_str());
   } else {
     // Said last, where a user looks: the file exists, yet the readers stop at the first of these.
-    std::fprintf(stderr, "zvdat build: %s: %zu members%s, but the readers cannot run it: %zu member(s) they open are missing:%s\n",
-                 positional[1].c_str(), build.members.size(), warned.c_str(), build.missing.size(), missing.c_str());
+    std::fprintf(
+        stderr,
+        "zvdat build: %s: %zu members%s, but the readers cannot run it: %zu member(s) they open are missing:%s\n",
+        positional[1].c_str(), build.members.size(), warned.c_str(), build.missing.size(), missing.c_str());
   }
   return 0;
 }

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 bool WrittenByUs(const fs::path& dir) {
   try {
     Bytes index = ReadFile(dir / "index.html");
-    return std::string(index.begin(), index.end()).find("<meta name=\"generator\" content=\"zvdat html\">") != std::string::npos;
+    return std::string(index.begin(), index.end()).find("<meta name=\"generator\" content=\"zvdat html\">") !=
+           std::string::npos;
   } catch (const std::runtime_error&) {
     return false;
   }
@@ -33,7 +34,8 @@ void CheckTarget(const fs::path& out) {
   if (!fs::exists(out, ec)) return;
   if (!fs::is_directory(out, ec)) throw std::runtime_error(out.string() + " exists and is not a directory");
   if (fs::is_empty(out, ec) || WrittenByUs(out)) return;
-  throw std::runtime_error(out.string() + " holds files that zvdat html did not write; choose an empty or new directory");
+  throw std::runtime_error(out.string() +
+                           " holds files that zvdat html did not write; choose an empty or new directory");
 }
 
 // A directory beside `out`, removed again unless Keep is called.
@@ -73,8 +75,10 @@ void PutInPlace(TempDir& built, const fs::path& out) {
     fs::rename(built.path(), out, ec);
     if (ec) throw std::runtime_error("cannot write " + out.string() + ": " + ec.message());
   }
-  fs::permissions(out, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                           fs::perms::others_exec, ec);
+  fs::permissions(out,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec,
+                  ec);
   built.Release();
 }
 
@@ -84,12 +88,9 @@ int CmdHtml(const Args& args) {
   SiteOptions options;
   Args words;
   for (const std::string& a : args) {
-    if (a == "--no-music")
-      options.music = false;
-    else if (a.rfind("--", 0) == 0)
-      throw UsageError("unknown option " + a);
-    else
-      words.push_back(a);
+    if (a == "--no-music") options.music = false;
+    else if (a.rfind("--", 0) == 0) throw UsageError("unknown option " + a);
+    else words.push_back(a);
   }
   if (words.size() != 2) throw UsageError("");
   const fs::path out = words[1];

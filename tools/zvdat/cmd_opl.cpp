@@ -71,8 +71,7 @@ int CmdOpl(const Args& args) {
   wav.Commit();
   std::printf("%s: %llu samples (%.2f s) at %d Hz from %zu register writes\n", outPath.c_str(),
               static_cast<unsigned long long>(wav.SampleCount()),
-              static_cast<double>(wav.SampleCount()) / zv::opl2::kSampleRate, zv::opl2::kSampleRate,
-              log.writes.size());
+              static_cast<double>(wav.SampleCount()) / zv::opl2::kSampleRate, zv::opl2::kSampleRate, log.writes.size());
   return 0;
 }
 

@@ -59,7 +59,8 @@ int CmdPng(const Args& args) {
   } catch (const std::runtime_error& e) {
     throw std::runtime_error(name + " is not a picture: " + e.what());
   }
-  for (const std::string& d : warnings) std::fprintf(stderr, "zvdat png: warning: %s: %s\n", in.label.c_str(), d.c_str());
+  for (const std::string& d : warnings)
+    std::fprintf(stderr, "zvdat png: warning: %s: %s\n", in.label.c_str(), d.c_str());
   WriteFileAtomic(positional.back(), png);
   return 0;
 }

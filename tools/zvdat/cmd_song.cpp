@@ -60,19 +60,24 @@ int CmdSong(const Args& args) {
                  positional[0].c_str(), kLoopWindowSeconds, kLoopWindowSeconds, loop.difference.worst, where.c_str(),
                  loop.louder, kLoopToleranceDb, kLoopLouderDb);
   else if (!quiet)
-    std::printf("loop: the %.0f s after it within %.1f dB of the %.0f s it repeats in every band%s, louder by %.1f dB at most\n",
-                kLoopWindowSeconds, loop.difference.worst, kLoopWindowSeconds, where.c_str(), loop.louder);
+    std::printf(
+        "loop: the %.0f s after it within %.1f dB of the %.0f s it repeats in every band%s, louder by %.1f dB at "
+        "most\n",
+        kLoopWindowSeconds, loop.difference.worst, kLoopWindowSeconds, where.c_str(), loop.louder);
   if (loop.silence > kLoopSilenceSeconds)
-    std::fprintf(stderr, "zvdat song: warning: %s: %.2f s of silence at the loop point, more than %.1f s: it stops and starts again\n",
-                 positional[0].c_str(), loop.silence, kLoopSilenceSeconds);
+    std::fprintf(
+        stderr,
+        "zvdat song: warning: %s: %.2f s of silence at the loop point, more than %.1f s: it stops and starts again\n",
+        positional[0].c_str(), loop.silence, kLoopSilenceSeconds);
   const PeakLevel peak = Peak(loop.samples);
   if (peak.clipped > 0)
     std::fprintf(stderr, "zvdat song: warning: %s: %zu samples clip\n", positional[0].c_str(), peak.clipped);
   if (!quiet) {
     SongStats stats = AnalyseSong(loop.samples, zv::opl2::kSampleRate);
-    std::printf("sound: %.1f dB RMS, peak %.1f dB, spectrum centred at %.0f Hz, %.1f onsets a second, beat about %.0f a "
-                "minute; the longest silence at the loop point %.2f s\n",
-                stats.rmsDb, peak.db, stats.centroidHz, stats.onsetsPerSecond, stats.beatsPerMinute, loop.silence);
+    std::printf(
+        "sound: %.1f dB RMS, peak %.1f dB, spectrum centred at %.0f Hz, %.1f onsets a second, beat about %.0f a "
+        "minute; the longest silence at the loop point %.2f s\n",
+        stats.rmsDb, peak.db, stats.centroidHz, stats.onsetsPerSecond, stats.beatsPerMinute, loop.silence);
   }
   if (!loudness.empty()) {
     // Two passes and a little after, to see the song's shape twice and both wraps up close.
@@ -84,7 +89,8 @@ int CmdSong(const Args& args) {
     WriteFileAtomic(loudness, EncodePng(LoudnessPicture(samples, zv::opl2::kSampleRate, {loop.wrapSeconds, second})));
   }
   if (!spectrogram.empty())
-    WriteFileAtomic(spectrogram, EncodePng(Spectrogram(loop.samples, zv::opl2::kSampleRate, {compiled.seconds + 0.12})));
+    WriteFileAtomic(spectrogram,
+                    EncodePng(Spectrogram(loop.samples, zv::opl2::kSampleRate, {compiled.seconds + 0.12})));
   return 0;
 }
 

@@ -42,7 +42,8 @@ constexpr Command kCommands[] = {
     {"cat", zvdat::CmdCat, "cat ARCHIVE MEMBER", "an article as UTF-8 text, one line as the readers show it",
      "Descrambles the article's lines and prints them in UTF-8. A member that is not an article\n"
      "(a picture, a song, a font) is refused.\n"},
-    {"png", zvdat::CmdPng, "png [--as inline|full|vga] ARCHIVE MEMBER OUT.png | png [--as inline|full|vga] PICTURE.PCX OUT.png",
+    {"png", zvdat::CmdPng,
+     "png [--as inline|full|vga] ARCHIVE MEMBER OUT.png | png [--as inline|full|vga] PICTURE.PCX OUT.png",
      "a picture (256-colour PCX) as a PNG file",
      "The PNG has the picture's own size and palette. A member of an archive is read as the reader\n"
      "that shows it reads it; which reading depends on the member:\n"

@@ -16,8 +16,8 @@ struct Punct {
   uint8_t scan;
 };
 constexpr Punct kPunct[] = {
-    {usage::kMinus, '-', '_', 12},        {usage::kEquals, '=', '+', 13},   {usage::kLeftBracket, '[', '{', 26},
-    {usage::kRightBracket, ']', '}', 27}, {usage::kSemicolon, ';', ':', 39}, {usage::kApostrophe, '\'', '"', 40},
+    {usage::kMinus, '-', '_', 12},        {usage::kEquals, '=', '+', 13},     {usage::kLeftBracket, '[', '{', 26},
+    {usage::kRightBracket, ']', '}', 27}, {usage::kSemicolon, ';', ':', 39},  {usage::kApostrophe, '\'', '"', 40},
     {usage::kGrave, '`', '~', 41},        {usage::kBackslash, '\\', '|', 43}, {usage::kComma, ',', '<', 51},
     {usage::kPeriod, '.', '>', 52},       {usage::kSlash, '/', '?', 53},
 };
@@ -27,9 +27,9 @@ struct Extended {
   uint8_t scan;
 };
 constexpr Extended kExtended[] = {
-    {usage::kHome, key::kScanHome},   {usage::kUp, key::kScanUp},       {usage::kPageUp, key::kScanPgUp},
-    {usage::kLeft, key::kScanLeft},   {usage::kRight, key::kScanRight}, {usage::kEnd, key::kScanEnd},
-    {usage::kDown, key::kScanDown},   {usage::kPageDown, key::kScanPgDn}, {usage::kInsert, key::kScanIns},
+    {usage::kHome, key::kScanHome},  {usage::kUp, key::kScanUp},         {usage::kPageUp, key::kScanPgUp},
+    {usage::kLeft, key::kScanLeft},  {usage::kRight, key::kScanRight},   {usage::kEnd, key::kScanEnd},
+    {usage::kDown, key::kScanDown},  {usage::kPageDown, key::kScanPgDn}, {usage::kInsert, key::kScanIns},
     {usage::kDelete, key::kScanDel},
 };
 
@@ -38,7 +38,10 @@ constexpr Extended kExtended[] = {
 std::optional<BiosKey> BiosKeyForUsage(uint16_t sc, KeyModifiers mod) {
   if (sc >= usage::kF1 && sc <= usage::kF10) {
     uint8_t i = static_cast<uint8_t>(sc - usage::kF1);
-    uint8_t base = mod.alt ? key::kScanAltF1 : mod.ctrl ? key::kScanCtrlF1 : mod.shift ? key::kScanShiftF1 : key::kScanF1;
+    uint8_t base = mod.alt     ? key::kScanAltF1
+                   : mod.ctrl  ? key::kScanCtrlF1
+                   : mod.shift ? key::kScanShiftF1
+                               : key::kScanF1;
     return BiosKey{0, static_cast<uint8_t>(base + i)};
   }
   if (sc >= usage::kA && sc <= usage::kZ) {
@@ -64,18 +67,12 @@ std::optional<BiosKey> BiosKeyForUsage(uint16_t sc, KeyModifiers mod) {
   }
   switch (sc) {
     case usage::kEnter:
-    case usage::kKeypadEnter:
-      return BiosKey{mod.ctrl ? uint8_t{10} : key::kEnter, 28};
-    case usage::kEscape:
-      return BiosKey{key::kEsc, 1};
-    case usage::kSpace:
-      return BiosKey{key::kSpace, 57};
-    case usage::kBackspace:
-      return BiosKey{key::kBackspace, 14};
-    case usage::kTab:
-      return mod.shift ? BiosKey{0, 15} : BiosKey{key::kTab, 15};
-    default:
-      return std::nullopt;
+    case usage::kKeypadEnter: return BiosKey{mod.ctrl ? uint8_t{10} : key::kEnter, 28};
+    case usage::kEscape: return BiosKey{key::kEsc, 1};
+    case usage::kSpace: return BiosKey{key::kSpace, 57};
+    case usage::kBackspace: return BiosKey{key::kBackspace, 14};
+    case usage::kTab: return mod.shift ? BiosKey{0, 15} : BiosKey{key::kTab, 15};
+    default: return std::nullopt;
   }
 }
 

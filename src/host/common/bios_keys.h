@@ -18,13 +18,12 @@ struct KeyModifiers {
 
 // USB HID usages (keyboard page) of the keys the table knows.
 namespace usage {
-inline constexpr uint16_t kA = 4, kZ = 29, k1 = 30, k0 = 39, kEnter = 40, kEscape = 41,
-                          kBackspace = 42, kTab = 43, kSpace = 44, kMinus = 45, kEquals = 46,
-                          kLeftBracket = 47, kRightBracket = 48, kBackslash = 49, kSemicolon = 51,
-                          kApostrophe = 52, kGrave = 53, kComma = 54, kPeriod = 55, kSlash = 56,
-                          kF1 = 58, kF10 = 67, kF11 = 68, kF12 = 69, kInsert = 73, kHome = 74,
-                          kPageUp = 75, kDelete = 76, kEnd = 77, kPageDown = 78, kRight = 79,
-                          kLeft = 80, kDown = 81, kUp = 82, kKeypadEnter = 88;
+inline constexpr uint16_t kA = 4, kZ = 29, k1 = 30, k0 = 39, kEnter = 40, kEscape = 41, kBackspace = 42, kTab = 43,
+                          kSpace = 44, kMinus = 45, kEquals = 46, kLeftBracket = 47, kRightBracket = 48,
+                          kBackslash = 49, kSemicolon = 51, kApostrophe = 52, kGrave = 53, kComma = 54, kPeriod = 55,
+                          kSlash = 56, kF1 = 58, kF10 = 67, kF11 = 68, kF12 = 69, kInsert = 73, kHome = 74,
+                          kPageUp = 75, kDelete = 76, kEnd = 77, kPageDown = 78, kRight = 79, kLeft = 80, kDown = 81,
+                          kUp = 82, kKeypadEnter = 88;
 }  // namespace usage
 
 // The BIOS pair for the key with HID usage `code` pressed with `mods`, or nothing for keys the

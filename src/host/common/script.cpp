@@ -41,11 +41,24 @@ bool ParseInt(const std::string& s, int64_t& v) {
 
 std::optional<std::pair<uint8_t, uint8_t>> KeyCodes(const std::string& name) {
   using P = std::pair<uint8_t, uint8_t>;
-  static const struct { const char* name; uint8_t ascii, scan; } kNamed[] = {
-      {"Enter", 13, 28},   {"Esc", 27, 1},          {"Space", 32, 57},        {"Backspace", 8, 14},
-      {"Tab", 9, 15},      {"Up", 0, key::kScanUp}, {"Down", 0, key::kScanDown}, {"Left", 0, key::kScanLeft},
-      {"Right", 0, key::kScanRight}, {"Home", 0, key::kScanHome}, {"End", 0, key::kScanEnd},
-      {"PgUp", 0, key::kScanPgUp},   {"PgDn", 0, key::kScanPgDn}, {"Ins", 0, key::kScanIns},
+  static const struct {
+    const char* name;
+    uint8_t ascii, scan;
+  } kNamed[] = {
+      {"Enter", 13, 28},
+      {"Esc", 27, 1},
+      {"Space", 32, 57},
+      {"Backspace", 8, 14},
+      {"Tab", 9, 15},
+      {"Up", 0, key::kScanUp},
+      {"Down", 0, key::kScanDown},
+      {"Left", 0, key::kScanLeft},
+      {"Right", 0, key::kScanRight},
+      {"Home", 0, key::kScanHome},
+      {"End", 0, key::kScanEnd},
+      {"PgUp", 0, key::kScanPgUp},
+      {"PgDn", 0, key::kScanPgDn},
+      {"Ins", 0, key::kScanIns},
       {"Del", 0, key::kScanDel},
   };
   for (const auto& k : kNamed)

@@ -1,9 +1,9 @@
 #include "host/common/script_runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -83,9 +83,7 @@ bool ScriptRunner::Step(Pc& pc) {
         pc.mouse.HostButton(op.button, op.type == ScriptOp::Type::Press);
         await(Awaiting::Buttons);
         break;
-      case ScriptOp::Type::Wait:
-        resumeAt_ = pc.Now() + op.ms * 1'000'000;
-        break;
+      case ScriptOp::Type::Wait: resumeAt_ = pc.Now() + op.ms * 1'000'000; break;
       case ScriptOp::Type::Shot: {
         Frame frame;
         RenderFrame(pc, pc.Now(), frame, cells_);

@@ -31,7 +31,9 @@ class ScriptRunner : public TimedInput {
   // Runs every step that is due at the PC's current time. True if it delivered input.
   bool Step(Pc& pc) override;
   // While input waits to be taken, the time the script stops waiting for it.
-  int64_t NextDue() const override { return next_ < script_.ops.size() || awaiting_ != Awaiting::Nothing ? resumeAt_ : kNoDeadline; }
+  int64_t NextDue() const override {
+    return next_ < script_.ops.size() || awaiting_ != Awaiting::Nothing ? resumeAt_ : kNoDeadline;
+  }
   // Every step has been taken, its input too, and the last wait has run out.
   bool Finished(const Pc& pc) const;
   int64_t DueAt() const { return resumeAt_; }

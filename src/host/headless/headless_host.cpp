@@ -38,9 +38,8 @@ HeadlessRun RunHeadless(ProgramEntry entry, const PcOptions& options, const std:
   if (!script) throw std::invalid_argument("script " + error);
   Pc pc(options);
   pc.console.SetMirror([&](std::string_view s) { run.console += s; });
-  pc.dos.SetDeviceOutput([&](zv::Dos::Handle h, std::string_view s) {
-    (h == zv::Dos::kStdErr ? run.standardError : run.console) += s;
-  });
+  pc.dos.SetDeviceOutput(
+      [&](zv::Dos::Handle h, std::string_view s) { (h == zv::Dos::kStdErr ? run.standardError : run.console) += s; });
   pc.dos.SetFailureReport([&](std::string_view line) { run.saveFailures.emplace_back(line); });
   HeadlessHost host(pc, std::move(*script));
   try {

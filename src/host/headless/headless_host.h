@@ -41,10 +41,10 @@ class HeadlessHost : public HostLink {
 struct HeadlessRun {
   ProgramResult result;
   std::string console;
-  std::string standardError;  // what the program wrote to DOS handle 2
+  std::string standardError;              // what the program wrote to DOS handle 2
   std::vector<std::string> saveFailures;  // what the DOS layer reported (Dos::SetFailureReport)
-  std::vector<std::string> errors;  // a failed shot or text ends the run (exit code 1)
-  std::string leftover;  // the commands the program did not wait for (ScriptRunner::Leftover)
+  std::vector<std::string> errors;        // a failed shot or text ends the run (exit code 1)
+  std::string leftover;                   // the commands the program did not wait for (ScriptRunner::Leftover)
   std::vector<HeadlessHost::BeepEvent> beeps;
 };
 HeadlessRun RunHeadless(ProgramEntry entry, const PcOptions& options, const std::string& scriptText,

@@ -54,8 +54,8 @@ class WindowHost : public RealTimeHost {
     const int fits = FitScale(w, h, usable.w, usable.h);
     int scale = options_.scale > 0 ? std::min(options_.scale, fits) : fits;
     if (options_.scale > scale)
-      std::fprintf(stderr, "--scale %d does not fit the desktop (%dx%d): using --scale %d\n", options_.scale,
-                   usable.w, usable.h, scale);
+      std::fprintf(stderr, "--scale %d does not fit the desktop (%dx%d): using --scale %d\n", options_.scale, usable.w,
+                   usable.h, scale);
     w *= scale, h *= scale;
     if (options_.width > 0 && options_.height > 0) {  // the size it was last left at
       w = std::clamp(options_.width, minW, std::max(minW, usable.w));
@@ -63,8 +63,9 @@ class WindowHost : public RealTimeHost {
     }
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (options_.placed && OnSomeDisplay(options_.x, options_.y, w)) x = options_.x, y = options_.y;
-    window_ = SDL_CreateWindow(kTitle, x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                                      (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    window_ = SDL_CreateWindow(
+        kTitle, x, y, w, h,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
@@ -214,46 +215,29 @@ class WindowHost : public RealTimeHost {
   bool Handle(const SDL_Event& e) {
     xTalked_ = true;  // what an event does may talk to the server
     switch (e.type) {
-      case SDL_SYSWMEVENT:
-        NoteXKey(*e.syswm.msg);
-        return false;
-      case SDL_QUIT:
-        pc_.RequestClose();
-        return true;
+      case SDL_SYSWMEVENT: NoteXKey(*e.syswm.msg); return false;
+      case SDL_QUIT: pc_.RequestClose(); return true;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            pc_.RequestClose();
-            return true;
+          case SDL_WINDOWEVENT_CLOSE: pc_.RequestClose(); return true;
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN:
-            minimised_ = true;
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            NoteGeometry();
-            [[fallthrough]];
+          case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: NoteGeometry(); [[fallthrough]];
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
             minimised_ = false;
             Present(true);
             break;
-          case SDL_WINDOWEVENT_MOVED:
-            NoteGeometry();
-            break;
-          case SDL_WINDOWEVENT_LEAVE:
-            SDL_ShowCursor(SDL_ENABLE);
-            break;
+          case SDL_WINDOWEVENT_MOVED: NoteGeometry(); break;
+          case SDL_WINDOWEVENT_LEAVE: SDL_ShowCursor(SDL_ENABLE); break;
         }
         return false;
-      case SDL_KEYDOWN:
-        return Key(e.key);
+      case SDL_KEYDOWN: return Key(e.key);
       case SDL_KEYUP:
         if (e.key.keysym.scancode < released_.size()) released_[e.key.keysym.scancode] = true;
         return false;
-      case SDL_MOUSEMOTION:
-        Pointer(e.motion.x, e.motion.y);
-        return true;
+      case SDL_MOUSEMOTION: Pointer(e.motion.x, e.motion.y); return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
@@ -262,8 +246,7 @@ class WindowHost : public RealTimeHost {
         pc_.mouse.HostButton(button, e.type == SDL_MOUSEBUTTONDOWN);
         return true;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -456,7 +439,8 @@ class WindowHost : public RealTimeHost {
       shown_ = s;
       RenderFrame(pc_, pc_.Now(), rendered_, options_.cells);
       ShowPromptInTitle();
-      bool same = rendered_.width == frame_.width && rendered_.height == frame_.height && rendered_.pixels == frame_.pixels;
+      bool same =
+          rendered_.width == frame_.width && rendered_.height == frame_.height && rendered_.pixels == frame_.pixels;
       std::swap(rendered_, frame_);
       if (same && !force) return false;
     }
@@ -466,7 +450,8 @@ class WindowHost : public RealTimeHost {
     // The stretch is done here, sharp; the texture is shown pixel for pixel.
     if (!texture_ || layout_.w != textureW_ || layout_.h != textureH_) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, layout_.w, layout_.h);
+      texture_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, layout_.w, layout_.h);
       if (!texture_) return false;
       SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
       textureW_ = layout_.w, textureH_ = layout_.h;
@@ -511,15 +496,15 @@ class WindowHost : public RealTimeHost {
   Uint64 start_ = 0;
   Uint32 wakeEvent_ = SDL_USEREVENT;
   int64_t lastFrameNo_ = -1;
-  int64_t lastPump_ = INT64_MIN / 2;  // when the window system's queue was last read
+  int64_t lastPump_ = INT64_MIN / 2;      // when the window system's queue was last read
   int64_t lastFullPump_ = INT64_MIN / 2;  // ... by SDL
-  bool xTalked_ = true;  // since then, something of ours may have talked to the X server
-  int xFd_ = -1;         // the X connection, when the host watches it itself
-  int wakeFd_ = -1;      // WakeFromTick's signal to that watch
+  bool xTalked_ = true;                   // since then, something of ours may have talked to the X server
+  int xFd_ = -1;                          // the X connection, when the host watches it itself
+  int wakeFd_ = -1;                       // WakeFromTick's signal to that watch
   bool minimised_ = false;
   std::array<bool, SDL_NUM_SCANCODES> released_{};  // a KEYUP since the key's last press
-  std::array<bool, 256> xKeyDown_{};  // the X server's view, by its keycodes
-  bool xPressAfterRelease_ = false;  // the X press just seen followed a release of its key
+  std::array<bool, 256> xKeyDown_{};                // the X server's view, by its keycodes
+  bool xPressAfterRelease_ = false;                 // the X press just seen followed a release of its key
 };
 
 }  // namespace
@@ -527,8 +512,7 @@ class WindowHost : public RealTimeHost {
 std::vector<std::string> ListSoundDevices(std::string& error) { return SdlAudio::DeviceNames(error); }
 
 ProgramResult RunInWindow(Pc& pc, ProgramEntry entry, const std::vector<std::string>& commandLine,
-                          const WindowOptions& window, std::optional<Script> script, std::string& error,
-                          bool& ran) {
+                          const WindowOptions& window, std::optional<Script> script, std::string& error, bool& ran) {
   ran = false;
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -14,8 +14,7 @@ namespace zv {
 // leaves as its exit button does). A script, if given, drives it in real time. On a failure
 // to open the window or audio device, `error` says why and the program does not run.
 ProgramResult RunInWindow(Pc& pc, ProgramEntry entry, const std::vector<std::string>& commandLine,
-                          const WindowOptions& window, std::optional<Script> script, std::string& error,
-                          bool& ran);
+                          const WindowOptions& window, std::optional<Script> script, std::string& error, bool& ran);
 
 // The sound devices by the names --audio-device takes; `error` set when SDL's sound does not start.
 std::vector<std::string> ListSoundDevices(std::string& error);

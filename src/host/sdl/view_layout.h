@@ -10,7 +10,7 @@
 namespace zv {
 
 struct ViewLayout {
-  int x = 0, y = 0, w = 0, h = 0;  // the picture's rectangle in the window
+  int x = 0, y = 0, w = 0, h = 0;    // the picture's rectangle in the window
   int prescaleX = 1, prescaleY = 1;  // integer multiples done nearest-neighbour
 };
 

@@ -23,8 +23,8 @@ namespace {
 
 constexpr int64_t kMs = 1'000'000;
 constexpr int64_t kTextDrawNs = VideoCard::kFrameNs;  // at most one text drawing a frame
-constexpr int64_t kBlockDrawNs = 40 * kMs;     // pictures in characters: 25 a second
-constexpr int64_t kPixelDrawNs = 100 * kMs;    // sixels and kitty images are heavier: 10
+constexpr int64_t kBlockDrawNs = 40 * kMs;            // pictures in characters: 25 a second
+constexpr int64_t kPixelDrawNs = 100 * kMs;           // sixels and kitty images are heavier: 10
 
 // What the terminal shows depends on these; a drawing happens only when one changed.
 struct ShownState {
@@ -53,8 +53,8 @@ class TerminalHost : public RealTimeHost {
     TermSize size = session_.Size();
     const char* tmux = std::getenv("TMUX");
     const char* term = std::getenv("TERM");
-    bool multiplexer = (tmux && *tmux) || (term && (std::string(term).rfind("screen", 0) == 0 ||
-                                                    std::string(term).rfind("tmux", 0) == 0));
+    bool multiplexer = (tmux && *tmux) ||
+                       (term && (std::string(term).rfind("screen", 0) == 0 || std::string(term).rfind("tmux", 0) == 0));
     style_ = ChoosePictureStyle(std::getenv("ZV17B_PICTURES"), picture_.HasSixels(), picture_.HasKitty(),
                                 size.cellW > 0, multiplexer);
     pc_.AttachHost(this);
@@ -281,8 +281,7 @@ class TerminalHost : public RealTimeHost {
 }  // namespace
 
 ProgramResult RunInTerminal(Pc& pc, ProgramEntry entry, const std::vector<std::string>& commandLine,
-                            std::optional<Script> script, std::string& error, bool& ran,
-                            const std::string& colours) {
+                            std::optional<Script> script, std::string& error, bool& ran, const std::string& colours) {
   ran = false;
   // What the program writes to its standard output and error would land in the middle of the
   // picture: it is kept and printed once the terminal is back.

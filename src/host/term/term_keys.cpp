@@ -47,11 +47,11 @@ std::optional<TermKey> BiosKeyForTerminal(int code, bool function) {
       int code;
       const char* name;
     } kKeys[] = {
-        {KEY_UP, "Up"},       {KEY_DOWN, "Down"},   {KEY_LEFT, "Left"},   {KEY_RIGHT, "Right"},
-        {KEY_HOME, "Home"},   {KEY_END, "End"},     {KEY_PPAGE, "PgUp"},  {KEY_NPAGE, "PgDn"},
-        {KEY_IC, "Ins"},      {KEY_DC, "Del"},      {KEY_ENTER, "Enter"}, {KEY_BACKSPACE, "Backspace"},
-        {KEY_A1, "Home"},     {KEY_A3, "PgUp"},     {KEY_C1, "End"},      {KEY_C3, "PgDn"},
-        {KEY_FIND, "Home"},   {KEY_SELECT, "End"},
+        {KEY_UP, "Up"},     {KEY_DOWN, "Down"},  {KEY_LEFT, "Left"},   {KEY_RIGHT, "Right"},
+        {KEY_HOME, "Home"}, {KEY_END, "End"},    {KEY_PPAGE, "PgUp"},  {KEY_NPAGE, "PgDn"},
+        {KEY_IC, "Ins"},    {KEY_DC, "Del"},     {KEY_ENTER, "Enter"}, {KEY_BACKSPACE, "Backspace"},
+        {KEY_A1, "Home"},   {KEY_A3, "PgUp"},    {KEY_C1, "End"},      {KEY_C3, "PgDn"},
+        {KEY_FIND, "Home"}, {KEY_SELECT, "End"},
     };
     for (const auto& k : kKeys)
       if (k.code == code) return Named(k.name);
@@ -60,17 +60,12 @@ std::optional<TermKey> BiosKeyForTerminal(int code, bool function) {
   }
   switch (code) {
     case '\r':
-    case '\n':
-      return Named("Enter");
+    case '\n': return Named("Enter");
     case 127:
-    case 8:
-      return Named("Backspace");
-    case '\t':
-      return Named("Tab");
-    case 27:
-      return Named("Esc");
-    default:
-      break;
+    case 8: return Named("Backspace");
+    case '\t': return Named("Tab");
+    case 27: return Named("Esc");
+    default: break;
   }
   if (code >= 1 && code <= 26) return TermKey{static_cast<uint8_t>(code), Named(std::string(1, 'a' + code - 1))->scan};
   if (code < 32) return std::nullopt;

@@ -30,7 +30,7 @@ class TermKeyDecoder {
   void EndOfBatch(std::vector<TermKey>& out);
 
  private:
-  std::optional<int64_t> escapeAt_;  // an Esc read in this batch, not yet decided
+  std::optional<int64_t> escapeAt_;      // an Esc read in this batch, not yet decided
   std::optional<int64_t> loneEscapeAt_;  // the last lone Esc, for the Esc-then-digit keys
   // Inside an escape sequence curses did not know (a key this PC lacks): 0 none, else its
   // introducer, '[' or 'O'. Swallowed, so that it does not reach the program as an Esc.

@@ -43,20 +43,22 @@ bool TermPicture::HasKitty() const {
   return chafa_->info && chafa_term_info_have_seq(chafa_->info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
 }
 
-void TermPicture::Draw(const Frame& frame, PictureStyle style, TermColours colours, int x0, int y0, int cols,
-                       int rows, int cellW, int cellH, std::string& out) {
+void TermPicture::Draw(const Frame& frame, PictureStyle style, TermColours colours, int x0, int y0, int cols, int rows,
+                       int cellW, int cellH, std::string& out) {
   if (frame.width <= 0 || frame.height <= 0 || cols <= 0 || rows <= 0) return;
   // Frame pixels are 0x00RRGGBB; chafa wants bytes in order and an opaque alpha.
   chafa_->rgba.resize(frame.pixels.size() * 4);
   for (size_t i = 0; i < frame.pixels.size(); ++i) {
     uint32_t p = frame.pixels[i];
     uint8_t* o = &chafa_->rgba[i * 4];
-    o[0] = static_cast<uint8_t>(p >> 16), o[1] = static_cast<uint8_t>(p >> 8), o[2] = static_cast<uint8_t>(p), o[3] = 255;
+    o[0] = static_cast<uint8_t>(p >> 16), o[1] = static_cast<uint8_t>(p >> 8), o[2] = static_cast<uint8_t>(p),
+    o[3] = 255;
   }
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(symbols, style == PictureStyle::Sextants
-                                            ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SEXTANT | CHAFA_SYMBOL_TAG_HALF)
-                                            : CHAFA_SYMBOL_TAG_HALF);
+  chafa_symbol_map_add_by_tags(symbols,
+                               style == PictureStyle::Sextants
+                                   ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SEXTANT | CHAFA_SYMBOL_TAG_HALF)
+                                   : CHAFA_SYMBOL_TAG_HALF);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config, cols, rows);
   chafa_canvas_config_set_symbol_map(config, symbols);
@@ -74,9 +76,7 @@ void TermPicture::Draw(const Frame& frame, PictureStyle style, TermColours colou
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, chafa_->rgba.data(), frame.width, frame.height,
                                frame.width * 4);
   GString* text = chafa_canvas_print(canvas, chafa_->info);
-  auto moveTo = [&out](int x, int y) {
-    out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
-  };
+  auto moveTo = [&out](int x, int y) { out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H"; };
   if (pixelMode == CHAFA_PIXEL_MODE_KITTY) out += "\x1b_Ga=d\x1b\\";  // the last picture goes first
   if (pixelMode == CHAFA_PIXEL_MODE_SYMBOLS) {
     // Row by row, each placed: the canvas separates its rows by line feeds.

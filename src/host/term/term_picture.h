@@ -29,8 +29,8 @@ class TermPicture {
 
   // Appends what draws `frame` into `cols` x `rows` terminal cells from cell (x0, y0), counted
   // from 0; a cell is `cellW` x `cellH` pixels (used by the pixel styles).
-  void Draw(const Frame& frame, PictureStyle style, TermColours colours, int x0, int y0, int cols, int rows,
-            int cellW, int cellH, std::string& out);
+  void Draw(const Frame& frame, PictureStyle style, TermColours colours, int x0, int y0, int cols, int rows, int cellW,
+            int cellH, std::string& out);
 
  private:
   struct Chafa;

@@ -11,9 +11,8 @@ namespace zv {
 namespace {
 
 // The PC's sixteen text colours as its default palette shows them.
-constexpr uint32_t kVgaColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                      0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr uint32_t kVgaColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 // ANSI numbers its colours red-green-blue where the PC counts blue-green-red.
 constexpr int kVgaToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -71,7 +70,7 @@ void TermScreen::Draw(const Pc& pc, int64_t ns, int x0, int y0, std::string& out
   const bool blinkOff = BlinkOff(ns);
   const int pointerCell = PointerCell(pc);
   std::optional<Cell> pen;
-  int atCell = -1;  // the cell the terminal's cursor stands on, if known
+  int atCell = -1;     // the cell the terminal's cursor stands on, if known
   out += "\x1b[?25l";  // no cursor flicker across the screen while cells go out
   for (int i = 0; i < 80 * 25; ++i) {
     uint8_t attr = mem[i * 2 + 1];

@@ -17,8 +17,9 @@ namespace {
 // What turns off what the host turned on: motion reports, no autowrap, the cursor shape, colours.
 constexpr char kUndo[] = "\x1b[0m\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l\x1b[?7h\x1b[0 q\x1b[?25h";
 // The crash handler's whole way back, written without curses: the above, then the main screen.
-constexpr char kCrashUndo[] = "\x1b[0m\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l\x1b[?7h\x1b[0 q\x1b[?25h"
-                              "\x1b[?1l\x1b>\x1b[?1049l\r\n";
+constexpr char kCrashUndo[] =
+    "\x1b[0m\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l\x1b[?7h\x1b[0 q\x1b[?25h"
+    "\x1b[?1l\x1b>\x1b[?1049l\r\n";
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kForcedStops = 3;  // a program that no longer polls is left after three
@@ -29,8 +30,8 @@ struct SignalState {
   termios saved{};
   volatile sig_atomic_t active = 0;
   volatile sig_atomic_t stops = 0;  // stop signals not yet taken
-  struct sigaction previous[sizeof kStopSignals / sizeof kStopSignals[0] +
-                            sizeof kCrashSignals / sizeof kCrashSignals[0]]{};
+  struct sigaction
+      previous[sizeof kStopSignals / sizeof kStopSignals[0] + sizeof kCrashSignals / sizeof kCrashSignals[0]]{};
 };
 SignalState g_signals;
 

@@ -32,9 +32,9 @@ EM_JS(void, zv_web_wake_up, (), { Module.zv.wakeUp(); });
 
 namespace zv {
 namespace {
-WebHost* feedingHost = nullptr;  // the host whose sound the worklet asks for
+WebHost* feedingHost = nullptr;      // the host whose sound the worklet asks for
 WebScreen* showingScreen = nullptr;  // the screen whose next picture the page asks for
-Pc* waitingPc = nullptr;  // the PC whose program sleeps in a wait for input
+Pc* waitingPc = nullptr;             // the PC whose program sleeps in a wait for input
 }  // namespace
 }  // namespace zv
 
@@ -92,8 +92,8 @@ int64_t WebScreen::Show(bool force) {
     uint32_t p = frame_.pixels[i];
     rgba_[i] = 0xFF000000u | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
   }
-  zv_web_present(reinterpret_cast<const uint8_t*>(rgba_.data()), frame_.width, frame_.height, frame_.aspectX, frame_.aspectY,
-                 pc_.video.Mode() == VideoMode::Text80x25, emscripten_get_now() - start);
+  zv_web_present(reinterpret_cast<const uint8_t*>(rgba_.data()), frame_.width, frame_.height, frame_.aspectX,
+                 frame_.aspectY, pc_.video.Mode() == VideoMode::Text80x25, emscripten_get_now() - start);
   return kNoDeadline;
 }
 
@@ -169,9 +169,7 @@ bool WebHost::Drain() {
   int e[4];
   while (int type = zv_web_next_event(e)) {
     switch (type) {
-      case kKey:
-        any |= Key(static_cast<uint16_t>(e[0]), e[1], static_cast<char32_t>(e[2]));
-        break;
+      case kKey: any |= Key(static_cast<uint16_t>(e[0]), e[1], static_cast<char32_t>(e[2])); break;
       case kPointer:
         pc_.HostPointer(e[0], e[1]);
         any = true;

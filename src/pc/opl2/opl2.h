@@ -40,8 +40,8 @@ struct Operator {
   uint8_t waveformSelect = 0;
 
   // Derived.
-  uint8_t waveform = 0;           // the waveform that plays
-  uint8_t attackEffective = 0;    // rates 0-63 after key scaling
+  uint8_t waveform = 0;         // the waveform that plays
+  uint8_t attackEffective = 0;  // rates 0-63 after key scaling
   uint8_t decayEffective = 0;
   uint8_t releaseEffective = 0;
   uint16_t sustainAttenuation = 0;  // in envelope units
@@ -49,7 +49,7 @@ struct Operator {
   uint32_t phaseStep = 0;           // per sample, vibrato included
 
   // Running state.
-  uint32_t phase = 0;  // bits 9-18 index the wave
+  uint32_t phase = 0;                   // bits 9-18 index the wave
   uint16_t envelope = kMaxAttenuation;  // the attenuation of the next sample to be made
   EnvelopeStage stage = EnvelopeStage::kRelease;
   KeyEdge keyEdge = KeyEdge::kNone;
@@ -60,18 +60,18 @@ struct Operator {
 };
 
 struct Channel {
-  uint16_t fnumber = 0;   // 10 bits, A0h and B0h bits 0-1
-  uint8_t block = 0;      // B0h bits 2-4
-  bool keyOn = false;     // B0h bit 5
-  bool keySeen = false;   // the key as the envelope generator saw it on the last clock
+  uint16_t fnumber = 0;       // 10 bits, A0h and B0h bits 0-1
+  uint8_t block = 0;          // B0h bits 2-4
+  bool keyOn = false;         // B0h bit 5
+  bool keySeen = false;       // the key as the envelope generator saw it on the last clock
   bool keyOnPending = false;  // keyed on: the wave restarts after the sample of the write
-  uint8_t feedback = 0;   // C0h bits 1-3
-  bool additive = false;  // C0h bit 0: both operators sound instead of FM
+  uint8_t feedback = 0;       // C0h bits 1-3
+  bool additive = false;      // C0h bit 0: both operators sound instead of FM
   // Derived from C0h as masks, so that the sample loop does not branch on them.
-  int8_t feedbackShift = 0;   // 9 - feedback
-  int8_t feedbackMask = 0;    // -1 with feedback, else 0
-  int8_t modulationMask = -1;  // -1 in FM: the modulator's output moves the carrier's phase
-  int8_t additiveMask = 0;    // -1 in additive connection: the modulator is heard
+  int8_t feedbackShift = 0;                   // 9 - feedback
+  int8_t feedbackMask = 0;                    // -1 with feedback, else 0
+  int8_t modulationMask = -1;                 // -1 in FM: the modulator's output moves the carrier's phase
+  int8_t additiveMask = 0;                    // -1 in additive connection: the modulator is heard
   std::array<int16_t, 2> modulatorHistory{};  // the modulator's last two outputs, for feedback
 };
 
@@ -80,18 +80,18 @@ struct Chip {
   std::array<Operator, kOperators> operators{};  // channel c: modulator 2c, carrier 2c + 1
 
   // Chip-wide register bits.
-  bool waveformEnable = false;  // 01h bit 5
-  bool noteSelect = false;      // 08h bit 6: which F-number bit feeds the key scale rate
-  bool tremoloDeep = false;     // BDh bit 7: 4.8 dB instead of 1 dB
+  bool waveformEnable = false;       // 01h bit 5
+  bool noteSelect = false;           // 08h bit 6: which F-number bit feeds the key scale rate
+  bool tremoloDeep = false;          // BDh bit 7: 4.8 dB instead of 1 dB
   bool tremoloDepthPending = false;  // BDh bit 7 changed: heard from the sample after the write
-  bool vibratoDeep = false;     // BDh bit 6: 14 cents instead of 7
-  uint8_t rhythm = 0;           // BDh bits 0-5, kept but played as melodic channels
+  bool vibratoDeep = false;          // BDh bit 6: 14 cents instead of 7
+  uint8_t rhythm = 0;                // BDh bits 0-5, kept but played as melodic channels
 
   // Chip-wide counters.
-  uint32_t sampleCounter = 0;    // samples since reset: the envelope clock, and divided down, tremolo and vibrato
-  uint8_t tremoloPosition = 0;   // 0-209, one step every 64 samples
+  uint32_t sampleCounter = 0;      // samples since reset: the envelope clock, and divided down, tremolo and vibrato
+  uint8_t tremoloPosition = 0;     // 0-209, one step every 64 samples
   uint8_t tremoloAttenuation = 0;  // current tremolo depth in envelope units
-  uint8_t vibratoPosition = 0;   // 0-7, one step every 1,024 samples
+  uint8_t vibratoPosition = 0;     // 0-7, one step every 1,024 samples
 };
 
 void Reset(Chip& chip);

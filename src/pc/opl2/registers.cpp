@@ -51,9 +51,7 @@ void WriteOperator(Chip& chip, uint8_t base, int index, uint8_t value) {
       op.sustainLevel = value >> 4;
       op.releaseRate = value & 0x0F;
       break;
-    case kRegWaveform:
-      op.waveformSelect = value & 0x03;
-      break;
+    case kRegWaveform: op.waveformSelect = value & 0x03; break;
   }
   RefreshChannel(chip, index / 2);
 }
@@ -84,9 +82,11 @@ uint32_t PhaseStep(int fnumber, int block, int multiple) {
 int VibratoOffset(int fnumber, int position, bool deep) {
   int full = fnumber >> (deep ? 7 : 8);
   switch (position & 7) {
-    case 1: case 3: return full >> 1;
+    case 1:
+    case 3: return full >> 1;
     case 2: return full;
-    case 5: case 7: return -(full >> 1);
+    case 5:
+    case 7: return -(full >> 1);
     case 6: return -full;
     default: return 0;
   }
@@ -94,7 +94,7 @@ int VibratoOffset(int fnumber, int position, bool deep) {
 
 int TremoloAttenuation(int position, bool deep) {
   int triangle = position < 105 ? position : 210 - position;  // 0-105 and back to 1
-  return triangle >> (deep ? 2 : 4);                           // up to 26 (4.875 dB) or 6
+  return triangle >> (deep ? 2 : 4);                          // up to 26 (4.875 dB) or 6
 }
 
 int KeyScaleAttenuation(int fnumber, int block, int keyScaleLevel) {

@@ -26,12 +26,12 @@ struct ChannelRun {
   uint32_t step[2];
   int tremolo[2];
   uint32_t attenuation[2];  // envelope, level and tremolo, shifted into the wave tables' log domain
-  int h0, h1;          // the modulator's last two outputs
+  int h0, h1;               // the modulator's last two outputs
   int feedbackShift, feedbackMask, additiveMask;
 
   void UpdateAttenuation(int k) {
-    attenuation[k] = static_cast<uint32_t>(
-        std::min(op[k]->envelope + op[k]->levelAttenuation + tremolo[k], kMaxAttenuation) << 3);
+    attenuation[k] =
+        static_cast<uint32_t>(std::min(op[k]->envelope + op[k]->levelAttenuation + tremolo[k], kMaxAttenuation) << 3);
   }
 };
 
@@ -121,9 +121,15 @@ void RunSamples(ChannelRun* const* group, int* sum, int from, int to) {
   Lane lanes[kGroup];
   for (size_t g = 0; g < kGroup; ++g) {
     const ChannelRun& r = *group[g];
-    lanes[g] = {r.wave[0], r.wave[1], kLinear.data() + r.attenuation[0], kLinear.data() + r.attenuation[1],
-                (r.phase[0] & kHeardPhase) | uint64_t{r.phase[1]} << 32, r.step[0] | uint64_t{r.step[1]} << 32,
-                r.h0, r.h1, r.feedbackShift};
+    lanes[g] = {r.wave[0],
+                r.wave[1],
+                kLinear.data() + r.attenuation[0],
+                kLinear.data() + r.attenuation[1],
+                (r.phase[0] & kHeardPhase) | uint64_t{r.phase[1]} << 32,
+                r.step[0] | uint64_t{r.step[1]} << 32,
+                r.h0,
+                r.h1,
+                r.feedbackShift};
   }
   auto channelSample = [](Lane& l) {
     int feedback = kFeedback ? (l.h0 + l.h1) >> l.shift : 0;
@@ -135,9 +141,8 @@ void RunSamples(ChannelRun* const* group, int* sum, int from, int to) {
     return kAdditive ? k + m : k;
   };
   for (int i = from; i < to; ++i) {
-    sum[i] += [&]<size_t... G>(std::index_sequence<G...>) {
-      return (channelSample(lanes[G]) + ...);
-    }(std::make_index_sequence<kGroup>{});
+    sum[i] += [&]<size_t... G>(std::index_sequence<G...>) { return (channelSample(lanes[G]) + ...); }
+    (std::make_index_sequence<kGroup>{});
   }
   for (size_t g = 0; g < kGroup; ++g) {
     ChannelRun& r = *group[g];
@@ -151,8 +156,8 @@ void RunSamples(ChannelRun* const* group, int* sum, int from, int to) {
 using SampleRunner = void (*)(ChannelRun* const*, int*, int, int);
 
 template <bool kFeedback, bool kAdditive>
-constexpr SampleRunner kRunners[] = {nullptr, RunSamples<kFeedback, kAdditive, 1>,
-                                     RunSamples<kFeedback, kAdditive, 2>, RunSamples<kFeedback, kAdditive, 3>};
+constexpr SampleRunner kRunners[] = {nullptr, RunSamples<kFeedback, kAdditive, 1>, RunSamples<kFeedback, kAdditive, 2>,
+                                     RunSamples<kFeedback, kAdditive, 3>};
 constexpr int kMaxGroup = 3;
 
 int DueShift(ChannelRun* const* group, int size) {
@@ -317,7 +322,7 @@ void RenderSpan(ChannelRun* runs, int count, uint32_t first, int16_t* out, int n
     byRouting[routing][routingCount[routing]++] = &runs[c];
   }
   static constexpr const SampleRunner* kRoutingRunners[4] = {kRunners<false, false>, kRunners<false, true>,
-                                                            kRunners<true, false>, kRunners<true, true>};
+                                                             kRunners<true, false>, kRunners<true, true>};
   for (int routing = 0; routing < 4; ++routing)
     RenderRouting(byRouting[routing], routingCount[routing], kRoutingRunners[routing], clocks, sum, n);
   if (quiet) {

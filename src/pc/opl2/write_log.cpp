@@ -66,10 +66,13 @@ WriteLog ParseWriteLog(std::string_view text) {
     if (content[0] == '#') {
       std::vector<std::string_view> words = Words(content.substr(1));
       if (words.empty() || words[0] != kLengthKey) continue;  // an ordinary comment
-      if (length) throw WriteLogError(line, "second length line (the first is on line " + std::to_string(lengthLine) + ")");
+      if (length)
+        throw WriteLogError(line, "second length line (the first is on line " + std::to_string(lengthLine) + ")");
       std::optional<uint64_t> n = words.size() == 2 ? ParseNumber(words[1], 10) : std::nullopt;
       if (!n) throw WriteLogError(line, "expected '# length_samples N' with a decimal N");
-      if (*n > kMaxLogSamples) throw WriteLogError(line, "length " + std::to_string(*n) + " is above the limit of " + std::to_string(kMaxLogSamples) + " samples");
+      if (*n > kMaxLogSamples)
+        throw WriteLogError(line, "length " + std::to_string(*n) + " is above the limit of " +
+                                      std::to_string(kMaxLogSamples) + " samples");
       length = n;
       lengthLine = line;
       continue;
@@ -80,9 +83,12 @@ WriteLog ParseWriteLog(std::string_view text) {
     if (words.size() != 3) throw WriteLogError(line, "expected 'SAMPLE REG VALUE', got '" + std::string(content) + "'");
     std::optional<uint64_t> sample = ParseNumber(words[0], 10);
     if (!sample) throw WriteLogError(line, "sample offset '" + std::string(words[0]) + "' is not a decimal number");
-    if (*sample > kMaxLogSamples) throw WriteLogError(line, "sample offset " + std::to_string(*sample) + " is above the limit of " + std::to_string(kMaxLogSamples));
+    if (*sample > kMaxLogSamples)
+      throw WriteLogError(line, "sample offset " + std::to_string(*sample) + " is above the limit of " +
+                                    std::to_string(kMaxLogSamples));
     if (!log.writes.empty() && *sample < log.writes.back().sample) {
-      throw WriteLogError(line, "sample offset " + std::to_string(*sample) + " is before the previous write's " + std::to_string(log.writes.back().sample));
+      throw WriteLogError(line, "sample offset " + std::to_string(*sample) + " is before the previous write's " +
+                                    std::to_string(log.writes.back().sample));
     }
     LoggedWrite w;
     w.sample = *sample;
@@ -94,12 +100,14 @@ WriteLog ParseWriteLog(std::string_view text) {
   if (length) {
     for (size_t i = 0; i < log.writes.size(); ++i) {
       if (log.writes[i].sample > *length) {
-        throw WriteLogError(lengthLine, "length " + std::to_string(*length) + " ends before the write at sample " + std::to_string(log.writes[i].sample));
+        throw WriteLogError(lengthLine, "length " + std::to_string(*length) + " ends before the write at sample " +
+                                            std::to_string(log.writes[i].sample));
       }
     }
     log.lengthSamples = *length;
   } else {
-    log.lengthSamples = std::min(kMaxLogSamples, (log.writes.empty() ? 0 : log.writes.back().sample) + kDefaultTailSamples);
+    log.lengthSamples =
+        std::min(kMaxLogSamples, (log.writes.empty() ? 0 : log.writes.back().sample) + kDefaultTailSamples);
   }
   return log;
 }

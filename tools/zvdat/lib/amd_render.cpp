@@ -16,7 +16,7 @@ constexpr size_t kBlockSamples = 4096;  // how much is handed to the sink at a t
 }  // namespace
 
 uint64_t RenderAmd(const std::vector<uint8_t>& module, double seconds,
-               const std::function<void(std::span<const int16_t>)>& sink, const AmdRenderObserver& observer) {
+                   const std::function<void(std::span<const int16_t>)>& sink, const AmdRenderObserver& observer) {
   if (module.size() > zv::amd::kMaxModuleBytes) throw std::invalid_argument("module of 64 KB or more");
   zv::PcOptions options;
   options.dosDirectory = "/nonexistent";

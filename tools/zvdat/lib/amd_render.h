@@ -28,6 +28,6 @@ struct AmdRenderObserver {
 // handing each block of samples to `sink` as it is made (so long renders stream to a file).
 // Returns the samples handed over. Throws std::invalid_argument for a module of 64 KB or more.
 uint64_t RenderAmd(const std::vector<uint8_t>& module, double seconds,
-               const std::function<void(std::span<const int16_t>)>& sink, const AmdRenderObserver& observer = {});
+                   const std::function<void(std::span<const int16_t>)>& sink, const AmdRenderObserver& observer = {});
 
 }  // namespace zvdat

@@ -19,7 +19,7 @@ namespace {
 using Rows = std::array<std::optional<AmdRow>, zv::amd::kRows>;
 
 constexpr std::array<const char*, 11> kRegisterNames = {"20", "40", "60", "80", "E0", "23",
-                                                         "43", "63", "83", "E3", "C0"};
+                                                        "43", "63", "83", "E3", "C0"};
 
 struct Instrument {
   std::array<uint8_t, 11> registers{};
@@ -68,7 +68,7 @@ std::optional<int> Number(const std::string& s, int base = 10) {
   if (s.empty() || s.size() > 6) return std::nullopt;
   int v = 0;
   for (char c : s) {
-    int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+    int d = std::isdigit(static_cast<unsigned char>(c))                  ? c - '0'
             : base == 16 && std::isxdigit(static_cast<unsigned char>(c)) ? std::tolower(c) - 'a' + 10
                                                                          : -1;
     if (d < 0) return std::nullopt;
@@ -80,7 +80,8 @@ std::optional<int> Number(const std::string& s, int base = 10) {
 int NeedNumber(const Where& at, const std::string& s, int low, int high, const std::string& what) {
   auto v = Number(s);
   if (!v || *v < low || *v > high)
-    Fail(at, what + " must be a number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" + s + "'");
+    Fail(at,
+         what + " must be a number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" + s + "'");
   return *v;
 }
 
@@ -120,12 +121,10 @@ struct EffectName {
   int low, high;  // the number written
 };
 constexpr EffectName kEffects[] = {
-    {"arp", 0, 0, 0, 99},      {"up", 1, 0, 1, 127},      {"down", 2, 0, 1, 127},
-    {"lev", 3, 0, 0, 99},      {"vol", 4, 0, 0, 63},      {"jump", 5, 0, 0, 127},
-    {"break", 6, 0, 0, 63},    {"speed", 7, 0, 1, 31},    {"tempo", 7, 0, 32, 127},
-    {"porta", 8, 0, 1, 127},   {"trem", 9, 0, 0, 9},      {"vib", 9, 10, 0, 9},
-    {"fadein", 9, 20, 1, 9},   {"fadeout", 9, 30, 1, 9},  {"louder", 9, 40, 1, 9},
-    {"softer", 9, 50, 1, 9},
+    {"arp", 0, 0, 0, 99},     {"up", 1, 0, 1, 127},     {"down", 2, 0, 1, 127},  {"lev", 3, 0, 0, 99},
+    {"vol", 4, 0, 0, 63},     {"jump", 5, 0, 0, 127},   {"break", 6, 0, 0, 63},  {"speed", 7, 0, 1, 31},
+    {"tempo", 7, 0, 32, 127}, {"porta", 8, 0, 1, 127},  {"trem", 9, 0, 0, 9},    {"vib", 9, 10, 0, 9},
+    {"fadein", 9, 20, 1, 9},  {"fadeout", 9, 30, 1, 9}, {"louder", 9, 40, 1, 9}, {"softer", 9, 50, 1, 9},
 };
 
 void ParseEffect(const Where& at, const std::string& text, Cell& cell) {
@@ -163,7 +162,8 @@ Cell ParseCell(const Where& at, const std::string& text) {
       cell.instrument = head.substr(slash + 1);
       if (cell.instrument.empty()) Fail(at, "an instrument name after '/' in '" + text + "'");
     }
-  } else if (!head.empty() && std::islower(static_cast<unsigned char>(head[0])) && head.find('/') == std::string::npos) {
+  } else if (!head.empty() && std::islower(static_cast<unsigned char>(head[0])) &&
+             head.find('/') == std::string::npos) {
     ParseEffect(at, head, cell);
   } else {
     Fail(at, "not a note, an effect or '.': '" + text + "'");
@@ -204,7 +204,8 @@ struct Compiler {
         Fail(at, "'" + w[i] + "' is not REGISTER=VALUE with a register of 20 40 60 80 E0 23 43 63 83 E3 C0");
       if (!given.insert(reg).second) Fail(at, "register " + reg + " given twice");
       auto v = Number(w[i].substr(eq + 1), 16);
-      if (!v || *v > 255 || w[i].size() - eq - 1 > 2) Fail(at, "register " + reg + " needs a hex byte, not '" + w[i].substr(eq + 1) + "'");
+      if (!v || *v > 255 || w[i].size() - eq - 1 > 2)
+        Fail(at, "register " + reg + " needs a hex byte, not '" + w[i].substr(eq + 1) + "'");
       ins.registers[static_cast<size_t>(slot - kRegisterNames.begin())] = static_cast<uint8_t>(*v);
     }
     instruments[w[1]] = ins;
@@ -281,7 +282,8 @@ struct Compiler {
         if (t.cells[t.cursor] && !t.overriding) Fail(at, "row " + std::to_string(t.cursor) + " given twice");
         Cell cell = ParseCell(at, word);
         if (cell.noteSemitone >= 0 && cell.instrument.empty()) {
-          if (t.defaultInstrument.empty()) Fail(at, "note '" + word + "' names no instrument and the track has no inst");
+          if (t.defaultInstrument.empty())
+            Fail(at, "note '" + word + "' names no instrument and the track has no inst");
           cell.instrument = t.defaultInstrument;
         }
         if (!cell.instrument.empty()) UseInstrument(at, cell.instrument);

@@ -39,9 +39,9 @@ class SongError : public std::runtime_error {
 
 struct CompiledSong {
   AmdSong song;
-  double seconds = 0;                  // one pass through the order list, before it repeats
+  double seconds = 0;                        // one pass through the order list, before it repeats
   std::bitset<zv::amd::kChannels> channels;  // channels with at least one event
-  std::bitset<16> commands;            // effect commands written (a plain note counts for none)
+  std::bitset<16> commands;                  // effect commands written (a plain note counts for none)
 };
 
 // Returns the text of an included file, given the including file's path and the name written.

@@ -12,8 +12,8 @@
 namespace zvdat {
 
 struct AmdInstrument {
-  std::string name;                      // up to 23 bytes, not read by the player
-  std::array<uint8_t, 11> registers{};   // mod 20/40/60/80/E0, car 23/43/63/83/E3, C0
+  std::string name;                     // up to 23 bytes, not read by the player
+  std::array<uint8_t, 11> registers{};  // mod 20/40/60/80/E0, car 23/43/63/83/E3, C0
 };
 
 // One row of one channel.
@@ -26,10 +26,10 @@ struct AmdRow {
 };
 
 struct AmdSong {
-  std::string title;     // header bytes the player does not read
+  std::string title;  // header bytes the player does not read
   std::string composer;
-  std::vector<AmdInstrument> instruments;  // at most 26, numbered from 1
-  std::vector<uint8_t> order;              // pattern numbers; its size is the song length
+  std::vector<AmdInstrument> instruments;                          // at most 26, numbered from 1
+  std::vector<uint8_t> order;                                      // pattern numbers; its size is the song length
   std::vector<std::array<uint16_t, zv::amd::kChannels>> patterns;  // track numbers by channel
   // Track records in file order: number, then tokens (see EncodeTrack).
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> tracks;

@@ -34,7 +34,8 @@ Bytes BuildArchive(const std::vector<Member>& members) {
     throw std::invalid_argument("an archive holds at most 100 members, not " + std::to_string(members.size()));
   std::set<std::string> seen;
   for (const Member& m : members) {
-    if (m.name.empty() || m.name.size() > 12) throw std::invalid_argument("member name '" + m.name + "' is not 1 to 12 characters");
+    if (m.name.empty() || m.name.size() > 12)
+      throw std::invalid_argument("member name '" + m.name + "' is not 1 to 12 characters");
     if (!seen.insert(m.name).second) throw std::invalid_argument("member name '" + m.name + "' appears twice");
   }
   Bytes out(zv::kArchiveMagic.begin(), zv::kArchiveMagic.end());
@@ -43,7 +44,8 @@ Bytes BuildArchive(const std::vector<Member>& members) {
   for (const Member& m : members) {
     std::string stored = ScrambleText(m.name);
     out.push_back(static_cast<uint8_t>(stored.size()));
-    for (int i = 0; i < 12; ++i) out.push_back(i < static_cast<int>(stored.size()) ? static_cast<uint8_t>(stored[i]) : 0);
+    for (int i = 0; i < 12; ++i)
+      out.push_back(i < static_cast<int>(stored.size()) ? static_cast<uint8_t>(stored[i]) : 0);
     if (offset + m.data.size() > 0x7FFFFFFF) throw std::invalid_argument("the archive would exceed 2 GB");
     Put32(out, static_cast<uint32_t>(offset));
     Put32(out, static_cast<uint32_t>(m.data.size()));
@@ -58,7 +60,8 @@ Bytes StoredArticle(const std::vector<std::string>& lines) {
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     if (line.size() > 80)
-      throw std::invalid_argument("line " + std::to_string(n + 1) + " is " + std::to_string(line.size()) + " characters long, more than 80");
+      throw std::invalid_argument("line " + std::to_string(n + 1) + " is " + std::to_string(line.size()) +
+                                  " characters long, more than 80");
     if (line.find_first_of("\r\n") != std::string::npos)
       throw std::invalid_argument("line " + std::to_string(n + 1) + " holds a line break");
     std::string stored = ScrambleText(line);
@@ -108,7 +111,8 @@ ArchiveListing ReadArchive(const std::filesystem::path& path) {
     size_t at = zv::kArchiveHeaderSize + static_cast<size_t>(zv::kArchiveEntrySize) * (i - 1);
     if (at < b.size()) std::copy_n(b.begin() + at, std::min<size_t>(zv::kArchiveEntrySize, b.size() - at), e);
     if (at + zv::kArchiveEntrySize > b.size())
-      listing.repairs.push_back("directory entry " + std::to_string(i) + " lies past the end of the file: read as empty");
+      listing.repairs.push_back("directory entry " + std::to_string(i) +
+                                " lies past the end of the file: read as empty");
     int len = std::min<int>(e[0], 12);
     std::string name = zv::DescrambleText(table, std::string_view(reinterpret_cast<const char*>(&e[1]), len)).str();
     int64_t storedOffset = Get32(&e[13]), storedLength = Get32(&e[17]);

@@ -60,11 +60,12 @@ std::string BlockUtf8(const JoinedBlock& b) {
   return out;
 }
 
-std::vector<JoinedBlock> JoinParagraphs(const std::vector<std::string>& lines, const std::vector<PictureBox>& pictures) {
+std::vector<JoinedBlock> JoinParagraphs(const std::vector<std::string>& lines,
+                                        const std::vector<PictureBox>& pictures) {
   std::vector<JoinedBlock> blocks;
   bool open = false;
-  bool waited = false;   // empty slots since the open paragraph's last line
-  int widestGap = 0;     // the widest of those empty slots
+  bool waited = false;  // empty slots since the open paragraph's last line
+  int widestGap = 0;    // the widest of those empty slots
   bool lastWasCutWord = false;
   const auto count = static_cast<int>(lines.size());
   for (int next = 1; next <= count;) {

@@ -23,8 +23,7 @@ bool StartUp(zv::Heap& heap, uint32_t songBytes) {
     heap.Free(block, bar);
   }
   if (!Guarded(heap, zv::kStatusBackgroundBytes)) return false;
-  if (songBytes > 0)
-    return Guarded(heap, std::max<uint32_t>(songBytes, 1)) && Guarded(heap, zv::music::kWorkAreaBytes);
+  if (songBytes > 0) return Guarded(heap, std::max<uint32_t>(songBytes, 1)) && Guarded(heap, zv::music::kWorkAreaBytes);
   return true;
 }
 

@@ -181,7 +181,8 @@ class Flow {
 
 }  // namespace
 
-std::vector<std::string> FlowArticle(const std::vector<std::string>& sourceLines, const std::vector<PictureBox>& pictures) {
+std::vector<std::string> FlowArticle(const std::vector<std::string>& sourceLines,
+                                     const std::vector<PictureBox>& pictures) {
   Flow flow(pictures);
   std::vector<std::string> words;
   bool anyParagraph = false;

@@ -59,6 +59,7 @@ std::vector<FlowSlot> NextSlots(int& line, const std::vector<PictureBox>& pictur
 // one free column of margin. Beside a centred picture the text is set in two columns: down the
 // left band for the picture's lines, then down the right band. A line where no side has a band
 // stays empty.
-std::vector<std::string> FlowArticle(const std::vector<std::string>& sourceLines, const std::vector<PictureBox>& pictures);
+std::vector<std::string> FlowArticle(const std::vector<std::string>& sourceLines,
+                                     const std::vector<PictureBox>& pictures);
 
 }  // namespace zvdat

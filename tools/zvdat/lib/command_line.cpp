@@ -39,7 +39,8 @@ const ArchiveListing::Entry& MemberNamed(const ArchiveListing& archive, const st
 
 ArchiveListing OpenArchiveArgument(const std::string& path) {
   ArchiveListing archive = ReadArchive(path);
-  for (const std::string& repair : archive.repairs) std::fprintf(stderr, "zvdat: %s: %s\n", path.c_str(), repair.c_str());
+  for (const std::string& repair : archive.repairs)
+    std::fprintf(stderr, "zvdat: %s: %s\n", path.c_str(), repair.c_str());
   return archive;
 }
 

@@ -31,7 +31,7 @@ ArchiveListing OpenArchiveArgument(const std::string& path);
 
 // A command's input, given as one word (a file) or two (ARCHIVE MEMBER).
 struct Input {
-  std::string label;  // "SONG.AMD" or "ZV17.DAT:ZENE1.AMD", for messages
+  std::string label;       // "SONG.AMD" or "ZV17.DAT:ZENE1.AMD", for messages
   std::string memberName;  // the member's name as stored; empty for a plain file
   Bytes bytes;
 };

@@ -31,11 +31,12 @@ ol.songs { padding-left: 2em; }
 )";
 
 std::string Page(const std::string& title, const std::string& css, const std::string& body) {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
-                    "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
-                    "xml:lang=\"hu\" lang=\"hu\">\n<head>\n<meta charset=\"UTF-8\"/>\n<title>" +
-                    EscapeMarkup(title) + "</title>\n<link rel=\"stylesheet\" type=\"text/css\" href=\"" + css +
-                    "\"/>\n</head>\n<body>\n" + body + "</body>\n</html>\n";
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+      "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
+      "xml:lang=\"hu\" lang=\"hu\">\n<head>\n<meta charset=\"UTF-8\"/>\n<title>" +
+      EscapeMarkup(title) + "</title>\n<link rel=\"stylesheet\" type=\"text/css\" href=\"" + css +
+      "\"/>\n</head>\n<body>\n" + body + "</body>\n</html>\n";
   return out;
 }
 
@@ -46,7 +47,8 @@ void TocItems(const IssueDocument& doc, const std::vector<TocNode>& nodes, std::
   out += indent + "<ol>\n";
   for (const TocNode& n : nodes) {
     if (n.chapter >= 0) {
-      out += indent + "  <li><a href=\"" + ChapterFile(doc.chapters[n.chapter]) + "\">" + EscapeMarkup(n.caption) + "</a></li>\n";
+      out += indent + "  <li><a href=\"" + ChapterFile(doc.chapters[n.chapter]) + "\">" + EscapeMarkup(n.caption) +
+             "</a></li>\n";
     } else {
       out += indent + "  <li><span>" + EscapeMarkup(n.caption) + "</span>\n";
       TocItems(doc, n.children, out, depth + 2);
@@ -66,7 +68,7 @@ uint64_t Fnv1a(std::span<const uint8_t> bytes, uint64_t seed) {
 
 std::string BookIdentifier(std::span<const uint8_t> bytes) {
   uint64_t a = Fnv1a(bytes, 0), b = Fnv1a(bytes, 0x5a56);
-  a = (a & ~0xF000ULL) | 0x5000ULL;                       // version 5
+  a = (a & ~0xF000ULL) | 0x5000ULL;                         // version 5
   b = (b & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;  // RFC 4122 variant
   char text[64];
   std::snprintf(text, sizeof text, "urn:uuid:%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(a >> 32),
@@ -79,17 +81,20 @@ Bytes BuildEpub(const IssueDocument& doc, const EpubMetadata& meta) {
   ZipWriter zip;
   zip.Add("mimetype", std::string_view("application/epub+zip"), ZipWriter::Method::Store);
   zip.Add("META-INF/container.xml",
-          std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
-                           "<rootfiles><rootfile full-path=\"EPUB/package.opf\" media-type=\"application/oebps-package+xml\"/>"
-                           "</rootfiles>\n</container>\n"));
+          std::string_view(
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
+              "<rootfiles><rootfile full-path=\"EPUB/package.opf\" media-type=\"application/oebps-package+xml\"/>"
+              "</rootfiles>\n</container>\n"));
 
   std::string manifest, spine;
-  auto item = [&](const std::string& id, const std::string& href, const std::string& type, const std::string& props = "") {
+  auto item = [&](const std::string& id, const std::string& href, const std::string& type,
+                  const std::string& props = "") {
     manifest += "<item id=\"" + id + "\" href=\"" + href + "\" media-type=\"" + type + "\"" +
                 (props.empty() ? "" : " properties=\"" + props + "\"") + "/>\n";
   };
-  auto page = [&](const std::string& id, const std::string& href, const std::string& xhtml, const std::string& props = "") {
+  auto page = [&](const std::string& id, const std::string& href, const std::string& xhtml,
+                  const std::string& props = "") {
     item(id, href, "application/xhtml+xml", props);
     spine += "<itemref idref=\"" + id + "\"/>\n";
     zip.Add("EPUB/" + href, xhtml);
@@ -112,8 +117,9 @@ Bytes BuildEpub(const IssueDocument& doc, const EpubMetadata& meta) {
 
   std::string nav = "<nav epub:type=\"toc\" id=\"toc\">\n<h1>Tartalom</h1>\n";
   TocItems(doc, doc.toc, nav, 0);
-  nav.insert(nav.rfind("</ol>"), "<li><a href=\"zenegep.xhtml\">Wurlitzer, azaz a zenék</a></li>\n"
-                                 "<li><a href=\"keszitok.xhtml\">Készítők</a></li>\n");
+  nav.insert(nav.rfind("</ol>"),
+             "<li><a href=\"zenegep.xhtml\">Wurlitzer, azaz a zenék</a></li>\n"
+             "<li><a href=\"keszitok.xhtml\">Készítők</a></li>\n");
   nav += "</nav>\n";
   page("nav", "nav.xhtml", Page("Tartalom", "style.css", nav), "nav");
 
@@ -134,20 +140,28 @@ Bytes BuildEpub(const IssueDocument& doc, const EpubMetadata& meta) {
             "<section epub:type=\"credits\">\n<h1>Készítők</h1>\n" +
                 CreditsMarkup(doc, "images/", [&](int i) { return ChapterFile(doc.chapters[i]); }) + "</section>\n"));
 
-  std::string opf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\" xml:lang=\"hu\">\n"
-                    "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
-                    "<dc:identifier id=\"uid\">" + EscapeMarkup(meta.identifier) + "</dc:identifier>\n"
-                    "<dc:title id=\"title\">" + EscapeMarkup(doc.title) + "</dc:title>\n"
-                    "<dc:language>hu</dc:language>\n"
-                    "<dc:publisher>Zentravolia</dc:publisher>\n"
-                    "<dc:creator>A Zentravolia szerkesztősége</dc:creator>\n"
-                    "<meta property=\"dcterms:modified\">" + EscapeMarkup(meta.modified) + "</meta>\n"
-                    "<meta property=\"belongs-to-collection\" id=\"series\">Zentravolia</meta>\n"
-                    "<meta refines=\"#series\" property=\"collection-type\">series</meta>\n"
-                    "<meta refines=\"#series\" property=\"group-position\">" + std::to_string(doc.issueNumber) + "</meta>\n" +
-                    (doc.cover.png.empty() ? "" : "<meta name=\"cover\" content=\"img-cimlap\"/>\n") +
-                    "</metadata>\n<manifest>\n" + manifest + "</manifest>\n<spine>\n" + spine + "</spine>\n</package>\n";
+  std::string opf =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\" xml:lang=\"hu\">\n"
+      "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+      "<dc:identifier id=\"uid\">" +
+      EscapeMarkup(meta.identifier) +
+      "</dc:identifier>\n"
+      "<dc:title id=\"title\">" +
+      EscapeMarkup(doc.title) +
+      "</dc:title>\n"
+      "<dc:language>hu</dc:language>\n"
+      "<dc:publisher>Zentravolia</dc:publisher>\n"
+      "<dc:creator>A Zentravolia szerkesztősége</dc:creator>\n"
+      "<meta property=\"dcterms:modified\">" +
+      EscapeMarkup(meta.modified) +
+      "</meta>\n"
+      "<meta property=\"belongs-to-collection\" id=\"series\">Zentravolia</meta>\n"
+      "<meta refines=\"#series\" property=\"collection-type\">series</meta>\n"
+      "<meta refines=\"#series\" property=\"group-position\">" +
+      std::to_string(doc.issueNumber) + "</meta>\n" +
+      (doc.cover.png.empty() ? "" : "<meta name=\"cover\" content=\"img-cimlap\"/>\n") + "</metadata>\n<manifest>\n" +
+      manifest + "</manifest>\n<spine>\n" + spine + "</spine>\n</package>\n";
   zip.Add("EPUB/package.opf", opf);
   return zip.Finish();
 }

@@ -15,7 +15,8 @@ namespace {
 
 // The magazine's default colours (the reader's settings: background 10,0,10, highlight 40,0,25,
 // header 60,50,20, text 20,35,55 on the 0-63 scale) and its 8×16 screen font's look.
-constexpr const char* kStyle = R"(:root { --bg: #280028; --bar: #a00064; --head: #f0c850; --text: #7fb0f0; --link: #f0c850; }
+constexpr const char* kStyle =
+    R"(:root { --bg: #280028; --bar: #a00064; --head: #f0c850; --text: #7fb0f0; --link: #f0c850; }
 * { box-sizing: border-box; }
 html { background: var(--bg); color: var(--text); }
 body { margin: 0 auto; max-width: 46em; padding: 0 1em 2em; font: 1.05em/1.5 "DejaVu Sans", "Verdana", sans-serif; }
@@ -67,7 +68,8 @@ std::string Page(const std::string& title, const std::string& nav, const std::st
 }
 
 std::string Link(const std::string& href, const std::string& text, const std::string& rel = "") {
-  return "<a href=\"" + EscapeMarkup(href) + "\"" + (rel.empty() ? "" : " rel=\"" + rel + "\"") + ">" + EscapeMarkup(text) + "</a>";
+  return "<a href=\"" + EscapeMarkup(href) + "\"" + (rel.empty() ? "" : " rel=\"" + rel + "\"") + ">" +
+         EscapeMarkup(text) + "</a>";
 }
 
 std::string SongFile(const DocSong& s) {
@@ -97,7 +99,8 @@ class Site {
   void Image(const DocPicture& p) { WriteFileAtomic(dir_ / kImageDir / p.file, p.png); }
 
   std::string CommonNav() const {
-    return Link("index.html", "Főmenü") + "\n" + Link("zenegep.html", "Wurlitzer") + "\n" + Link("keszitok.html", "Készítők") + "\n";
+    return Link("index.html", "Főmenü") + "\n" + Link("zenegep.html", "Wurlitzer") + "\n" +
+           Link("keszitok.html", "Készítők") + "\n";
   }
 
   // Menu m's page and those of its submenus; a menu's "Vissza" leads to its parent.
@@ -143,8 +146,8 @@ class Site {
     if (i + 1 < doc_.chapters.size())
       pager += Link(ArticlePage(doc_.chapters[i + 1]), doc_.chapters[i + 1].title + " ›", "next") + "\n";
     pager += "</nav>\n";
-    Put(ArticlePage(c), Page(c.title + " – " + doc_.title, nav,
-                             "<article>\n" + ArticleMarkup(c, kImageDir) + "</article>\n" + pager));
+    Put(ArticlePage(c),
+        Page(c.title + " – " + doc_.title, nav, "<article>\n" + ArticleMarkup(c, kImageDir) + "</article>\n" + pager));
   }
 
   void Jukebox() {
@@ -156,11 +159,13 @@ class Site {
       zv::WavFileWriter wav((dir_ / kMusicDir / SongFile(s)).string(), zv::opl2::kSampleRate);
       AmdRenderObserver once;
       once.stopAtWrap = true;
-      RenderAmd(s.module, kLongestSongSeconds, [&](std::span<const int16_t> samples) { wav.Append(samples); }, once);
+      RenderAmd(
+          s.module, kLongestSongSeconds, [&](std::span<const int16_t> samples) { wav.Append(samples); }, once);
       wav.Commit();
     }
     std::string main = "<h1>Wurlitzer, azaz a zenék</h1>\n<p>A lap tíz dala, ahogy a zenegép sorolja őket.";
-    main += music ? " Mindegyik egyszer szól végig, ugyanazzal a lejátszóval és AdLib-hanggal, amellyel az olvasó játssza.</p>\n"
+    main += music ? " Mindegyik egyszer szól végig, ugyanazzal a lejátszóval és AdLib-hanggal, amellyel az olvasó "
+                    "játssza.</p>\n"
                   : "</p>\n";
     main += SongListMarkup(doc_, [&](const DocSong& s) {
       return music && !s.module.empty() ? std::string(kMusicDir) + SongFile(s) : std::string();
@@ -170,8 +175,8 @@ class Site {
 
   void Credits() {
     for (const DocPicture& p : doc_.creditPictures) Image(p);
-    std::string main = "<h1>Készítők</h1>\n" +
-                       CreditsMarkup(doc_, kImageDir, [&](int i) { return ArticlePage(doc_.chapters[i]); });
+    std::string main =
+        "<h1>Készítők</h1>\n" + CreditsMarkup(doc_, kImageDir, [&](int i) { return ArticlePage(doc_.chapters[i]); });
     Put("keszitok.html", Page("Készítők – " + doc_.title, CommonNav(), main));
   }
 

@@ -48,7 +48,8 @@ void CheckArticleLength(const std::string& file, size_t lines, const std::vector
   const std::string heap = std::to_string(kDefaultHeapBytes / 1024) + " KB";
   const int zv17 = Zv17MostLines(pictures, songBytes);
   if (static_cast<int>(lines) > zv17) {
-    std::string with = songBytes ? "while its largest song (" + std::to_string(songBytes) + " bytes) plays" : "without music";
+    std::string with =
+        songBytes ? "while its largest song (" + std::to_string(songBytes) + " bytes) plays" : "without music";
     warnings.push_back(file + ": " + std::to_string(lines) + " lines, too long for zv17: at its default " + heap +
                        " it holds " + std::to_string(zv17) + " lines of this article " + with +
                        ", and ends with \"Nincs elég memória a ZV biztonságos futtatásához.\"");
@@ -88,7 +89,7 @@ std::vector<std::string> RequiredMembers() {
 
 IssueBuild CollectIssue(const std::filesystem::path& issueDir, const std::vector<std::filesystem::path>& memberDirs) {
   IssueBuild build;
-  std::map<std::string, Bytes> files;  // generated members by name
+  std::map<std::string, Bytes> files;                    // generated members by name
   std::map<std::string, std::filesystem::path> origins;  // and where each was read
   for (const auto& dir : memberDirs) {
     std::error_code ec;
@@ -110,7 +111,7 @@ IssueBuild CollectIssue(const std::filesystem::path& issueDir, const std::vector
   };
 
   // Pictures first: their sizes drive the flow of the articles they sit in.
-  std::map<int, std::vector<PictureBox>> boxes;  // article slot -> pictures
+  std::map<int, std::vector<PictureBox>> boxes;   // article slot -> pictures
   std::map<int, std::vector<PictureSize>> sizes;  // the same, as the readers' memory sees them
   for (int n = 1; n <= zv::kPictures; ++n) {
     const zv::PictureRecord& r = table.pictureTable[n];
@@ -127,17 +128,19 @@ IssueBuild CollectIssue(const std::filesystem::path& issueDir, const std::vector
     }
     int strips = (image.height + 15) / 16;
     if (strips != r.height)
-      build.problems.push_back(name + ": " + std::to_string(image.height) + " pixels high is " + std::to_string(strips) +
-                               " strips, but its record says " + std::to_string(r.height));
+      build.problems.push_back(name + ": " + std::to_string(image.height) + " pixels high is " +
+                               std::to_string(strips) + " strips, but its record says " + std::to_string(r.height));
     if (image.width > 320 || image.height > 208)
       build.problems.push_back(name + ": " + std::to_string(image.width) + "x" + std::to_string(image.height) +
                                " is larger than 320x208");
     if (r.x + image.width > 640)
-      build.problems.push_back(name + ": x " + std::to_string(r.x) + " + width " + std::to_string(image.width) + " passes 640");
+      build.problems.push_back(name + ": x " + std::to_string(r.x) + " + width " + std::to_string(image.width) +
+                               " passes 640");
     if (image.width % 2 != 0) build.problems.push_back(name + ": width " + std::to_string(image.width) + " is odd");
     int most = 0;
     for (uint8_t p : image.pixels) most = std::max<int>(most, p);
-    if (most > 70) build.problems.push_back(name + ": uses colour " + std::to_string(most) + ", more than the 71 colours 0-70");
+    if (most > 70)
+      build.problems.push_back(name + ": uses colour " + std::to_string(most) + ", more than the 71 colours 0-70");
     boxes[r.slot].push_back({r.first, r.height, r.x, image.width, n});
     sizes[r.slot].push_back({image.width, image.height});
   }
@@ -155,7 +158,8 @@ IssueBuild CollectIssue(const std::filesystem::path& issueDir, const std::vector
     if (!std::filesystem::exists(source)) continue;
     sources.insert(source.filename());
     Bytes text = ReadFile(source);
-    std::vector<std::string> lines = FlowArticle(ZozLines(std::string(text.begin(), text.end()), source.string()), boxes[s]);
+    std::vector<std::string> lines =
+        FlowArticle(ZozLines(std::string(text.begin(), text.end()), source.string()), boxes[s]);
     for (const std::string& fault : EmptyBandsBesidePictures(lines, boxes[s]))
       build.problems.push_back(source.filename().string() + ": " + fault);
     CheckArticleLength("articles/" + source.filename().string(), lines.size(), sizes[s], songBytes, build.warnings);
@@ -174,10 +178,11 @@ IssueBuild CollectIssue(const std::filesystem::path& issueDir, const std::vector
     // A source whose name differs only in case from one a menu opens is that article misnamed.
     std::string member = Upper(name.stem().string()) + ".DAT";
     if (Upper(name.extension().string()) == ".TXT" && articleMembers.count(member))
-      build.warnings.push_back("articles/" + name.string() + ": not packed: the menus open " + member + " from articles/" +
-                               member.substr(0, member.size() - 4) + ".txt, a name in this case");
+      build.warnings.push_back("articles/" + name.string() + ": not packed: the menus open " + member +
+                               " from articles/" + member.substr(0, member.size() - 4) + ".txt, a name in this case");
     else
-      build.warnings.push_back("articles/" + name.string() + ": no menu opens it, so it is not packed " + kCompiledMenus);
+      build.warnings.push_back("articles/" + name.string() + ": no menu opens it, so it is not packed " +
+                               kCompiledMenus);
   }
 
   const std::vector<std::string> required = RequiredMembers();

@@ -45,14 +45,14 @@ class Reader {
     for (int s = 1; s <= zv::kSlots; ++s)
       if (IsArticle(table_.slots[s].kind) && archive_.Find(table_.slots[s].target.view())) anyArticle = true;
     if (!anyArticle)
-      throw NotAnIssue(name_ + ": not an issue of Zentravolia 17: it holds none of the articles of the table of contents");
+      throw NotAnIssue(name_ +
+                       ": not an issue of Zentravolia 17: it holds none of the articles of the table of contents");
     std::vector<int> path{1};
     doc_.toc = MenuRows(1, path);
     ReadTitleAndCredits();
     ReadSongs();
     const zv::EditorsContact& c = zv::kEditorsContact;
-    doc_.contactLines = {Utf8(c.heading), Utf8(c.address),
-                         Utf8(c.emailLabel) + Utf8(c.email) + Utf8(c.emailRemark)};
+    doc_.contactLines = {Utf8(c.heading), Utf8(c.address), Utf8(c.emailLabel) + Utf8(c.email) + Utf8(c.emailRemark)};
   }
 
  private:
@@ -125,12 +125,14 @@ class Reader {
       // Thirds of the 640-pixel page: a picture's middle in the left third floats left, in the
       // right third right, and otherwise it stands alone between paragraphs.
       int middle = r.x + p.width / 2;
-      p.place = middle < 640 / 3 ? DocPicture::Place::Left : middle > 2 * 640 / 3 ? DocPicture::Place::Right
-                                                                                : DocPicture::Place::Centre;
+      p.place = middle < 640 / 3       ? DocPicture::Place::Left
+                : middle > 2 * 640 / 3 ? DocPicture::Place::Right
+                                       : DocPicture::Place::Centre;
       boxes.push_back({r.first, r.height, r.x, p.width});
       c.pictures.push_back(std::move(p));
     }
-    std::stable_sort(c.pictures.begin(), c.pictures.end(), [](const DocPicture& a, const DocPicture& b) { return a.line < b.line; });
+    std::stable_sort(c.pictures.begin(), c.pictures.end(),
+                     [](const DocPicture& a, const DocPicture& b) { return a.line < b.line; });
     for (size_t i = 0; i < c.pictures.size(); ++i)
       c.pictures[i].alt = c.title + " – " + std::to_string(i + 1) + ". kép";
 
@@ -157,8 +159,7 @@ class Reader {
       if (b < joined.size() && joined[b].kind == JoinedBlock::Kind::Paragraph && !IsSubheading(joined[b]) &&
           pic.place != DocPicture::Place::Centre)
         opening[b].push_back(static_cast<int>(p));
-      else
-        figuresBefore[b].push_back(static_cast<int>(p));
+      else figuresBefore[b].push_back(static_cast<int>(p));
     }
     auto figures = [&](size_t b) {
       for (int p : figuresBefore[b])
@@ -169,8 +170,8 @@ class Reader {
       const JoinedBlock& j = joined[b];
       DocBlock block;
       block.kind = j.kind == JoinedBlock::Kind::Preformatted ? DocBlock::Kind::Preformatted
-                   : IsSubheading(j)                        ? DocBlock::Kind::Heading
-                                                            : DocBlock::Kind::Paragraph;
+                   : IsSubheading(j)                         ? DocBlock::Kind::Heading
+                                                             : DocBlock::Kind::Paragraph;
       block.firstLine = j.firstLine;
       block.lastLine = j.lastLine;
       if (j.kind == JoinedBlock::Kind::Preformatted) {

@@ -26,7 +26,7 @@ struct DocPicture {
   int width = 0, height = 0;
   std::string alt;  // UTF-8
   Place place = Place::Centre;
-  int line = 0;     // in-article pictures: the article line of the top pixel row
+  int line = 0;  // in-article pictures: the article line of the top pixel row
 };
 
 struct DocSpan {
@@ -47,7 +47,7 @@ struct DocChapter {
   std::string member, caption, author, title;  // UTF-8
   std::vector<DocPicture> pictures;            // in-article pictures, by number
   std::vector<DocBlock> blocks;
-  int menu = 0;                                 // the menu that lists it
+  int menu = 0;  // the menu that lists it
 };
 
 struct TocNode {
@@ -66,10 +66,10 @@ struct DocSong {
 struct IssueDocument {
   std::string title = "Zentravolia 17";
   int issueNumber = 17;
-  DocPicture cover;                      // png empty when there is no title picture
+  DocPicture cover;  // png empty when there is no title picture
   std::vector<DocPicture> creditPictures;
-  std::vector<TocNode> toc;              // the rows of menu 1
-  std::vector<DocChapter> chapters;      // in table-of-contents order
+  std::vector<TocNode> toc;          // the rows of menu 1
+  std::vector<DocChapter> chapters;  // in table-of-contents order
   std::vector<DocSong> songs;
   std::vector<std::string> contactLines;  // the editors, as the closing screen names them
   std::vector<std::string> warnings;      // members missing or unreadable, left out

@@ -41,9 +41,7 @@ std::string ArticleMarkup(const DocChapter& c, const std::string& imageDir) {
         out += "<figure class=\"centre\"" + line + ">" + ImageTag(p, imageDir + p.file, "") + "</figure>\n";
         break;
       }
-      case DocBlock::Kind::Heading:
-        out += "<h2" + line + ">" + EscapeMarkup(b.spans.front().text) + "</h2>\n";
-        break;
+      case DocBlock::Kind::Heading: out += "<h2" + line + ">" + EscapeMarkup(b.spans.front().text) + "</h2>\n"; break;
       case DocBlock::Kind::Paragraph:
       case DocBlock::Kind::Preformatted: {
         bool pre = b.kind == DocBlock::Kind::Preformatted;
@@ -71,7 +69,8 @@ std::string SongListMarkup(const IssueDocument& doc, const std::function<std::st
     std::string title = "<cite>" + EscapeMarkup(s.title) + "</cite>";
     if (!link.empty()) title = "<a href=\"" + EscapeMarkup(link) + "\">" + title + "</a>";
     std::string composer = s.composer.empty() ? "ismeretlen szerző" : EscapeMarkup(s.composer);
-    std::string player = link.empty() ? "" : "\n<audio controls preload=\"none\" src=\"" + EscapeMarkup(link) + "\"></audio>";
+    std::string player =
+        link.empty() ? "" : "\n<audio controls preload=\"none\" src=\"" + EscapeMarkup(link) + "\"></audio>";
     out += "<li>" + title + " <span class=\"composer\">(" + composer + ")</span>" + player + "</li>\n";
   }
   return out + "</ol>\n";
@@ -94,7 +93,8 @@ std::string CreditsMarkup(const IssueDocument& doc, const std::string& imageDir,
   for (const std::string& a : authors) {
     out += "<dt>" + EscapeMarkup(a.empty() ? "(névtelen)" : a) + "</dt>\n";
     for (int i : works[a])
-      out += "<dd><a href=\"" + EscapeMarkup(chapterLink(i)) + "\">" + EscapeMarkup(doc.chapters[i].title) + "</a></dd>\n";
+      out +=
+          "<dd><a href=\"" + EscapeMarkup(chapterLink(i)) + "\">" + EscapeMarkup(doc.chapters[i].title) + "</a></dd>\n";
   }
   out += "</dl>\n<h2>Zene</h2>\n<dl class=\"credits\">\n";
   std::vector<std::string> composers;

@@ -71,10 +71,8 @@ const std::vector<Band>& AnalysisBands() {
 std::string BandName(int band) {
   const Band& b = AnalysisBands().at(static_cast<size_t>(band));
   char text[48];
-  if (b.low >= 1000)
-    std::snprintf(text, sizeof text, "%.1f-%.1f kHz", b.low / 1000, b.high / 1000);
-  else
-    std::snprintf(text, sizeof text, "%.0f-%.0f Hz", b.low, b.high);
+  if (b.low >= 1000) std::snprintf(text, sizeof text, "%.1f-%.1f kHz", b.low / 1000, b.high / 1000);
+  else std::snprintf(text, sizeof text, "%.0f-%.0f Hz", b.low, b.high);
   return text;
 }
 
@@ -91,12 +89,12 @@ std::vector<double> BandLevels(std::span<const int16_t> samples, int rate) {
     }
   });
   std::vector<double> levels(bands.size());
-  for (size_t b = 0; b < bands.size(); ++b)
-    levels[b] = 10 * std::log10(std::max(sum[b] / std::max(frames, 1), 1e-15));
+  for (size_t b = 0; b < bands.size(); ++b) levels[b] = 10 * std::log10(std::max(sum[b] / std::max(frames, 1), 1e-15));
   return levels;
 }
 
-SpectrumDifference CompareSpectra(const std::vector<double>& a, const std::vector<double>& b, double floorBelowLoudest) {
+SpectrumDifference CompareSpectra(const std::vector<double>& a, const std::vector<double>& b,
+                                  double floorBelowLoudest) {
   double loudest = -1e9;
   for (double v : a) loudest = std::max(loudest, v);
   for (double v : b) loudest = std::max(loudest, v);
@@ -246,7 +244,8 @@ SongStats AnalyseSong(std::span<const int16_t> samples, int rate) {
   for (double f : flux) mean += f;
   mean /= std::max<size_t>(flux.size(), 1);
   double best = 0;
-  for (size_t lag = static_cast<size_t>(0.3 * framesPerSecond); lag <= static_cast<size_t>(0.75 * framesPerSecond); ++lag) {
+  for (size_t lag = static_cast<size_t>(0.3 * framesPerSecond); lag <= static_cast<size_t>(0.75 * framesPerSecond);
+       ++lag) {
     double c = 0;
     for (size_t i = 0; i + lag < flux.size(); ++i) c += (flux[i] - mean) * (flux[i + lag] - mean);
     c /= double(flux.size() > lag ? flux.size() - lag : 1);
@@ -271,7 +270,9 @@ PcxImage Spectrogram(std::span<const int16_t> samples, int rate, const std::vect
   // Black through blue, red and yellow to white as the level rises.
   for (int i = 0; i < 254; ++i) {
     double t = i / 253.0;
-    auto ramp = [&](double from, double to) { return static_cast<uint8_t>(255 * std::clamp((t - from) / (to - from), 0.0, 1.0)); };
+    auto ramp = [&](double from, double to) {
+      return static_cast<uint8_t>(255 * std::clamp((t - from) / (to - from), 0.0, 1.0));
+    };
     image.palette[3 * i] = ramp(0.3, 0.65);
     image.palette[3 * i + 1] = ramp(0.6, 0.95);
     image.palette[3 * i + 2] = static_cast<uint8_t>(std::max<int>(ramp(0.0, 0.3) - ramp(0.4, 0.6), ramp(0.9, 1.0)));
@@ -282,7 +283,8 @@ PcxImage Spectrogram(std::span<const int16_t> samples, int rate, const std::vect
   // Each row's frequency span, low rows at the bottom.
   std::vector<std::pair<size_t, size_t>> rows(static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
-    double f0 = kLow * std::pow(kHigh / kLow, double(y) / height), f1 = kLow * std::pow(kHigh / kLow, double(y + 1) / height);
+    double f0 = kLow * std::pow(kHigh / kLow, double(y) / height),
+           f1 = kLow * std::pow(kHigh / kLow, double(y + 1) / height);
     size_t k0 = static_cast<size_t>(f0 * kFft / rate), k1 = static_cast<size_t>(f1 * kFft / rate);
     rows[static_cast<size_t>(height - 1 - y)] = {k0, std::max(k1, k0 + 1)};
   }
@@ -302,7 +304,8 @@ PcxImage Spectrogram(std::span<const int16_t> samples, int rate, const std::vect
   auto column = [&](double seconds, uint8_t colour) {
     int cx = static_cast<int>(seconds * pixelsPerSecond);
     if (cx < 0 || cx >= image.width) return;
-    for (int y = 0; y < height; y += colour == kGrid ? 4 : 1) image.pixels[static_cast<size_t>(y) * image.width + cx] = colour;
+    for (int y = 0; y < height; y += colour == kGrid ? 4 : 1)
+      image.pixels[static_cast<size_t>(y) * image.width + cx] = colour;
   };
   for (int s = 10; s * pixelsPerSecond < image.width; s += 10) column(s, kGrid);
   for (double m : marks) column(m, kMark);
@@ -317,7 +320,8 @@ PcxImage LoudnessPicture(std::span<const int16_t> samples, int rate, const std::
   for (double m : marks) {
     size_t from = static_cast<size_t>(std::max(0.0, m - around) * rate);
     size_t to = std::min(samples.size(), static_cast<size_t>((m + around) * rate));
-    if (from < to) zooms.push_back(Spectrogram(samples.subspan(from, to - from), rate, {m - double(from) / rate}, kZoom));
+    if (from < to)
+      zooms.push_back(Spectrogram(samples.subspan(from, to - from), rate, {m - double(from) / rate}, kZoom));
   }
   int zoomWidth = 0, zoomHeight = 0;
   for (const PcxImage& z : zooms) zoomWidth += z.width + kGap, zoomHeight = std::max(zoomHeight, z.height);

@@ -44,9 +44,9 @@ inline constexpr double kSilenceBelowDb = 40;
 struct LoopCheck {
   std::vector<double> start, afterLoop;  // band levels, dB
   SpectrumDifference difference;
-  double louder = 0;        // dB: the most a band of the span after the loop exceeds the start
-  double silence = 0;       // seconds: the longest silence around the wrap
-  double wrapSeconds = 0;   // where the wrap is heard in `samples`
+  double louder = 0;             // dB: the most a band of the span after the loop exceeds the start
+  double silence = 0;            // seconds: the longest silence around the wrap
+  double wrapSeconds = 0;        // where the wrap is heard in `samples`
   std::vector<int16_t> samples;  // the render: one pass and the window after it
   bool ok() const {
     return difference.worst <= kLoopToleranceDb && louder <= kLoopLouderDb && silence <= kLoopSilenceSeconds;
@@ -95,7 +95,8 @@ PeakLevel Peak(std::span<const int16_t> samples);
 // A picture of a render's loudness: the curve of `LoudnessCurve` (0.1 s steps, 1 s windows) over
 // 0 to -48 dB, a grey line every 6 dB and 10 s, white lines at `marks` (seconds); then, under
 // it, a spectrogram of the `around` seconds either side of each mark, at 100 pixels a second.
-PcxImage LoudnessPicture(std::span<const int16_t> samples, int rate, const std::vector<double>& marks, double around = 1.5);
+PcxImage LoudnessPicture(std::span<const int16_t> samples, int rate, const std::vector<double>& marks,
+                         double around = 1.5);
 
 // "1.6-2.0 kHz" for reports.
 std::string BandName(int band);

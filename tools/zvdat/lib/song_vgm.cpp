@@ -26,7 +26,7 @@ SongVgm RenderSongVgm(const std::vector<uint8_t>& module, double seconds, const 
   zv::VgmWriter vgm;
   std::vector<zv::VgmWriter::Mark> wraps;
   std::map<int, zv::VgmWriter::Mark> firstPass;  // where each row of the first pass first played
-  int target = -1;  // the row the first wrap goes back to
+  int target = -1;                               // the row the first wrap goes back to
   int last = -1;
   uint64_t made = 0;
   // The pass that ends the file: the last wrap by the time asked, else the first; the first only
@@ -52,7 +52,8 @@ SongVgm RenderSongVgm(const std::vector<uint8_t>& module, double seconds, const 
     last = at;
   };
   watch.done = [&] { return made >= asked + kSlack && !wraps.empty() && wraps.size() >= endingPass(); };
-  RenderAmd(module, kSongVgmMostSeconds + 1, [&](std::span<const int16_t> s) { made += s.size(); }, watch);
+  RenderAmd(
+      module, kSongVgmMostSeconds + 1, [&](std::span<const int16_t> s) { made += s.size(); }, watch);
 
   SongVgm out;
   if (wraps.empty()) {

@@ -83,8 +83,12 @@ void ZipWriter::Add(std::string_view name, std::span<const uint8_t> data, Method
     packed = Deflate(data);
     body = packed;
   }
-  Entry e{std::string(name), method, static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))),
-          static_cast<uint32_t>(data.size()), static_cast<uint32_t>(body.size()), static_cast<uint32_t>(body_.size())};
+  Entry e{std::string(name),
+          method,
+          static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))),
+          static_cast<uint32_t>(data.size()),
+          static_cast<uint32_t>(body.size()),
+          static_cast<uint32_t>(body_.size())};
   Put32(body_, 0x04034b50);
   PutDescription(body_, e);
   Put16(body_, 0);  // no extra field: an EPUB's mimetype must start at byte 38
@@ -144,12 +148,9 @@ std::vector<ZipEntry> ReadZip(std::span<const uint8_t> zip) {
     if (data + packed > zip.size()) throw std::runtime_error("zip: " + name + " runs past the end");
     std::span<const uint8_t> body = zip.subspan(data, packed);
     std::vector<uint8_t> bytes;
-    if (method == 0)
-      bytes.assign(body.begin(), body.end());
-    else if (method == 8)
-      bytes = Inflate(body, size);
-    else
-      throw std::runtime_error("zip: " + name + " uses method " + std::to_string(method));
+    if (method == 0) bytes.assign(body.begin(), body.end());
+    else if (method == 8) bytes = Inflate(body, size);
+    else throw std::runtime_error("zip: " + name + " uses method " + std::to_string(method));
     if (crc32(0, bytes.data(), static_cast<uInt>(bytes.size())) != crc) throw std::runtime_error("zip: CRC of " + name);
     entries.push_back({std::move(name), method, std::move(bytes), local});
   }
