@@ -18,6 +18,10 @@ if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
 zv_jobs=$jobs zv_build "$build" "$build/fuzz-build.log" "${targets[@]}"
+# A target's DOS folder outlives it when libFuzzer ends the process: they all go in here.
+TMPDIR=$(mktemp -d "$(pwd -P)/$build/tmp-XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 # Seeds: the sample issue's own members, made by the normal build's toolkit, and the settings
 # files its programs write. ZV_SEED_BUILD names another build of the tree to take them from.

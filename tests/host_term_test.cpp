@@ -255,8 +255,8 @@ std::string Quote(const std::string& s) {
 class Tmux {
  public:
   // A server of its own each time: a new one on the socket of one just killed can die with it.
-  explicit Tmux(const std::string& command)
-      : socket_("zvterm-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
+  // Its socket lies in a folder of its own, gone with it (a named one would stay in tmux's folder).
+  explicit Tmux(const std::string& command) : socket_((dir_ / "tmux").string()) {
     Run(Base() + " new-session -d -x 80 -y 25 " + Quote(command) + " 2>&1");
   }
   ~Tmux() { Run(Base() + " kill-server 2>/dev/null"); }
@@ -276,8 +276,8 @@ class Tmux {
   }
 
  private:
-  std::string Base() const { return "tmux -f /dev/null -L " + socket_; }
-  static inline int count_ = 0;
+  std::string Base() const { return "tmux -f /dev/null -S " + Quote(socket_); }
+  zvtest::TempDir dir_;
   std::string socket_;
 };
 
