@@ -11,7 +11,7 @@ mkdir -p "$work" "$screens"
 
 "$zvdat" epub "$archive" "$work/zv17.epub"
 # One quick-starting JIT and a serial collector: a third of the processor time, the same verdict.
-java -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -jar /usr/share/java/epubcheck.jar "$work/zv17.epub" > "$work/epubcheck.log" 2>&1 || true
+java -XX:-UsePerfData -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -jar /usr/share/java/epubcheck.jar "$work/zv17.epub" > "$work/epubcheck.log" 2>&1 || true
 grep -q '0 fatals / 0 errors' "$work/epubcheck.log" || { cat "$work/epubcheck.log"; exit 1; }
 echo "epubcheck: $(grep Messages "$work/epubcheck.log")"
 
