@@ -14,9 +14,8 @@ namespace {
 using Write = std::pair<uint8_t, uint8_t>;
 using Rows = std::array<std::optional<zvdat::AmdRow>, zv::amd::kRows>;
 
-struct Recorder : zv::Opl2Sink {
+struct Recorder {
   std::vector<Write> writes;
-  void OplWrite(uint8_t reg, uint8_t value) override { writes.emplace_back(reg, value); }
 };
 
 constexpr std::array<uint8_t, 11> kPiano = {0x01, 0x4F, 0xF1, 0x53, 0x00, 0x11, 0x05, 0xD2, 0x74, 0x01, 0x06};
@@ -51,7 +50,7 @@ struct EngineRig {
   std::vector<uint8_t> work = std::vector<uint8_t>(zv::music::kWorkAreaBytes);
 
   explicit EngineRig(const std::vector<uint8_t>& bytes) : module(bytes) {
-    pc.opl.AttachSink(&recorder);
+    pc.audio.SetWriteTap([this](uint64_t, uint8_t reg, uint8_t value) { recorder.writes.emplace_back(reg, value); });
     zv::StartPlayer(pc, engine, module.data(), static_cast<uint32_t>(module.size()), work.data());
     recorder.writes.clear();
   }

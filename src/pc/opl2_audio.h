@@ -50,7 +50,6 @@ class Opl2Audio {
   // The window's fade: the sound of the moment fades out over `samples` while the new sound
   // fades in, in what Take gives (recordings keep the card's own output).
   void StartFade(int samples);
-  bool Fading() const { return fadeLeft_ > 0; }
 
   const opl2::Chip& Chip() const { return chip_; }
 

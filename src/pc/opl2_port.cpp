@@ -57,7 +57,6 @@ void Opl2Port::Write(uint8_t reg, uint8_t value) {
   // Heard from the sample of the access's time.
   if (bus_.AccessOnAudioClock()) audio_.Write(Opl2Audio::SampleAt(accessEnd_), reg, value);
   else audio_.WriteNow(reg, value);
-  if (sink_) sink_->OplWrite(reg, value);
 }
 
 }  // namespace zv

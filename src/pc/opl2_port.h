@@ -15,14 +15,6 @@ inline constexpr uint16_t kOplAddress = 0x388;  // write: register number; read:
 inline constexpr uint16_t kOplData = 0x389;
 }  // namespace port
 
-// Receives every register write, in order, at the moment it happens (the sound itself goes to
-// the PC's audio clock, Pc::audio).
-class Opl2Sink {
- public:
-  virtual ~Opl2Sink() = default;
-  virtual void OplWrite(uint8_t reg, uint8_t value) = 0;
-};
-
 class Opl2Port {
  public:
   // One ISA port access of the card, charged to the PC's clock: the card's documentation asks
@@ -40,7 +32,6 @@ class Opl2Port {
   uint8_t In(uint16_t port);
 
   bool Present() const { return present_; }
-  void AttachSink(Opl2Sink* sink) { sink_ = sink; }
   const std::array<uint8_t, 256>& Registers() const { return regs_; }
 
  private:
@@ -51,7 +42,6 @@ class Opl2Port {
   IsaBus& bus_;
   Opl2Audio& audio_;
   bool present_;
-  Opl2Sink* sink_ = nullptr;
   uint8_t address_ = 0;
   std::array<uint8_t, 256> regs_{};
   // The timers run on the chip's own time: the PC's clock plus the bus time of its accesses.

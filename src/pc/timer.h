@@ -36,7 +36,6 @@ class Timer {
   // uses it to fade between the sound before and after, so a song never starts or stops on a click.
   void SetTickVectorObserver(std::function<void()> observer) { onTickVector_ = std::move(observer); }
 
-  uint32_t BiosTicks() const { return biosTicks_; }
   // Changes every time the reload value is written, so the tick source can restart its count.
   uint64_t ReloadGeneration() const { return reloadGeneration_; }
 

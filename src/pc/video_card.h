@@ -39,8 +39,7 @@ class VideoCard {
   VideoCard(Clock& pcClock, bool vesa, uint16_t granularityKb, bool monoAdapter);
 
   // INT 10h, video BIOS.
-  void BiosSetMode(uint8_t mode);  // 03h text, 13h 320x200; bit 7 keeps memory
-  uint8_t BiosMode() const { return biosMode_; }
+  void BiosSetMode(uint8_t mode);                       // 03h text, 13h 320x200; bit 7 keeps memory
   void BiosSetDisplayPage(uint8_t page);                // function 05h; only page 0 exists here
   void BiosSetCursorShape(uint8_t start, uint8_t end);  // function 01h (CH, CL)
   void BiosGetCursor(uint8_t& start, uint8_t& end, uint8_t& row, uint8_t& column) const;  // 03h
@@ -77,8 +76,6 @@ class VideoCard {
   const uint8_t* TextMemory() const { return text_.data(); }
   const uint8_t* CharacterGenerator() const { return charGen_.data(); }  // 256 x 32 bytes
   uint8_t FontHeight() const { return fontHeight_; }
-  uint8_t CursorStart() const { return cursorStart_; }
-  uint8_t CursorEnd() const { return cursorEnd_; }
   uint8_t CursorRow() const { return cursorRow_; }
   uint8_t CursorColumn() const { return cursorColumn_; }
   uint16_t WindowPosition() const { return windowPosition_; }
@@ -94,9 +91,6 @@ class VideoCard {
   static bool CursorBlinkOn(int64_t ns) { return (ns / kFrameNs / kCursorBlinkFrames) % 2 == 0; }
   // The scan lines of the cell (0-15) the hardware cursor covers; false when it is hidden.
   bool CursorLines(int& top, int& bottom) const;
-  // Whether the text screen shows something that blinks: a visible character with the blink
-  // bit, or the cursor. False in graphics modes.
-  bool BlinkShows() const { return BlinkingCells() || CursorShows(); }
   bool BlinkingCells() const;
   bool CursorShows() const;
   // When the picture next changes by itself (a blink phase of something that blinks), or
