@@ -17,20 +17,12 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from serve_site import Handler  # noqa: E402
-from web_common import Firefox, read_png, headless_shot  # noqa: E402
+from web_common import Checks, Firefox, read_png, headless_shot  # noqa: E402
 
 NATIVE, WEB = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SITE = os.path.join(WEB, "site")
 SEED = "1"
-START = time.time()
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + f"[{time.time() - START:5.1f}s] " + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
+check = Checks()
 
 
 firefox = None
@@ -75,11 +67,10 @@ except BaseException:
     raise
 finally:
     if firefox:
-        if failures:
+        if check.failures:
             print("firefox's own output, last lines:\n" + firefox.log_tail(), flush=True)
         firefox.close()
     if server:
         server.shutdown()
 
-print(f"firefox: {len(failures)} failure(s)" if failures else "firefox: all passed")
-sys.exit(1 if failures else 0)
+check.finish("firefox")

@@ -1,4 +1,4 @@
-"""What the browser tests and the benchmark share: PNG pixels, the headless host's shot of a
+"""What the browser tests and the benchmark share: the checks' report, PNG pixels, the headless host's shot of a
 script, Chromium's sandbox flags, and Debian's Firefox driven over its Marionette port (there is no geckodriver package)
 with its sound going to a PulseAudio null sink of its own."""
 import json
@@ -8,9 +8,29 @@ import signal
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import zlib
+
+
+class Checks:
+    """A test's checks: each printed with the seconds since the start, the failures kept for the end."""
+
+    def __init__(self):
+        self.start = time.time()
+        self.failures = []
+
+    def __call__(self, ok, what):
+        print(("ok   " if ok else "FAIL ") + f"[{time.time() - self.start:5.1f}s] " + what, flush=True)
+        if not ok:
+            self.failures.append(what)
+        return ok
+
+    def finish(self, name):
+        """Says how the checks of `name` went and ends the test with its status."""
+        print(f"{name}: {len(self.failures)} failure(s)" if self.failures else f"{name}: all passed")
+        sys.exit(1 if self.failures else 0)
 
 
 def chromium_sandbox_args(browser="/usr/bin/chromium"):

@@ -27,20 +27,12 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 from scratch import scratch  # noqa: E402
 import serve_site  # noqa: E402
-from web_common import chromium_sandbox_args  # noqa: E402
+from web_common import Checks, chromium_sandbox_args  # noqa: E402
 
 WEB = os.path.abspath(sys.argv[1])
 SITE = os.path.join(WEB, "site")
 TMP = scratch("zvdatatest-")
-START = time.time()
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + f"[{time.time() - START:5.1f}s] " + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
+check = Checks()
 
 
 ARCHIVE = open(os.path.join(SITE, "ZV17.DAT"), "rb").read()
@@ -311,5 +303,4 @@ finally:
     except Exception:
         pass
 
-print(f"web data path: {len(failures)} failure(s)" if failures else "web data path: all passed")
-sys.exit(1 if failures else 0)
+check.finish("web data path")

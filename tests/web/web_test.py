@@ -18,7 +18,7 @@ import functools
 import http.server
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from web_common import chromium_sandbox_args, read_png  # noqa: E402
+from web_common import Checks, chromium_sandbox_args, read_png  # noqa: E402
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
@@ -33,17 +33,7 @@ SITE = os.path.join(WEB, "site")
 SCREENS = os.path.join(WEB, "screens")
 SEED = "1"
 
-failures = []
-
-
-START = time.time()
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + f"[{time.time() - START:5.1f}s] " + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
+check = Checks()
 
 
 # --- Scripts: one text for the page (&script=) and for the headless host.
@@ -571,5 +561,4 @@ finally:
     d.quit()
     server.shutdown()
 
-print(f"web page: {len(failures)} failure(s)" if failures else "web page: all passed")
-sys.exit(1 if failures else 0)
+check.finish("web page")
