@@ -51,6 +51,15 @@ std::string TerminalCommand(const char* argv0, const HostOptions& o, bool textMo
   return command;
 }
 
+// False, and says so on standard error, when the DOS directory (or the installed fallback) holds
+// no ZV17.DAT.
+bool HaveArchive(const char* name, const HostOptions& o) {
+  if (Dos(o.pc.dosDirectory, o.pc.readOnlyDirectory).Exists("ZV17.DAT")) return true;
+  std::fprintf(stderr, "%s: no ZV17.DAT in %s%s; give the folder that holds one with --dir DIR\n", name,
+               o.pc.dosDirectory.c_str(), o.dirGiven ? "" : " and none installed");
+  return false;
+}
+
 // Without --dir the DOS directory is the per-user folder (created here), and ZV17.DAT comes
 // from the installed share folder unless the user put one into it.
 bool UsePerUserFolder(const char* name, HostOptions& o) {
@@ -67,9 +76,7 @@ bool UsePerUserFolder(const char* name, HostOptions& o) {
   o.pc.dosDirectory = folder;
   o.pc.readOnlyDirectory = InstalledDataFolder();
   // A window or terminal says it once (RunWithHost); a headless run lets the program say it too.
-  if (o.headless && !Dos(folder, o.pc.readOnlyDirectory).Exists("ZV17.DAT"))
-    std::fprintf(stderr, "%s: no ZV17.DAT in %s and none installed; give the folder that holds one with --dir DIR\n",
-                 name, folder.c_str());
+  if (o.headless) HaveArchive(name, o);
   return true;
 }
 
@@ -272,11 +279,7 @@ int RunWithHost(const ProgramInfo& program, HostOptions& o, Pc& pc, std::optiona
     return result.exitCode;
   }
   // Without the archive there is nothing to read: one line, before any window or sound device.
-  if (!Dos(o.pc.dosDirectory, o.pc.readOnlyDirectory).Exists("ZV17.DAT")) {
-    std::fprintf(stderr, "%s: no ZV17.DAT in %s%s; give the folder that holds one with --dir DIR\n", program.name,
-                 o.pc.dosDirectory.c_str(), o.dirGiven ? "" : " and none installed");
-    return 1;
-  }
+  if (!HaveArchive(program.name, o)) return 1;
   bool ran = false;
   WindowOptions window = o.window;
   window.cells = o.textCells.value_or(TextCells::NineDot);
